@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Zindar Dict developer entry point. On a fresh Debian 12 machine each command installs
+# what is missing (through sudo when not root), configures, builds incrementally, then:
+#   ./dev.sh run    start the program on its data folder (build/bin/data, or $ZNDDICT_DATA)
+#   ./dev.sh test   run every test through CTest (extra arguments go to ctest)
+#   ./dev.sh build  only build
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+ROOT=$PWD
+BUILD=${ZND_BUILD_DIR:-$ROOT/build}
+
+PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    qt6-webengine-dev qt6-webengine-dev-tools qt6-httpserver-dev qt6-websockets-dev
+    libqt6sql6-sqlite libqt6svg6 libgl-dev
+    xvfb xauth
+    fonts-noto-core fonts-hosny-amiri fonts-noto-cjk
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -q
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+}
+
+build() {
+    install_packages
+    if [ ! -f "$BUILD/build.ninja" ]; then
+        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$BUILD" --parallel
+}
+
+# Chromium refuses to run as root with its sandbox on; ordinary users keep it.
+root_no_sandbox() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Running as root: QtWebEngine's sandbox is turned off for this run."
+        export QTWEBENGINE_DISABLE_SANDBOX=1
+    fi
+}
+
+cmd=${1:-run}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+build)
+    build
+    ;;
+run)
+    build
+    export ZNDDICT_DATA=${ZNDDICT_DATA:-$BUILD/bin/data}
+    mkdir -p "$ZNDDICT_DATA"
+    root_no_sandbox
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "No display found: starting under a virtual X server (xvfb-run)."
+        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/bin/ZNDDict" "$@"
+    fi
+    exec "$BUILD/bin/ZNDDict" "$@"
+    ;;
+test)
+    build
+    ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" "$@"
+    ;;
+*)
+    echo "usage: $0 run|test|build" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,193 @@
+#include "app/appconfig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDebug>
+#include <QFile>
+#include <QNetworkInterface>
+#include <QSettings>
+
+#include "app/platform.h"
+
+namespace {
+const char kOrg[] = "Zindar Software";
+const char kApp[] = "Dict";
+const QDateTime kDefaultSync = QDateTime::fromString(QStringLiteral("2012-01-01"), Qt::ISODate);
+
+QString readResource(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QSettings openStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrg),
+                     QString::fromLatin1(kApp));
+}
+} // namespace
+
+QString languageCatalogue(int lang)
+{
+    switch (lang) {
+    case LangArabic: return QStringLiteral("ar");
+    case LangEnglish: return QStringLiteral("en");
+    default: return QStringLiteral("cn");
+    }
+}
+
+CAppConfig *CAppConfig::Instance()
+{
+    static CAppConfig *instance = [] {
+        auto *c = new CAppConfig;
+        c->Load();
+        return c;
+    }();
+    return instance;
+}
+
+void CAppConfig::Load()
+{
+    m_strAppPath = QCoreApplication::applicationDirPath();
+    QSettings s = openStore();
+    s.beginGroup(QStringLiteral("Normal"));
+    m_nLang = s.value(QStringLiteral("Lang"), 1).toInt();
+    m_nSkin = s.value(QStringLiteral("Skin"), 0).toInt();
+    m_strDeviceID = s.value(QStringLiteral("DeviceID"), QString()).toString();
+    m_nHistoryCount = s.value(QStringLiteral("Historycount"), 30).toInt();
+    m_bTopMost = s.value(QStringLiteral("TopMost"), false).toBool();
+    m_bClipboardGetWord = s.value(QStringLiteral("ClipboardGetWord"), true).toBool();
+    m_bOnlyCopyDesc = s.value(QStringLiteral("OnlyCopyDesc"), false).toBool();
+    m_nVersion = s.value(QStringLiteral("Version"), 2).toInt();
+    m_nDictVer = s.value(QStringLiteral("DictVer"), 1).toInt();
+    m_bExit2Min = s.value(QStringLiteral("Exit2Min"), false).toBool();
+    m_bStartWithOS = s.value(QStringLiteral("StartWithOS"), true).toBool();
+    s.endGroup();
+    s.beginGroup(QStringLiteral("Cloud"));
+    m_bActiveCloud = s.value(QStringLiteral("ActiveCloud"), true).toBool();
+    m_bSearchOnInternet = s.value(QStringLiteral("SearchOnInternet"), true).toBool();
+    m_bAcceptTask = s.value(QStringLiteral("AcceptTask"), true).toBool();
+    s.endGroup();
+    s.beginGroup(QStringLiteral("Sync"));
+    m_dtSyncNotebook = s.value(QStringLiteral("syncnotebook"), kDefaultSync).toDateTime();
+    m_dtSyncMyWord = s.value(QStringLiteral("syncmyword"), kDefaultSync).toDateTime();
+    s.endGroup();
+    s.beginGroup(QStringLiteral("Quran"));
+    m_nQuranChapter = quint16(s.value(QStringLiteral("Chapter"), 1).toInt());
+    m_nQuranSection = quint16(s.value(QStringLiteral("Section"), 1).toInt());
+    s.endGroup();
+
+    qDebug() << "m_dtSyncNotebook:" << m_dtSyncNotebook.toString(Qt::ISODate);
+    qDebug() << "m_dtSyncMyWord:" << m_dtSyncMyWord.toString(Qt::ISODate);
+
+    LoadTemplates();
+    if (m_strDeviceID.isEmpty())
+        DeriveDeviceId();
+    m_bSaved = false;
+}
+
+void CAppConfig::Save()
+{
+    if (m_bSaved)
+        return;
+    QSettings s = openStore();
+    s.beginGroup(QStringLiteral("Normal"));
+    s.setValue(QStringLiteral("Lang"), m_nLang);
+    s.setValue(QStringLiteral("Skin"), m_nSkin);
+    s.setValue(QStringLiteral("DeviceID"), m_strDeviceID);
+    s.setValue(QStringLiteral("Historycount"), m_nHistoryCount);
+    s.setValue(QStringLiteral("TopMost"), m_bTopMost);
+    s.setValue(QStringLiteral("ClipboardGetWord"), m_bClipboardGetWord);
+    s.setValue(QStringLiteral("OnlyCopyDesc"), m_bOnlyCopyDesc);
+    s.setValue(QStringLiteral("Version"), m_nVersion);
+    s.setValue(QStringLiteral("DictVer"), m_nDictVer);
+    s.setValue(QStringLiteral("Exit2Min"), m_bExit2Min);
+    s.setValue(QStringLiteral("StartWithOS"), m_bStartWithOS);
+    s.endGroup();
+    s.beginGroup(QStringLiteral("Sync"));
+    s.setValue(QStringLiteral("syncnotebook"), m_dtSyncNotebook.toString(Qt::ISODate));
+    s.setValue(QStringLiteral("syncmyword"), m_dtSyncMyWord.toString(Qt::ISODate));
+    s.endGroup();
+    s.beginGroup(QStringLiteral("Cloud"));
+    s.setValue(QStringLiteral("ActiveCloud"), m_bActiveCloud);
+    s.setValue(QStringLiteral("SearchOnInternet"), m_bSearchOnInternet);
+    s.setValue(QStringLiteral("AcceptTask"), m_bAcceptTask);
+    s.endGroup();
+    s.beginGroup(QStringLiteral("Quran"));
+    s.setValue(QStringLiteral("Chapter"), int(m_nQuranChapter));
+    s.setValue(QStringLiteral("Section"), int(m_nQuranSection));
+    s.endGroup();
+    s.sync();
+    m_bSaved = true;
+}
+
+void CAppConfig::SetLanguage(int lang)
+{
+    if (lang == m_nLang)
+        return;
+    m_nLang = lang;
+    m_bSaved = false;
+    LoadTemplates();
+}
+
+void CAppConfig::SetStartWithOS(bool on)
+{
+    if (on == m_bStartWithOS)
+        return;
+    m_bStartWithOS = on;
+    m_bSaved = false;
+    Platform::writeAutostartEntry(on, m_strAppPath + QStringLiteral("/ZNDDict"));
+}
+
+QString CAppConfig::ResultItemTemplatePath(int lang)
+{
+    return lang == LangArabic ? QStringLiteral(":/skin/blue/result_item_ar")
+                              : QStringLiteral(":/skin/blue/result_item");
+}
+
+QString CAppConfig::GetwordTemplatePath(int skin)
+{
+    return QStringLiteral(":/skin/%1/result_getword")
+        .arg(skin != 0 ? QStringLiteral("black") : QStringLiteral("blue"));
+}
+
+void CAppConfig::LoadTemplates()
+{
+    m_strResultItemTpl = readResource(ResultItemTemplatePath(m_nLang));
+    m_strGetwordTpl = readResource(GetwordTemplatePath(m_nSkin));
+}
+
+QString CAppConfig::GetDataPath() const
+{
+    const QString overridden = qEnvironmentVariable("ZNDDICT_DATA");
+    if (!overridden.isEmpty())
+        return QDir::fromNativeSeparators(overridden);
+    return m_strAppPath + QStringLiteral("/data");
+}
+
+QString CAppConfig::DeviceIdFromAddresses(const QStringList &hardwareAddresses)
+{
+    for (const QString &addr : hardwareAddresses) {
+        // Linux reports an all-zero address for loopback where Windows reports none;
+        // it names no device, so it counts as empty.
+        QString digits = addr;
+        digits.remove(QLatin1Char(':'));
+        if (addr.isEmpty() || digits.count(QLatin1Char('0')) == digits.size())
+            continue;
+        return QStringLiteral("ZNDPC_%1").arg(addr).remove(QLatin1Char(':'));
+    }
+    return QString();
+}
+
+void CAppConfig::DeriveDeviceId()
+{
+    QStringList addresses;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &i : interfaces)
+        addresses << i.hardwareAddress();
+    m_strDeviceID = DeviceIdFromAddresses(addresses);
+    if (!m_strDeviceID.isEmpty())
+        qDebug() << "UID:" << m_strDeviceID;
+}

@@ -1,0 +1,31 @@
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include "app/maindialog.h"
+#include "app/platform.h"
+#include "lookup/appscheme.h"
+
+int main(int argc, char *argv[])
+{
+    registerAppScheme(); // before any web object exists
+    QApplication app(argc, argv);
+    if (!Platform::EnsureSingleInstance())
+        return 0;
+    installAppSchemeHandler();
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFile qss(QStringLiteral(":/skin/blue/skin_qss"));
+    if (qss.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(qss.readAll()));
+
+    CMainDialog w;
+    w.setWindowFlags(Qt::FramelessWindowHint);
+    const QRect desktop = w.screen()->geometry();
+    const int x = (desktop.width() - w.width()) / 2;
+    const int y = (desktop.height() - w.height()) / 2;
+    w.setGeometry(x, y, 600, 490);
+    w.show();
+    return app.exec();
+}

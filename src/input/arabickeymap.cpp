@@ -1,0 +1,6 @@
+#include "input/arabickeymap.h"
+
+QString MapArabicKey(QChar typed)
+{
+    return QString(typed);
+}

@@ -1,0 +1,6 @@
+// The Quran tab of the main window.
+#include "app/maindialog.h"
+#include "ui_maindialog.h"
+
+void CMainDialog::InitQuranTab() {}
+void CMainDialog::RestoreQuranPosition() {}

@@ -235,7 +235,8 @@ void TestScrambler::trim_data()
     QTest::newRow("one word char") << QStringLiteral("a") << QStringLiteral("a");
     QTest::newRow("one punct") << QStringLiteral("!") << QString();
     QTest::newRow("punct digits blanks") << QStringLiteral(" 12, .. 3!") << QString();
-    QTest::newRow("around arabic") << QStringLiteral("«كتاب»،") << QStringLiteral("كتاب");
+    QTest::newRow("around arabic") << QStringLiteral("«كتاب»") << QStringLiteral("كتاب");
+    QTest::newRow("arabic comma is a word char") << QStringLiteral("كتاب،") << QStringLiteral("كتاب،");
     QTest::newRow("inner kept") << QStringLiteral("-a, b-") << QStringLiteral("a, b");
 }
 

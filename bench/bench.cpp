@@ -1,0 +1,68 @@
+#include "bench.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+struct Entry
+{
+    QString name;
+    void (*run)(const BenchContext &);
+};
+QList<Entry> &registry()
+{
+    static QList<Entry> entries;
+    return entries;
+}
+} // namespace
+
+ZndBenchRegistrar::ZndBenchRegistrar(const char *name, void (*run)(const BenchContext &))
+{
+    registry().append({QString::fromUtf8(name), run});
+}
+
+void report(const QString &name, double value, const QString &unit)
+{
+    std::printf("%s: %.4g %s\n", name.toUtf8().constData(), value, unit.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+double percentile(QList<double> &samples, double p)
+{
+    if (samples.isEmpty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const qsizetype i = qBound<qsizetype>(0, qsizetype(p * double(samples.size() - 1) + 0.5), samples.size() - 1);
+    return samples.at(i);
+}
+
+double median(QList<double> &samples)
+{
+    return percentile(samples, 0.5);
+}
+
+double peakRssMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    const QStringList wanted = app.arguments().mid(1);
+    for (const Entry &e : registry()) {
+        if (!wanted.isEmpty() && !wanted.contains(e.name))
+            continue;
+        QTemporaryDir dir;
+        e.run(BenchContext{dir.path()});
+    }
+    return 0;
+}

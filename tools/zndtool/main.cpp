@@ -1,0 +1,40 @@
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "command.h"
+
+namespace {
+void usage()
+{
+    QList<ZndCommand> cmds = zndCommands();
+    std::sort(cmds.begin(), cmds.end(), [](const ZndCommand &a, const ZndCommand &b) { return a.name < b.name; });
+    std::fprintf(stderr, "usage: zndtool COMMAND ARGS...\n\n");
+    for (const ZndCommand &c : cmds)
+        std::fprintf(stderr, "  %-18s %-32s %s\n", c.name.toUtf8().constData(), c.usage.toUtf8().constData(),
+                     c.summary.toUtf8().constData());
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The engine's diagnostics are for developers; ZNDTOOL_DEBUG=1 shows them.
+    if (qEnvironmentVariableIsEmpty("ZNDTOOL_DEBUG"))
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
+        usage();
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const ZndCommand &c : zndCommands()) {
+        if (c.name == name)
+            return c.run(args);
+    }
+    std::fprintf(stderr, "zndtool: unknown command \"%s\"\n", name.toUtf8().constData());
+    usage();
+    return 2;
+}

@@ -56,6 +56,7 @@ public slots:
     void on_menu_feedback_clicked();
     void on_menu_about_clicked();
     void on_btnNotebook_clicked();
+    void on_btnAddWord_clicked();
 
     // --- Dictionary tab: lookup flow and result page (src/lookup/maindialog_lookup.cpp) ---
 
@@ -85,6 +86,9 @@ private:
     void OnHiddenToTray();
     // The deferred online translation timer fired.
     void ShowOnlineTranslation();
+    // The add-word action: an empty word from btnAddWord, the shown word from the
+    // result page's perfect-word link (maindialog_dialogs.cpp).
+    void AddWordAction(const QString &word);
 
     Ui::CMainDialog *ui = nullptr;
     int m_nTickTimerId = 0;

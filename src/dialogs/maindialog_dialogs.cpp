@@ -8,3 +8,5 @@ void CMainDialog::on_menu_dictmgr_clicked() {}
 void CMainDialog::on_menu_feedback_clicked() {}
 void CMainDialog::on_menu_about_clicked() {}
 void CMainDialog::on_btnNotebook_clicked() {}
+void CMainDialog::on_btnAddWord_clicked() {}
+void CMainDialog::AddWordAction(const QString &) {}

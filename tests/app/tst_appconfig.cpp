@@ -1,13 +1,170 @@
+#include <QSettings>
+
 #include "common/zndtest.h"
 #include "app/appconfig.h"
+#include "app/platform.h"
+
+namespace {
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zindar Software"),
+                     QStringLiteral("Dict"));
+}
+} // namespace
 
 class TestAppConfig : public QObject
 {
     Q_OBJECT
 private slots:
+    void firstStartDefaults();
+    void saveOnlyWhenChanged();
+    void storedValuesRoundTrip();
+    void languageOutsideRange();
+    void setLanguageSameDoesNothing();
+    void startWithOsEntry();
     void deviceId_data();
     void deviceId();
+    void dataPathOverride();
 };
+
+// Runs first: the store is empty (the test home is new).
+void TestAppConfig::firstStartDefaults()
+{
+    QVERIFY(store().allKeys().isEmpty());
+    CAppConfig *c = CAppConfig::Instance();
+    QCOMPARE(c->m_nLang, 1);
+    QCOMPARE(c->m_nSkin, 0);
+    QVERIFY(c->m_bClipboardGetWord);
+    QVERIFY(!c->m_bOnlyCopyDesc);
+    QCOMPARE(c->m_nHistoryCount, 30);
+    QCOMPARE(c->m_nVersion, 2);
+    QCOMPARE(c->m_nDictVer, 1);
+    QVERIFY(!c->m_bExit2Min);
+    QVERIFY(c->m_bStartWithOS);
+    QVERIFY(c->m_bActiveCloud && c->m_bSearchOnInternet && c->m_bAcceptTask);
+    QCOMPARE(c->m_dtSyncNotebook, QDateTime(QDate(2012, 1, 1), QTime(0, 0)));
+    QCOMPARE(c->m_dtSyncMyWord, QDateTime(QDate(2012, 1, 1), QTime(0, 0)));
+    QCOMPARE(int(c->m_nQuranChapter), 1);
+    QCOMPARE(int(c->m_nQuranSection), 1);
+    QVERIFY(!c->m_bSaved);
+    QCOMPARE(c->m_strAppPath, QCoreApplication::applicationDirPath());
+    QVERIFY(!c->m_strResultItemTpl.isEmpty());
+    QVERIFY(!c->m_strGetwordTpl.isEmpty());
+
+    // The first save writes every key.
+    c->Save();
+    QVERIFY(c->m_bSaved);
+    const QStringList keys = store().allKeys();
+    for (const char *k : {"Normal/Lang", "Normal/Skin", "Normal/DeviceID", "Normal/Historycount",
+                          "Normal/TopMost", "Normal/ClipboardGetWord", "Normal/OnlyCopyDesc",
+                          "Normal/Version", "Normal/DictVer", "Normal/Exit2Min", "Normal/StartWithOS",
+                          "Cloud/ActiveCloud", "Cloud/SearchOnInternet", "Cloud/AcceptTask",
+                          "Sync/syncnotebook", "Sync/syncmyword", "Quran/Chapter", "Quran/Section"})
+        QVERIFY2(keys.contains(QString::fromLatin1(k)), k);
+    QCOMPARE(store().value(QStringLiteral("Sync/syncnotebook")).toString(), QStringLiteral("2012-01-01T00:00:00"));
+}
+
+void TestAppConfig::saveOnlyWhenChanged()
+{
+    CAppConfig *c = CAppConfig::Instance();
+    c->Save();
+    store().setValue(QStringLiteral("Normal/Historycount"), 99); // someone else wrote the store
+    c->Save();                                                  // nothing changed here: no write
+    QCOMPARE(store().value(QStringLiteral("Normal/Historycount")).toInt(), 99);
+    c->m_nHistoryCount = 12;
+    c->m_bSaved = false;
+    c->Save();
+    QCOMPARE(store().value(QStringLiteral("Normal/Historycount")).toInt(), 12);
+}
+
+void TestAppConfig::storedValuesRoundTrip()
+{
+    CAppConfig *c = CAppConfig::Instance();
+    c->m_nLang = 0;
+    c->m_nHistoryCount = 15;
+    c->m_bExit2Min = true;
+    c->m_bOnlyCopyDesc = true;
+    c->m_bSearchOnInternet = false;
+    c->m_dtSyncNotebook = QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15));
+    c->m_dtSyncMyWord = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5));
+    c->m_nQuranChapter = 114;
+    c->m_nQuranSection = 6;
+    c->m_strDeviceID = QStringLiteral("ZNDPC_AABBCC");
+    c->m_bSaved = false;
+    c->Save();
+    c->Load();
+    QCOMPARE(c->m_nLang, 0);
+    QCOMPARE(c->m_nHistoryCount, 15);
+    QVERIFY(c->m_bExit2Min);
+    QVERIFY(c->m_bOnlyCopyDesc);
+    QVERIFY(!c->m_bSearchOnInternet);
+    QCOMPARE(c->m_dtSyncNotebook, QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
+    QCOMPARE(c->m_dtSyncMyWord, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+    QCOMPARE(int(c->m_nQuranChapter), 114);
+    QCOMPARE(int(c->m_nQuranSection), 6);
+    QCOMPARE(c->m_strDeviceID, QStringLiteral("ZNDPC_AABBCC")); // a stored id is kept
+    QCOMPARE(c->m_strResultItemTpl, CAppConfig::Instance()->m_strResultItemTpl);
+    QVERIFY(!c->m_bSaved);
+}
+
+void TestAppConfig::languageOutsideRange()
+{
+    store().setValue(QStringLiteral("Normal/Lang"), 7);
+    CAppConfig *c = CAppConfig::Instance();
+    c->Load();
+    QCOMPARE(c->m_nLang, 7);
+    QCOMPARE(languageCatalogue(c->m_nLang), QStringLiteral("cn"));
+    QCOMPARE(CAppConfig::ResultItemTemplatePath(c->m_nLang), QStringLiteral(":/skin/blue/result_item"));
+    QFile ltr(QStringLiteral(":/skin/blue/result_item"));
+    QVERIFY(ltr.open(QIODevice::ReadOnly));
+    QCOMPARE(c->m_strResultItemTpl, QString::fromUtf8(ltr.readAll()));
+    QCOMPARE(languageCatalogue(0), QStringLiteral("ar"));
+    QCOMPARE(languageCatalogue(2), QStringLiteral("en"));
+    QCOMPARE(languageCatalogue(-1), QStringLiteral("cn"));
+}
+
+void TestAppConfig::setLanguageSameDoesNothing()
+{
+    CAppConfig *c = CAppConfig::Instance();
+    c->SetLanguage(2);
+    c->Save();
+    c->m_strResultItemTpl = QStringLiteral("marker");
+    c->SetLanguage(2);
+    QVERIFY(c->m_bSaved);
+    QCOMPARE(c->m_strResultItemTpl, QStringLiteral("marker")); // templates not reloaded
+    c->SetLanguage(0);
+    QVERIFY(!c->m_bSaved);
+    QFile rtl(QStringLiteral(":/skin/blue/result_item_ar"));
+    QVERIFY(rtl.open(QIODevice::ReadOnly));
+    QCOMPARE(c->m_strResultItemTpl, QString::fromUtf8(rtl.readAll()));
+}
+
+// The autostart entry: the program's path when on; kept but hidden when off.
+void TestAppConfig::startWithOsEntry()
+{
+    CAppConfig *c = CAppConfig::Instance();
+    c->m_bStartWithOS = false;
+    c->SetStartWithOS(true);
+    QVERIFY(!c->m_bSaved);
+    QFile on(Platform::autostartEntryPath());
+    QVERIFY(on.open(QIODevice::ReadOnly));
+    const QString onText = QString::fromUtf8(on.readAll());
+    QVERIFY(onText.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    QVERIFY(onText.contains(QStringLiteral("Exec=") + c->m_strAppPath + QStringLiteral("/ZNDDict\n")));
+    QVERIFY(!onText.contains(QStringLiteral("Hidden=true")));
+    on.close();
+
+    c->Save();
+    c->SetStartWithOS(true); // unchanged: nothing happens
+    QVERIFY(c->m_bSaved);
+
+    c->SetStartWithOS(false);
+    QFile off(Platform::autostartEntryPath());
+    QVERIFY(off.open(QIODevice::ReadOnly));
+    const QString offText = QString::fromUtf8(off.readAll());
+    QVERIFY(offText.contains(QStringLiteral("Hidden=true")));
+    QVERIFY(QFileInfo(Platform::autostartEntryPath()).absolutePath().startsWith(ZndTest::isolatedHome()));
+}
 
 void TestAppConfig::deviceId_data()
 {
@@ -16,6 +173,7 @@ void TestAppConfig::deviceId_data()
     QTest::newRow("first with address") << QStringList{QString(), QStringLiteral("00:1A:2B:3C:4D:5E"), QStringLiteral("11:22:33:44:55:66")}
                                         << QStringLiteral("ZNDPC_001A2B3C4D5E");
     QTest::newRow("none") << QStringList{QString(), QString()} << QString();
+    QTest::newRow("no interfaces") << QStringList{} << QString();
     QTest::newRow("loopback zeros skipped") << QStringList{QStringLiteral("00:00:00:00:00:00"), QStringLiteral("AA:BB:CC:00:11:22")}
                                             << QStringLiteral("ZNDPC_AABBCC001122");
 }
@@ -25,6 +183,16 @@ void TestAppConfig::deviceId()
     QFETCH(QStringList, addresses);
     QFETCH(QString, id);
     QCOMPARE(CAppConfig::DeviceIdFromAddresses(addresses), id);
+}
+
+void TestAppConfig::dataPathOverride()
+{
+    CAppConfig *c = CAppConfig::Instance();
+    qunsetenv("ZNDDICT_DATA");
+    QCOMPARE(c->GetDataPath(), c->m_strAppPath + QStringLiteral("/data"));
+    qputenv("ZNDDICT_DATA", "/tmp/some where/data");
+    QCOMPARE(c->GetDataPath(), QStringLiteral("/tmp/some where/data"));
+    qunsetenv("ZNDDICT_DATA");
 }
 
 ZND_TEST_GUILESS_MAIN(TestAppConfig)

@@ -1,0 +1,169 @@
+#include <QApplication>
+#include <QLockFile>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTabWidget>
+
+#include "common/zndtest.h"
+#include "app/appconfig.h"
+#include "app/maindialog.h"
+#include "app/moveddialog.h"
+#include "app/platform.h"
+#include "ui_maindialog.h"
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dragMovesWindow();
+    void formShape();
+    void tickSavesAndCounts();
+    void secondInstanceExits();
+    void killedInstanceDoesNotBlock();
+
+private:
+    QTemporaryDir m_data;
+    QProcessEnvironment programEnv() const;
+    QString programPath() const { return QStringLiteral(ZNDDICT_EXE); }
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
+}
+
+QProcessEnvironment TestMainWindow::programEnv() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ZNDDICT_DATA"), m_data.path());
+    return env;
+}
+
+void TestMainWindow::dragMovesWindow()
+{
+    CMovedDialog dlg;
+    QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
+    dlg.setGeometry(100, 100, 200, 150);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QPoint start = dlg.frameGeometry().topLeft();
+    const QPoint pressGlobal = start + QPoint(20, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 10), QPointF(pressGlobal), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &press);
+    QVERIFY(press.isAccepted());
+    QMouseEvent move(QEvent::MouseMove, QPointF(70, 40), QPointF(pressGlobal + QPoint(50, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &move);
+    QTRY_COMPARE(dlg.frameGeometry().topLeft(), start + QPoint(50, 30));
+
+    // A move without the left button held does not drag.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(5, 5), QPointF(start + QPoint(200, 200)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &hover);
+    QCOMPARE(dlg.frameGeometry().topLeft(), start + QPoint(50, 30));
+}
+
+void TestMainWindow::formShape()
+{
+    CMainDialog w;
+    QCOMPARE(w.objectName(), QStringLiteral("CMainDialog"));
+    QCOMPARE(w.size(), QSize(700, 560));
+    Ui::CMainDialog *ui = w.form();
+    QCOMPARE(ui->tabWidget->count(), 3);
+    QCOMPARE(ui->tabWidget->currentIndex(), 0);
+    QCOMPARE(ui->sw_dict->currentIndex(), 0);
+    QVERIFY(ui->btn2Mini->isHidden());
+    QCOMPARE(ui->cmbWordInput->completer(), nullptr);
+    QCOMPARE(ui->cmbWordInput->maxCount(), 64);
+    QCOMPARE(ui->listviewIndex->width(), 160);
+    QVERIFY(ui->btnLocalSearch->isDefault());
+    QVERIFY(ui->tbtnPage2->isChecked());
+    QVERIFY(!ui->tbtnPage2->isEnabled());
+    QCOMPARE(ui->chkClipGetword->isChecked(), CAppConfig::Instance()->m_bClipboardGetWord);
+    QCOMPARE(ui->cmbWordInput->lineEdit()->placeholderText(), QStringLiteral("Input keyword"));
+    for (const char *name : {"mainLogo", "lblMainTitle", "btnMenu", "btnMin", "btnMax", "btnClose", "tab_dict",
+                             "tab_trans", "tab_quran", "btnPreview", "btnNext", "btnWebSearch", "chkArabicInput",
+                             "page_home", "page_result", "wbHome", "wbResult", "wbQuran", "frameToolbar",
+                             "tbtnZoomout", "tbtnZoomin", "tbtnPage1", "lblGuideTitle", "btnQuickWebsite",
+                             "btnQuickMobile", "btnQuickTyping", "btnQuickInput", "textedit_trans_src",
+                             "textedit_trans_dest", "rad_google", "rad_bing", "rad_youdao", "btnTranslate",
+                             "btnCopy", "btnClear", "btnQuranPre", "cmbChapter", "cmbSection", "btnQuranNext",
+                             "leQuranInput", "btnQuranSearch", "msgtips_idx", "btnSetting", "btnUserWordlib",
+                             "btnAddWord", "btnNotebook", "chkClipGetword"})
+        QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name)), name);
+
+    ui->tbtnPage2->setEnabled(true);
+    QTest::mouseClick(ui->tbtnPage2, Qt::LeftButton);
+    QCOMPARE(ui->sw_dict->currentIndex(), 1);
+    QTest::mouseClick(ui->tbtnPage1, Qt::LeftButton);
+    QCOMPARE(ui->sw_dict->currentIndex(), 0);
+}
+
+// The first tick runs once with the counter at 1; every tick saves the configuration.
+void TestMainWindow::tickSavesAndCounts()
+{
+    CMainDialog w;
+    const int before = CMainDialog::TickCounter();
+    CAppConfig::Instance()->m_bSaved = false;
+    w.on_timer_event();
+    QVERIFY(CAppConfig::Instance()->m_bSaved);
+    QCOMPARE(CMainDialog::TickCounter(), before + 1);
+    for (int i = 0; i < 70; ++i)
+        w.on_timer_event();
+    QCOMPARE(CMainDialog::TickCounter(), before + 71);
+}
+
+void TestMainWindow::secondInstanceExits()
+{
+    QProcess first;
+    first.setProcessEnvironment(programEnv());
+    first.start(programPath());
+    QVERIFY(first.waitForStarted());
+    // Wait until the first instance holds the lock.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Platform::instanceLockPath()), 20000);
+
+    QProcess second;
+    second.setProcessEnvironment(programEnv());
+    QElapsedTimer t;
+    t.start();
+    second.start(programPath());
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    qInfo() << "second start ended after" << t.elapsed() << "ms";
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.terminate();
+    if (!first.waitForFinished(10000))
+        first.kill();
+    first.waitForFinished(5000);
+}
+
+void TestMainWindow::killedInstanceDoesNotBlock()
+{
+    QProcess first;
+    first.setProcessEnvironment(programEnv());
+    first.start(programPath());
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Platform::instanceLockPath()), 20000);
+    first.kill(); // SIGKILL: the lock file stays behind
+    QVERIFY(first.waitForFinished(5000));
+    QVERIFY(QFile::exists(Platform::instanceLockPath()));
+
+    QProcess next;
+    next.setProcessEnvironment(programEnv());
+    next.start(programPath());
+    QVERIFY(next.waitForStarted());
+    QVERIFY2(!next.waitForFinished(3000), "a stale lock blocked the next start");
+    next.terminate();
+    if (!next.waitForFinished(10000))
+        next.kill();
+    next.waitForFinished(5000);
+}
+
+ZND_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -84,7 +84,9 @@ void TestMainWindow::formShape()
     QVERIFY(ui->tbtnPage2->isChecked());
     QVERIFY(!ui->tbtnPage2->isEnabled());
     QCOMPARE(ui->chkClipGetword->isChecked(), CAppConfig::Instance()->m_bClipboardGetWord);
-    QCOMPARE(ui->cmbWordInput->lineEdit()->placeholderText(), QStringLiteral("Input keyword"));
+    QCOMPARE(ui->cmbWordInput->lineEdit()->placeholderText(),
+             QCoreApplication::translate("CMainDialog", "Input keyword"));
+    QVERIFY(!ui->cmbWordInput->lineEdit()->placeholderText().isEmpty());
     for (const char *name : {"mainLogo", "lblMainTitle", "btnMenu", "btnMin", "btnMax", "btnClose", "tab_dict",
                              "tab_trans", "tab_quran", "btnPreview", "btnNext", "btnWebSearch", "chkArabicInput",
                              "page_home", "page_result", "wbHome", "wbResult", "wbQuran", "frameToolbar",

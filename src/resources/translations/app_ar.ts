@@ -65,11 +65,11 @@
     </message>
     <message>
         <source>ArabicInput</source>
-        <translation>إدخال عربي</translation>
+        <translation>عربي</translation>
     </message>
     <message>
         <source>Active Arabic Input</source>
-        <translation>تفعيل الإدخال العربي</translation>
+        <translation>تمكين الادخال العربي </translation>
     </message>
     <message>
         <source>Input keyword</source>

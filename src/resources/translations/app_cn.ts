@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>Active Arabic Input</source>
-        <translation>启用阿拉伯语输入</translation>
+        <translation>开启阿语输入法</translation>
     </message>
     <message>
         <source>Input keyword</source>

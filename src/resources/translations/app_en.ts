@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Zindar--The First Chinese Arabic English Translation tool</source>
-        <translation>Zindar — the first Chinese Arabic English translation tool</translation>
+        <translation>Zindar--The First Chinese Arabic English Translation tool</translation>
     </message>
     <message>
         <source>The First Chinese Arabic English Translation tool</source>
@@ -65,15 +65,15 @@
     </message>
     <message>
         <source>ArabicInput</source>
-        <translation>Arabic input</translation>
+        <translation>ArabicInput</translation>
     </message>
     <message>
         <source>Active Arabic Input</source>
-        <translation>Turn on Arabic input</translation>
+        <translation>Active Arabic Input</translation>
     </message>
     <message>
         <source>Input keyword</source>
-        <translation>Type a word</translation>
+        <translation>Input keyword</translation>
     </message>
     <message>
         <source>Quick Guide</source>
@@ -105,11 +105,11 @@
     </message>
     <message>
         <source>HomePage</source>
-        <translation>Home page</translation>
+        <translation>HomePage</translation>
     </message>
     <message>
         <source>Search Page</source>
-        <translation>Search page</translation>
+        <translation>Search Page</translation>
     </message>
     <message>
         <source>Google</source>
@@ -141,15 +141,15 @@
     </message>
     <message>
         <source>Select Chapter</source>
-        <translation>Select chapter</translation>
+        <translation>Select Chapter</translation>
     </message>
     <message>
         <source>Select Section</source>
-        <translation>Select verse</translation>
+        <translation>Select Section</translation>
     </message>
     <message>
         <source>Input Quran to search</source>
-        <translation>Type text to search the Quran</translation>
+        <translation>Input Quran to search</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -157,11 +157,11 @@
     </message>
     <message>
         <source>My Word</source>
-        <translation>My Words</translation>
+        <translation>My Word</translation>
     </message>
     <message>
         <source>Add New word</source>
-        <translation>Add a new word</translation>
+        <translation>Add New word</translation>
     </message>
     <message>
         <source>Notebook</source>
@@ -169,7 +169,7 @@
     </message>
     <message>
         <source>Capture Clipboard</source>
-        <translation>Capture clipboard</translation>
+        <translation>Capture Clipboard</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-webengine-dev qt6-webengine-dev-tools qt6-httpserver-dev qt6-websockets-dev
     libqt6sql6-sqlite libqt6svg6 libgl-dev
+    zlib1g-dev
     xvfb xauth
     fonts-noto-core fonts-hosny-amiri fonts-noto-cjk
 )
@@ -60,6 +61,12 @@ run)
     build
     export ZNDDICT_DATA=${ZNDDICT_DATA:-$BUILD/bin/data}
     mkdir -p "$ZNDDICT_DATA"
+    # First start: the free dictionaries, the Quran and the home page (see README).
+    if ! compgen -G "$ZNDDICT_DATA/*.zndd" >/dev/null; then
+        SOURCES=${ZND_SOURCES:-${XDG_CACHE_HOME:-$HOME/.cache}/zindar-dict/sources}
+        "$ROOT/scripts/fetch-sources.sh" "$SOURCES"
+        "$BUILD/bin/zndtool" build-default "$ZNDDICT_DATA" "$SOURCES"
+    fi
     root_no_sandbox
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         echo "No display found: starting under a virtual X server (xvfb-run)."
@@ -69,6 +76,11 @@ run)
     ;;
 test)
     build
+    # The end-to-end test (label e2e) builds the default installation from the fetched sources.
+    if ! "$ROOT/scripts/fetch-sources.sh"; then
+        [ -z "${CI:-}" ] || exit 1
+        echo "The sources could not be fetched: the end-to-end test will be skipped." >&2
+    fi
     ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" "$@"
     ;;
 *)

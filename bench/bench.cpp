@@ -1,12 +1,15 @@
 #include "bench.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include "lookup/appscheme.h"
 
 namespace {
 struct Entry
@@ -55,7 +58,15 @@ double peakRssMiB()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Widgets and web pages run headless; Chromium refuses its sandbox as root.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    registerAppScheme();
+    QApplication app(argc, argv);
+    installAppSchemeHandler();
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     const QStringList wanted = app.arguments().mid(1);
     for (const Entry &e : registry()) {

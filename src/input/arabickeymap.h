@@ -3,6 +3,9 @@
 
 #include <QString>
 
-// The text a typed character (32..126) produces with Arabic input on; an empty
-// text for characters outside the map.
+// The text that a typed character gives with Arabic input on: one or two characters
+// from the map for 32..126 (17 of them, such as space, '+', '-' and '=', keep their own
+// character), and the character itself for anything outside 32..126.
+//   MapArabicKey('s') == "\u0633"   MapArabicKey('b') == "\u0644\u0627"
+//   MapArabicKey('(') == ")"         MapArabicKey(QChar(0x00e9)) == "\u00e9"
 QString MapArabicKey(QChar typed);

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "input/arabickeymap.h"
+
 QComboBoxArInput::QComboBoxArInput(QWidget *parent)
     : QComboBox(parent)
 {
@@ -9,5 +11,17 @@ QComboBoxArInput::QComboBoxArInput(QWidget *parent)
 
 void QComboBoxArInput::keyPressEvent(QKeyEvent *event)
 {
-    QComboBox::keyPressEvent(event);
+    const int key = event->key();
+    if (!m_bArabicInput || key < 32 || key > 126) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    const QString typed = event->text();
+    const QString mapped = MapArabicKey(typed.isEmpty() ? QChar(0) : typed.at(0));
+    // Rebuilt without the modifiers held, so Ctrl/Alt shortcuts of the table's keys do
+    // not fire while Arabic input is on; the line edit inserts the mapped text.
+    QKeyEvent arabic(QEvent::KeyPress, key, Qt::NoModifier, mapped, false,
+                     ushort(mapped.size()));
+    QComboBox::keyPressEvent(&arabic);
+    event->accept();
 }

@@ -1,5 +1,10 @@
 #include "lookup/lookuprules.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+#include "app/appconfig.h"
 #include "dict/scrambler.h"
 
 QString normaliseTypedText(const QString &text)
@@ -11,4 +16,151 @@ QString normaliseTypedText(const QString &text)
     case ScriptOther: t = t.toLower(); break;
     }
     return t;
+}
+
+QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> rows,
+                                      const QVector<DictItem> &personalWords)
+{
+    for (const DictItem &p : personalWords) {
+        const bool listed = std::any_of(rows.cbegin(), rows.cend(),
+                                        [&](const WordIndexItem &r) { return r.word == p.word; });
+        if (listed)
+            continue;
+        WordIndexItem row;
+        row.id = RowPersonalWord;
+        row.script = 0;
+        row.word = p.word;
+        row.brief = p.desc;
+        rows.prepend(row);
+    }
+    // Index rows start at the nearest stored word, which may not match at all. A
+    // personal word in front matches the text without regard to ASCII case.
+    if (!rows.isEmpty() && !rows.first().word.contains(t, Qt::CaseInsensitive))
+        rows.clear();
+    if (rows.isEmpty()) {
+        WordIndexItem row;
+        row.id = RowMissedWord;
+        row.script = 0;
+        row.word = t;
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool IsMissedRowList(const QVector<WordIndexItem> &rows)
+{
+    return rows.size() == 1 && rows.first().id == RowMissedWord;
+}
+
+QString FillTemplate(const QString &tpl, const QStringList &values)
+{
+    QString out;
+    out.reserve(tpl.size() + 256);
+    const qsizetype n = tpl.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = tpl.at(i);
+        if (c != u'%' || i + 1 >= n || !tpl.at(i + 1).isDigit()) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        int number = tpl.at(j).digitValue();
+        ++j;
+        if (j < n && tpl.at(j).isDigit()) {
+            number = number * 10 + tpl.at(j).digitValue();
+            ++j;
+        }
+        if (number >= 1 && number <= values.size())
+            out.append(values.at(number - 1));
+        else
+            out.append(QStringView(tpl).mid(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+QString PlainTextToHtml(const QString &text)
+{
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    html.replace(u'\n', QLatin1String("<br>"));
+    return html;
+}
+
+QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int lang,
+                      const PageTexts &texts, QVector<DictItem> &shown)
+{
+    const QString dir = lang == LangArabic ? QStringLiteral("rtl") : QStringLiteral("ltr");
+    QString html;
+    const qsizetype count = std::min<qsizetype>(entries.size(), kMaxPageEntries);
+    for (qsizetype i = 0; i < count; ++i) {
+        const PageEntry &e = entries.at(i);
+        const DictItem &it = e.item;
+        if (it.word.isEmpty() || it.desc.isEmpty())
+            continue;
+        // Personal words are the user's plain text: shown as typed, never as markup.
+        auto field = [&](const QString &s) { return e.personal ? PlainTextToHtml(s) : s; };
+        html += FillTemplate(tpl, {e.dictName, texts.newWordTitle, field(it.word),
+                                   texts.perfectText, field(it.kind), field(it.phonetic),
+                                   field(it.synonym), field(it.desc), field(it.comment),
+                                   field(it.example), QString::number(shown.size()), dir, dir});
+        shown.append(it);
+    }
+    return html;
+}
+
+QString NotFoundBlock(const QString &word, const QString &notFoundText, const QString &perfectText)
+{
+    return FillTemplate(QStringLiteral("<div><b>%1</b></div><div class=example>%2</div>"
+                                       "<div style='line-height:30px'><a href='app://pefect_word'>%3</a></div>"),
+                        {word.toHtmlEscaped(), notFoundText, perfectText});
+}
+
+QString EntryCopyText(const DictItem &item, bool onlyDesc)
+{
+    return onlyDesc ? item.desc : item.word + u'\n' + item.desc;
+}
+
+QUrl ResultPageUrl(int lang)
+{
+    return QUrl(lang == LangArabic ? QStringLiteral("qrc:/skin/blue/content_ar.html")
+                                   : QStringLiteral("qrc:/skin/blue/content.html"));
+}
+
+QString JsString(const QString &text)
+{
+    const QByteArray a = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(a.mid(1, a.size() - 2));
+}
+
+QString SetContentScript(const QString &html)
+{
+    return QStringLiteral("(function(){var e=document.querySelector('#content');"
+                          "if(!e)return false;e.innerHTML=%1;return true;})()")
+        .arg(JsString(html));
+}
+
+AppLink ParseAppLink(const QUrl &url)
+{
+    const QString s = url.toString();
+    AppLink link;
+    if (s.startsWith(QLatin1String("app://pefect_word")))
+        link.kind = AppLinkKind::PerfectWord;
+    else if (s.startsWith(QLatin1String("app://copy")))
+        link.kind = AppLinkKind::Copy;
+    else if (s.startsWith(QLatin1String("app://newword")))
+        link.kind = AppLinkKind::NewWord;
+    else
+        return link;
+    link.idx = QUrlQuery(url).queryItemValue(QStringLiteral("idx")).toInt();
+    return link;
+}
+
+QUrl WebSearchUrl(const QString &text, const QString &base)
+{
+    QUrl url(base + QStringLiteral("/search"));
+    url.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(text)), QUrl::StrictMode);
+    return url;
 }

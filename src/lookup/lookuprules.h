@@ -1,9 +1,100 @@
 #pragma once
-// Plain rules of the lookup flow, called by the main window's slots and by tests.
+// Plain rules of the lookup flow and the result page, called by the main window's
+// slots, the clipboard capture and tests.
 
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVector>
+
+#include "dict/dictdata.h"
+#include "dict/dictindexsql.h"
+
+// Ids of the rows the lookup flow adds itself.
+enum IndexRowId : int { RowMissedWord = -1, RowPersonalWord = -2 };
 
 // The working copy of a typed text: Arabic loses its harakat, other non-Chinese text
 // is lower-cased, Chinese stays as typed.
 //   "Apple" -> "apple";  "كِتَابٌ" -> "كتاب";  "书" -> "书"
 QString normaliseTypedText(const QString &text);
+
+// The row list for the normalised typed text `t`, from the index's prefix rows and
+// the personal words beginning with `t`:
+//  - personal words not already listed (same word, case-sensitive) go in front, each
+//    one inserted at the top, so they end up in reverse order (id -2, brief = desc);
+//  - when the top row does not contain `t` (ignoring case) the list is emptied;
+//  - an empty list becomes the single row of `t` (id -1): the caller records it.
+//   ("abc", [abc, abd], [abcd, abc]) -> [abcd(-2), abc, abd]
+//   ("xyz", [y1, y2], [])            -> [xyz(-1)]
+QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> indexRows,
+                                      const QVector<DictItem> &personalWords);
+// True for the list of BuildIndexRows that holds only the typed word (a missed word).
+bool IsMissedRowList(const QVector<WordIndexItem> &rows);
+
+// One entry of a result page: the dictionary's name and the entry. Personal words
+// are plain text the user typed; dictionary entries carry HTML by design.
+struct PageEntry
+{
+    QString dictName;
+    DictItem item;
+    bool personal = false;
+};
+
+// The translated texts of the entry template.
+struct PageTexts
+{
+    QString newWordTitle; // %2
+    QString perfectText;  // %4
+};
+
+// The most entries looked at for one page.
+constexpr int kMaxPageEntries = 51;
+
+// Fills every marker %1 .. %n of `tpl` with values[0] .. values[n-1] in one pass, so
+// text inserted for one marker is never taken for another ("%10" inside a
+// description stays as it is). Markers are read like QString::arg reads them (one
+// or two digits); markers beyond the values stay as they are.
+//   FillTemplate("<b>%1</b>%2", {"a%2", "b"}) -> "<b>a%2</b>b"
+QString FillTemplate(const QString &tpl, const QStringList &values);
+
+// Plain text as HTML: markup characters escaped, line breaks as <br>.
+//   "a<b\nc" -> "a&lt;b<br>c"
+QString PlainTextToHtml(const QString &text);
+
+// The blocks of a result page: the first kMaxPageEntries entries are looked at;
+// those with an empty word or description are skipped; each one shown fills `tpl`
+// (%11 = its index among those shown, %12/%13 = "rtl" for Arabic, else "ltr") and is
+// appended to `shown`, which the page's links index into.
+QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int lang,
+                      const PageTexts &texts, QVector<DictItem> &shown);
+
+// The block shown for a word no dictionary knows; `word` is shown as text.
+QString NotFoundBlock(const QString &word, const QString &notFoundText, const QString &perfectText);
+
+// What the copy link puts on the clipboard: word, line feed, description; or the
+// description alone.
+QString EntryCopyText(const DictItem &item, bool onlyDesc);
+
+// The page for the interface language: "qrc:/skin/blue/content_ar.html" for Arabic,
+// "qrc:/skin/blue/content.html" otherwise.
+QUrl ResultPageUrl(int lang);
+
+// Any text as a JavaScript string literal.
+QString JsString(const QString &text);
+// Script that puts `html` into "#content"; it evaluates to false when the page has
+// no such element (not loaded yet), else true.
+QString SetContentScript(const QString &html);
+
+// The "app://" links of the result page, tested on the link's full text.
+enum class AppLinkKind { None, PerfectWord, Copy, NewWord };
+struct AppLink
+{
+    AppLinkKind kind = AppLinkKind::None;
+    int idx = 0; // the "idx" query item; 0 when missing or not a number
+};
+//   "app://copy?idx=3" -> {Copy, 3};  "app://newword/?word=x&idx=2" -> {NewWord, 2};
+//   "https://example.org" -> {None, 0}
+AppLink ParseAppLink(const QUrl &url);
+
+// The web search for a typed text: "<base>/search?q=<text>", the text percent-encoded.
+QUrl WebSearchUrl(const QString &text, const QString &base = QStringLiteral("https://www.google.com"));

@@ -1,0 +1,137 @@
+// Quran search over the whole text: median time of one Search per kind of word.
+// The text is the quran-json package when ZNDDICT_QURAN_JSON names its dist folder,
+// otherwise a synthetic text of the same size and verse lengths.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "bench.h"
+#include "dict/dbschema.h"
+#include "quran/quranimport.h"
+#include "quran/quranindexsql.h"
+
+namespace {
+// Verses per chapter, 6,236 in all.
+constexpr int kVerseCounts[114] = {
+    7, 286, 200, 176, 120, 165, 206, 75, 129, 109, 123, 111, 43, 52, 99, 128, 111, 110, 98, 135, 112, 78, 118,
+    64, 77, 227, 93, 88, 69, 60, 34, 30, 73, 54, 45, 83, 182, 88, 75, 85, 54, 53, 89, 59, 37, 35, 38, 29, 18,
+    45, 60, 49, 62, 55, 78, 96, 29, 22, 24, 13, 14, 11, 11, 18, 12, 12, 30, 52, 52, 44, 28, 28, 20, 56, 40, 31,
+    50, 40, 46, 42, 29, 19, 36, 25, 22, 17, 19, 26, 30, 20, 15, 21, 11, 8, 8, 19, 5, 8, 8, 11, 11, 8, 3, 9, 5,
+    4, 7, 3, 6, 3, 5, 4, 5, 6};
+
+// Words joined up to a length drawn around the mean (the real text: Arabic 112, Chinese
+// 39, English 136 characters a verse on average).
+QString sentence(std::mt19937 &rng, const QStringList &words, double mean, const QString &joiner)
+{
+    std::exponential_distribution<double> length(1.0 / mean);
+    std::uniform_int_distribution<qsizetype> pick(0, words.size() - 1);
+    const qsizetype target = qBound(qsizetype(8), qsizetype(length(rng)), qsizetype(1200));
+    QString out;
+    while (out.size() < target) {
+        if (!out.isEmpty())
+            out += joiner;
+        out += words.at(pick(rng));
+    }
+    return out;
+}
+
+QList<QuranTextRow> syntheticText()
+{
+    const QStringList ar = QStringLiteral(
+        "ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلۡكِتَٰبِ إِنَّ وَمَا قَالَ ٱلَّذِينَ ءَامَنُواْ عَلَىٰ مِن فِي ٱلۡأَرۡضِ وَلَا هُمۡ "
+        "يَوۡمَ ٱلۡقِيَٰمَةِ رَبِّهِمۡ قُلۡ عَذَابٌ أَلِيمٞ لَهُمۡ ٱلسَّمَٰوَٰتِ هُدٗى كَانُواْ يَعۡمَلُونَ إِلَّا "
+        "ٱلنَّاسِ مُوسَىٰ قَوۡمِهِۦٓ ٱلۡحَقِّ شَيۡءٖ عَلِيمٌ حَكِيمٞ ذَٰلِكَ أَنزَلۡنَا رَسُولٗا").split(QLatin1Char(' '));
+    const QStringList cn = QStringLiteral(
+        "安拉 真主 他们 的确 天地 信道 经典 众人 使者 穆萨 报酬 刑罚 复活日 知道 确是 至睿 万物 降示 "
+        "正道 不信道 你们 我们 谁 除非 以后 一切 赞颂 全归 养育 世界 的 主 ，").split(QLatin1Char(' '));
+    const QStringList en = QStringLiteral(
+        "Allah Lord the of and to is who those believe Book Scripture day Judgement punishment painful "
+        "heavens earth Moses people messenger truth [is] Knowing Wise guidance indeed them they We a for "
+        "in not except what which will").split(QLatin1Char(' '));
+    std::mt19937 rng(6236);
+    QList<QuranTextRow> rows;
+    for (int c = 1; c <= 114; ++c) {
+        for (int s = 1; s <= kVerseCounts[c - 1]; ++s) {
+            QuranTextRow r;
+            r.chapter = c;
+            r.section = s;
+            r.ar = sentence(rng, ar, 112, QStringLiteral(" "));
+            r.cnMj = sentence(rng, cn, 39, QString());
+            r.en = sentence(rng, en, 136, QStringLiteral(" "));
+            rows.append(r);
+        }
+    }
+    return rows;
+}
+
+void benchQuranSearch(const BenchContext &ctx)
+{
+    QList<QuranTextRow> rows;
+    QString error;
+    const QString package = qEnvironmentVariable("ZNDDICT_QURAN_JSON");
+    if (!package.isEmpty() && ReadQuranPackage(package, rows, error) != 0) {
+        std::fprintf(stderr, "quran: %s\n", error.toUtf8().constData());
+        return;
+    }
+    const bool real = !rows.isEmpty();
+    if (!real)
+        rows = syntheticText();
+
+    CQuranIndexSql index(ctx.workDir);
+    if (index.Open() != 0 || EnsureDatabaseSchema(QSqlDatabase::database()) != 0
+        || ReplaceQuranText(QSqlDatabase::database(), rows, QuranPackageVersionNames(), error) != 0) {
+        std::fprintf(stderr, "quran: cannot build the table: %s\n", error.toUtf8().constData());
+        return;
+    }
+    report(real ? QStringLiteral("QuranVerses (package)") : QStringLiteral("QuranVerses (synthetic)"),
+           double(rows.size()), QStringLiteral("verses"));
+
+    struct Probe { const char *name; QString text; };
+    const Probe probes[] = {
+        {"QuranSearch Arabic كتاب", QStringLiteral("كتاب")},
+        {"QuranSearch Arabic vowelled كِتَابٌ", QStringLiteral("كِتَابٌ")},
+        {"QuranSearch Arabic الله", QStringLiteral("الله")},
+        {"QuranSearch Chinese 安拉", QStringLiteral("安拉")},
+        {"QuranSearch Chinese 经典", QStringLiteral("经典")},
+        {"QuranSearch English Lord", QStringLiteral("Lord")},
+        {"QuranSearch English Scripture", QStringLiteral("Scripture")},
+    };
+    QList<double> all;
+    for (const Probe &p : probes) {
+        QList<double> samples;
+        int found = 0;
+        for (int run = 0; run < 21; ++run) {
+            QString text = p.text;
+            QVector<QuranVerse> verses;
+            QStringList names;
+            QElapsedTimer t;
+            t.start();
+            found = index.Search(text, verses, names);
+            samples.append(double(t.nsecsElapsed()) / 1e6);
+        }
+        const double m = median(samples);
+        all.append(m);
+        report(QString::fromUtf8(p.name) + QStringLiteral(" (%1 verses)").arg(qMax(found, 0)), m, QStringLiteral("ms"));
+    }
+    report(QStringLiteral("QuranSearch worst median"), *std::max_element(all.begin(), all.end()), QStringLiteral("ms"));
+
+    QList<double> verseSamples;
+    std::mt19937 rng(114);
+    for (int run = 0; run < 200; ++run) {
+        const QuranTextRow &r = rows.at(std::uniform_int_distribution<qsizetype>(0, rows.size() - 1)(rng));
+        QVector<QuranVerse> verses;
+        QStringList names;
+        QElapsedTimer t;
+        t.start();
+        index.GetVerse(quint16(r.chapter), quint16(r.section), verses, names);
+        verseSamples.append(double(t.nsecsElapsed()) / 1e6);
+    }
+    report(QStringLiteral("QuranGetVerse median"), median(verseSamples), QStringLiteral("ms"));
+}
+
+ZndBenchRegistrar reg{"quran", benchQuranSearch};
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// The balloon popup: a frameless rounded window with an arrow pointing at a spot on
+// the screen, a bold title, a close button and a rich-text content. At most one is
+// shown at a time; it closes on a click, on its close button, or when its time is up
+// and the mouse pointer is not over it.
+//
+//   QCustomToolTip::ShowTip(tr("Add New Word"), text, QCursor::pos(), 3000);
+
+#include <QColor>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QPainterPath;
+
+class QCustomToolTip : public QWidget
+{
+    Q_OBJECT
+public:
+    // Colours every caller of the program uses.
+    static QColor DefaultFill() { return QColor(240, 249, 254); }
+    static QColor DefaultBorder() { return QColor(182, 216, 235); }
+
+    // Replaces any balloon shown by a new one pointing at `pos` (screen coordinates).
+    // `msec` below 0 means 10000; 0 keeps the balloon until it is clicked. An empty
+    // title with an empty text only removes the balloon shown.
+    static void ShowTip(const QString &title, const QString &text, const QPoint &pos,
+                        int msec = 10000, bool showArrow = true,
+                        const QColor &fill = DefaultFill(),
+                        const QColor &border = DefaultBorder());
+    // Hides and deletes the balloon shown, if any.
+    static void HideTip();
+    // The balloon shown, or null.
+    static QCustomToolTip *Current();
+
+    QCustomToolTip(const QString &title, const QString &text, QWidget *parent = nullptr);
+    ~QCustomToolTip() override;
+
+    // The outline for a body rectangle in widget coordinates, clockwise from the
+    // top-left corner, with the arrow on the given side when `showArrow`.
+    static QPainterPath BalloonPath(const QRect &body, bool arrowTop, bool arrowLeft,
+                                    bool showArrow);
+
+    bool arrowAtTop() const { return m_bArrowTop; }
+    bool arrowAtLeft() const { return m_bArrowLeft; }
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ShapeAndPlace(const QPoint &pos, bool showArrow, const QColor &fill,
+                       const QColor &border);
+    void StartTimer(int msec);
+    void CloseTip();
+
+    QPixmap m_pixBalloon;
+    int m_nTimerId = -1;
+    bool m_bArrowTop = true;
+    bool m_bArrowLeft = true;
+    QLabel *m_pTitle = nullptr;
+    QLabel *m_pContent = nullptr;
+    QPushButton *m_pBtnClose = nullptr;
+
+    static QPointer<QCustomToolTip> s_pCurrent;
+};

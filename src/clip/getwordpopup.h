@@ -1,0 +1,42 @@
+#pragma once
+// The clipboard capture's rules as plain functions: which copied texts are worth a
+// lookup, and the balloon's HTML built from the entries of a captured word.
+
+#include <QString>
+#include <QVector>
+
+// Longest copied text that is still looked up. No headword comes near it; a larger
+// text (a paragraph, a whole file copied in another program) is skipped before any
+// lookup, so copying it never stalls the window.
+constexpr int kMaxCaptureLength = 256;
+
+// True when the copied text is worth an exact lookup: not empty and at most
+// kMaxCaptureLength characters.
+bool IsCaptureCandidate(const QString &text);
+
+// One entry of a captured word, as the popup shows it.
+struct GetwordEntry
+{
+    QString dictName;
+    QString word;
+    QString desc;
+    QString comment;
+};
+
+struct GetwordPopup
+{
+    QString html;     // the filled templates, one per shown entry
+    QString lastDesc; // description of the last entry read: the history row's desc
+    int shown = 0;    // number of blocks in html
+};
+
+// Most entries a popup shows: those at positions 0 to 5 of the list.
+constexpr int kMaxPopupPosition = 5;
+
+// Fills `tpl` (the "result_getword" template: %1 dictionary name, %2 word,
+// %3 description, %4 comment) once per entry, in list order. An entry without a word
+// or a description is skipped; the walk stops at the first non-empty entry after
+// position 5. Dictionary texts keep their markup, and a marker such as "%2" inside an
+// entry's text is not filled again.
+//   entries [{"Oxford","apple","a fruit",""}] -> html = tpl filled once, lastDesc "a fruit"
+GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &entries);

@@ -1,0 +1,68 @@
+#include "dialogs/settingdialog.h"
+#include "ui_settingdialog.h"
+
+#include "app/appconfig.h"
+
+namespace {
+// Changes a setting, and marks the configuration unsaved, only when the value differs.
+template <typename T>
+void assign(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    CAppConfig::Instance()->m_bSaved = false;
+}
+} // namespace
+
+CSettingDialog::CSettingDialog(QWidget *parent)
+    : CMovedDialog(parent)
+    , ui(new Ui::CSettingDialog)
+{
+    ui->setupUi(this);
+    const CAppConfig *config = CAppConfig::Instance();
+
+    ui->cmbHistoryCount->addItems({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
+                                   QStringLiteral("40"), QStringLiteral("50")});
+    ui->cmbHistoryCount->setEditText(QString::number(config->m_nHistoryCount));
+
+    ui->chkStartwithOS->setChecked(config->m_bStartWithOS);
+    ui->chkMini2Tray->setChecked(config->m_bExit2Min);
+    // The box reads "Copy the word and result": the opposite of copying only the description.
+    ui->chkCopySetting->setChecked(!config->m_bOnlyCopyDesc);
+    ui->chkActiveCloud->setChecked(config->m_bActiveCloud);
+    ui->chkAcceptTask->setChecked(config->m_bAcceptTask);
+    ui->chkAutoSearchInternet->setChecked(config->m_bSearchOnInternet);
+    ui->chkAcceptTask->hide();
+
+    setLayoutDirection(config->m_nLang == LangArabic ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+CSettingDialog::~CSettingDialog()
+{
+    delete ui;
+}
+
+void CSettingDialog::on_btnSave_clicked()
+{
+    CAppConfig *config = CAppConfig::Instance();
+    assign(config->m_nHistoryCount, ui->cmbHistoryCount->currentText().trimmed().toInt()); // 0 if not a number
+    assign(config->m_bExit2Min, ui->chkMini2Tray->isChecked());
+    config->SetStartWithOS(ui->chkStartwithOS->isChecked());
+    assign(config->m_bOnlyCopyDesc, !ui->chkCopySetting->isChecked());
+    assign(config->m_bAcceptTask, ui->chkAcceptTask->isChecked());
+    assign(config->m_bActiveCloud, ui->chkActiveCloud->isChecked());
+    assign(config->m_bSearchOnInternet, ui->chkAutoSearchInternet->isChecked());
+    config->Save();
+    accept();
+}
+
+void CSettingDialog::on_btnCancel_clicked()
+{
+    reject();
+}
+
+void CSettingDialog::on_btnClose_clicked()
+{
+    reject();
+}

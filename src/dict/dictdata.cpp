@@ -1,0 +1,367 @@
+#include "dict/dictdata.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include "dict/scrambler.h"
+
+namespace {
+
+quint32 scr32(quint32 v, quint16 key)
+{
+    return quint32(scrambleNumber(qint64(v), key, ScrambleKind::File));
+}
+
+quint32 unscr32(quint32 v, quint16 key)
+{
+    return quint32(unscrambleNumber(qint64(v), key, ScrambleKind::File));
+}
+
+bool readExact(QIODevice *dev, char *buf, qint64 n)
+{
+    return dev->read(buf, n) == n;
+}
+
+bool readU32(QIODevice *dev, quint32 &v)
+{
+    char b[4];
+    if (!readExact(dev, b, 4))
+        return false;
+    v = qFromLittleEndian<quint32>(b);
+    return true;
+}
+
+bool readU64(QIODevice *dev, quint64 &v)
+{
+    char b[8];
+    if (!readExact(dev, b, 8))
+        return false;
+    v = qFromLittleEndian<quint64>(b);
+    return true;
+}
+
+void putU32(QByteArray &out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void putU64(QByteArray &out, quint64 v)
+{
+    char b[8];
+    qToLittleEndian(v, b);
+    out.append(b, 8);
+}
+
+// A counted text: the stored length is scrambled with key; the units are kept raw.
+// False for a negative length, a length above limit or a short read.
+bool readCounted(QIODevice *dev, quint16 key, int limit, QString &text)
+{
+    text.clear();
+    quint32 raw;
+    if (!readU32(dev, raw))
+        return false;
+    const qint32 len = qint32(unscr32(raw, key));
+    if (len < 0 || len > limit)
+        return false;
+    if (len == 0)
+        return true;
+    QByteArray bytes(qsizetype(len) * 2, Qt::Uninitialized);
+    if (!readExact(dev, bytes.data(), bytes.size()))
+        return false;
+    text.resize(len);
+    QChar *d = text.data();
+    const uchar *s = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qint32 i = 0; i < len; ++i)
+        d[i] = QChar(char16_t(s[2 * i] | (s[2 * i + 1] << 8)));
+    return true;
+}
+
+void putCounted(QByteArray &out, const QString &text, quint16 key)
+{
+    const qsizetype n = text.size();
+    putU32(out, scr32(quint32(n), key));
+    const QChar *s = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = s[i].unicode();
+        out.append(char(u & 0xff));
+        out.append(char(u >> 8));
+    }
+}
+
+QString scrText(const QString &s, quint16 key)
+{
+    QString out;
+    scrambleText(s, key, out, ScrambleKind::File);
+    return out;
+}
+
+QString unscrText(const QString &s, quint16 key)
+{
+    QString out;
+    unscrambleText(s, key, out, ScrambleKind::File);
+    return out;
+}
+
+bool writeAll(QIODevice *dev, const QByteArray &bytes)
+{
+    return dev->write(bytes) == bytes.size();
+}
+
+} // namespace
+
+int CDictData::InitHeader(DictHeader &header)
+{
+    header = DictHeader();
+    return DictCode::Ok;
+}
+
+int CDictData::ReadHeader(DictHeader &header, QIODevice *device)
+{
+    header = DictHeader();
+    if (!device)
+        return DictCode::NoDevice;
+    DictHeader h;
+    quint64 created;
+    quint32 key;
+    const bool ok = readU32(device, h.version) && readU32(device, h.format) && readU32(device, h.dictId)
+                    && readU32(device, h.type) && readU64(device, created) && readU32(device, h.count)
+                    && readU32(device, h.bidirectional) && readU32(device, h.reserved) && readU32(device, key);
+    if (!ok)
+        return DictCode::Damaged;
+    h.created = qint64(created);
+    h.key = quint16(key);
+    if (!readCounted(device, h.key, kMaxHeaderTextLength, h.name)
+        || !readCounted(device, h.key, kMaxHeaderTextLength, h.fileName)
+        || !readCounted(device, h.key, kMaxHeaderTextLength, h.note1)
+        || !readCounted(device, h.key, kMaxHeaderTextLength, h.note2))
+        return DictCode::Damaged;
+    header = h;
+    return DictCode::Ok;
+}
+
+int CDictData::UnscrambleHeader(DictHeader &h)
+{
+    const quint16 k = h.key;
+    h.version = unscr32(h.version, k);
+    h.format = unscr32(h.format, k);
+    h.dictId = unscr32(h.dictId, k);
+    h.type = unscr32(h.type, k);
+    h.created = unscrambleNumber(h.created, k, ScrambleKind::File);
+    h.count = unscr32(h.count, k);
+    h.bidirectional = unscr32(h.bidirectional, k);
+    h.reserved = unscr32(h.reserved, k);
+    h.name = unscrText(h.name, k);
+    h.fileName = unscrText(h.fileName, k);
+    h.note1 = unscrText(h.note1, k);
+    h.note2 = unscrText(h.note2, k);
+    return DictCode::Ok;
+}
+
+int CDictData::ScrambleHeader(DictHeader &h)
+{
+    const quint16 k = h.key;
+    h.version = scr32(h.version, k);
+    h.format = scr32(h.format, k);
+    h.dictId = scr32(h.dictId, k);
+    h.type = scr32(h.type, k);
+    h.created = scrambleNumber(h.created, k, ScrambleKind::File);
+    h.count = scr32(h.count, k);
+    h.bidirectional = scr32(h.bidirectional, k);
+    h.reserved = scr32(h.reserved, k);
+    h.name = scrText(h.name, k);
+    h.fileName = scrText(h.fileName, k);
+    h.note1 = scrText(h.note1, k);
+    h.note2 = scrText(h.note2, k);
+    return DictCode::Ok;
+}
+
+int CDictData::WriteHeader(const DictHeader &h, QIODevice *device)
+{
+    if (!device)
+        return DictCode::NoDevice;
+    QByteArray out;
+    out.reserve(56 + 2 * (h.name.size() + h.fileName.size() + h.note1.size() + h.note2.size()));
+    putU32(out, h.version);
+    putU32(out, h.format);
+    putU32(out, h.dictId);
+    putU32(out, h.type);
+    putU64(out, quint64(h.created));
+    putU32(out, h.count);
+    putU32(out, h.bidirectional);
+    putU32(out, h.reserved);
+    putU32(out, h.key);
+    putCounted(out, h.name, h.key);
+    putCounted(out, h.fileName, h.key);
+    putCounted(out, h.note1, h.key);
+    putCounted(out, h.note2, h.key);
+    return writeAll(device, out) ? DictCode::Ok : DictCode::WriteFailed;
+}
+
+int CDictData::SkipPadBlock(QIODevice *device)
+{
+    if (!device)
+        return DictCode::NoDevice;
+    quint32 pad;
+    if (!readU32(device, pad) || pad > quint32(kMaxPadLength))
+        return DictCode::Damaged;
+    char buf[kMaxPadLength];
+    return readExact(device, buf, pad) ? DictCode::Ok : DictCode::Damaged;
+}
+
+int CDictData::WritePadBlock(QIODevice *device)
+{
+    if (!device)
+        return DictCode::NoDevice;
+    const quint32 pad = QRandomGenerator::global()->bounded(quint32(kMaxPadLength) + 1);
+    QByteArray out;
+    putU32(out, pad);
+    for (quint32 i = 0; i < pad; ++i)
+        out.append(char(QRandomGenerator::global()->bounded(256)));
+    return writeAll(device, out) ? DictCode::Ok : DictCode::WriteFailed;
+}
+
+int CDictData::ReadEntry(DictItem &item, QIODevice *device, quint16 key)
+{
+    item = DictItem();
+    if (!device)
+        return DictCode::NoDevice;
+    DictItem e;
+    quint32 split;
+    quint64 id;
+    if (!readU32(device, split) || !readU64(device, id))
+        return DictCode::Damaged;
+    e.splitWords = int(split);
+    e.id = qint64(id);
+    QString *texts[] = {&e.word, &e.phonetic, &e.synonym, &e.desc, &e.comment, &e.kind, &e.example, &e.extra};
+    for (QString *t : texts) {
+        if (!readCounted(device, key, kMaxEntryTextLength, *t))
+            return DictCode::Damaged;
+    }
+    item = std::move(e);
+    return DictCode::Ok;
+}
+
+int CDictData::UnscrambleEntry(DictItem &e, quint16 key)
+{
+    e.splitWords = int(unscr32(quint32(e.splitWords), key));
+    e.id = unscrambleNumber(e.id, key, ScrambleKind::File);
+    QString *texts[] = {&e.word, &e.phonetic, &e.synonym, &e.desc, &e.comment, &e.kind, &e.example, &e.extra};
+    for (QString *t : texts)
+        *t = unscrText(*t, key);
+    return DictCode::Ok;
+}
+
+int CDictData::ScrambleEntry(DictItem &e, quint16 key)
+{
+    e.splitWords = int(scr32(quint32(e.splitWords), key));
+    e.id = scrambleNumber(e.id, key, ScrambleKind::File);
+    QString *texts[] = {&e.word, &e.phonetic, &e.synonym, &e.desc, &e.comment, &e.kind, &e.example, &e.extra};
+    for (QString *t : texts)
+        *t = scrText(*t, key);
+    return DictCode::Ok;
+}
+
+int CDictData::WriteEntry(const DictItem &e, QIODevice *device, quint16 key)
+{
+    if (!device)
+        return DictCode::NoDevice;
+    QByteArray out;
+    putU32(out, quint32(e.splitWords));
+    putU64(out, quint64(e.id));
+    const QString *texts[] = {&e.word, &e.phonetic, &e.synonym, &e.desc, &e.comment, &e.kind, &e.example, &e.extra};
+    for (const QString *t : texts)
+        putCounted(out, *t, key);
+    return writeAll(device, out) ? DictCode::Ok : DictCode::WriteFailed;
+}
+
+int CDictData::ReadEntryAt(const QString &path, qint64 offset, DictItem &item)
+{
+    item = DictItem();
+    if (path.isEmpty())
+        return DictCode::NoDevice;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return DictCode::OpenFailed;
+    DictHeader h;
+    if (const int rc = ReadHeader(h, &file); rc != DictCode::Ok)
+        return rc;
+    UnscrambleHeader(h);
+    if (!h.isCurrentLayout())
+        return DictCode::NotCurrentLayout;
+    if (offset < 0 || offset >= file.size() || !file.seek(offset))
+        return DictCode::Damaged;
+    DictItem e;
+    if (const int rc = ReadEntry(e, &file, h.key); rc != DictCode::Ok)
+        return rc;
+    UnscrambleEntry(e, h.key);
+    item = std::move(e);
+    return DictCode::Ok;
+}
+
+QMap<QString, QString> CDictData::EntryToMap(const DictItem &e)
+{
+    QMap<QString, QString> m;
+    if (e.word.isEmpty())
+        return m;
+    m.insert(QStringLiteral("word"), e.word);
+    m.insert(QStringLiteral("desc"), e.desc);
+    m.insert(QStringLiteral("kind"), e.kind);
+    m.insert(QStringLiteral("phonetic"), e.phonetic);
+    m.insert(QStringLiteral("synonym"), e.synonym);
+    m.insert(QStringLiteral("comment"), e.comment);
+    m.insert(QStringLiteral("example"), e.example);
+    return m;
+}
+
+void CDictData::EntryFromMap(const QMap<QString, QString> &m, DictItem &e)
+{
+    e.word = m.value(QStringLiteral("word"));
+    e.desc = m.value(QStringLiteral("desc"));
+    e.kind = m.value(QStringLiteral("kind"));
+    e.phonetic = m.value(QStringLiteral("phonetic"));
+    e.synonym = m.value(QStringLiteral("synonym"));
+    e.comment = m.value(QStringLiteral("comment"));
+    e.example = m.value(QStringLiteral("example"));
+}
+
+int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem> &items, QVector<qint64> *offsets)
+{
+    if (offsets)
+        offsets->clear();
+    if (path.isEmpty())
+        return DictCode::NoDevice;
+    header.version = kCurrentVersion;
+    header.format = kCurrentFormat;
+    if (header.created == 0)
+        header.created = QDateTime::currentMSecsSinceEpoch();
+    while (header.key == 0)
+        header.key = quint16(QRandomGenerator::global()->bounded(65536));
+    header.count = quint32(items.size());
+    const quint16 key = header.key;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return DictCode::WriteFailed;
+    CDictData::ScrambleHeader(header);
+    if (CDictData::WriteHeader(header, &file) != DictCode::Ok || CDictData::WritePadBlock(&file) != DictCode::Ok)
+        return DictCode::WriteFailed; // QSaveFile discards the temporary file
+    QVector<qint64> pos;
+    pos.reserve(items.size());
+    for (const DictItem &it : items) {
+        pos.append(file.pos());
+        DictItem e = it;
+        CDictData::ScrambleEntry(e, key);
+        if (CDictData::WriteEntry(e, &file, key) != DictCode::Ok)
+            return DictCode::WriteFailed;
+    }
+    if (!file.commit())
+        return DictCode::WriteFailed;
+    if (offsets)
+        *offsets = std::move(pos);
+    return DictCode::Ok;
+}

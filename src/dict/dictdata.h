@@ -1,0 +1,141 @@
+#pragma once
+// Dictionary data files (".zndd"): the header, the entries, and the static functions
+// that read, write, scramble and convert them. Everything in a file except the key is
+// scrambled with the file's own key, ScrambleKind::File; integers are little-endian.
+//
+// Layout (version 3): header | u32 P, P pad bytes | entries back to back.
+//   header: version, format, dictId, type (u32), created (64-bit), count, bidirectional,
+//           reserved (u32), key (clear u32), name, fileName, note1, note2 (counted texts)
+//   entry:  splitWords (u32), id (64-bit), word, phonetic, synonym, desc, comment, kind,
+//           example, extra (counted texts)
+//   counted text: u32 length L (scrambled), then L UTF-16LE units (scrambled, raw units)
+//
+// Readers never read past a stored limit or past the end of the file: a damaged file
+// gives DictCode::Damaged and a reset header or entry.
+
+#include <QIODevice>
+#include <QMap>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+// Result codes of the dictionary engine. 0 is success; lookups returning an id use -1
+// for "not found".
+namespace DictCode {
+inline constexpr int Ok = 0;
+inline constexpr int EmptyDataPath = -301;    // empty data-folder path
+inline constexpr int OpenFailed = -401;       // a file or the database cannot be opened, or nothing found
+inline constexpr int EmptyWord = -402;        // empty word given to the index build
+inline constexpr int PrefixNotFound = -404;   // prefix not in the word index file
+inline constexpr int NoDevice = -405;         // empty path or no device
+inline constexpr int NotCurrentLayout = -406; // data-file header not of the current layout
+inline constexpr int CopyFailed = -407;       // copying a dictionary file failed (or destination exists)
+inline constexpr int Damaged = -408;          // length out of range, pad above 255, file cut short
+inline constexpr int UnsafeName = -409;       // a file name that would leave the data folder
+inline constexpr int AlreadyListed = -410;    // a dictionary with the same id is already listed
+inline constexpr int WriteFailed = -411;      // writing a file or the index failed; nothing was changed
+} // namespace DictCode
+
+// Limits of stored text lengths, in UTF-16 code units.
+inline constexpr int kMaxHeaderTextLength = 2048;
+inline constexpr int kMaxEntryTextLength = 10240;
+inline constexpr int kMaxPadLength = 255;
+// An entry whose eight texts are empty: 4 + 8 + 8 * 4 bytes.
+inline constexpr int kMinEntrySize = 44;
+// Version and format written by this program.
+inline constexpr quint32 kCurrentVersion = 3;
+inline constexpr quint32 kCurrentFormat = 200;
+
+struct DictHeader
+{
+    quint32 version = 0;
+    quint32 format = 0;
+    quint32 dictId = 0;
+    quint32 type = 0;
+    qint64 created = 0; // milliseconds since 1970-01-01 UTC
+    quint32 count = 0;
+    quint32 bidirectional = 0;
+    quint32 reserved = 0;
+    quint16 key = 0;
+    QString name;
+    QString fileName; // base name of the data file, without ".zndd"
+    QString note1;
+    QString note2;
+
+    // Current layout as ReadEntryAt accepts it: version above 2 or format above 199.
+    [[nodiscard]] bool isCurrentLayout() const { return version > 2 || format > 199; }
+};
+
+struct DictItem
+{
+    int splitWords = 1;
+    qint64 id = 0;
+    QString word;
+    QString phonetic;
+    QString synonym;
+    QString desc;
+    QString comment;
+    QString kind;
+    QString example;
+    QString extra;
+};
+
+class CDictData
+{
+public:
+    static int InitHeader(DictHeader &header);
+    // Stored (still scrambled) values, key in clear. -405 without a device; -408 for a
+    // damaged or cut-short header (the header is then reset).
+    static int ReadHeader(DictHeader &header, QIODevice *device);
+    static int UnscrambleHeader(DictHeader &header);
+    static int ScrambleHeader(DictHeader &header);
+    // header already scrambled. -405 without a device; -411 when a write fails.
+    static int WriteHeader(const DictHeader &header, QIODevice *device);
+    // Reads the pad block after a header of version 3 or later; -408 for P above 255 or
+    // a short file.
+    static int SkipPadBlock(QIODevice *device);
+    // Writes a pad block of random length 0..255 with filler bytes.
+    static int WritePadBlock(QIODevice *device);
+
+    // Stored (still scrambled) values. -405 without a device; -408 for a damaged or
+    // cut-short entry (the entry is then reset).
+    static int ReadEntry(DictItem &item, QIODevice *device, quint16 key);
+    static int UnscrambleEntry(DictItem &item, quint16 key);
+    static int ScrambleEntry(DictItem &item, quint16 key);
+    // item already scrambled. -405 without a device; -411 when a write fails.
+    static int WriteEntry(const DictItem &item, QIODevice *device, quint16 key);
+
+    // One entry by absolute offset: 0; -405 empty path; -401 cannot open; -406 header of
+    // the older layout; -408 damaged header or entry, or an offset outside the file.
+    // On failure the entry is reset.
+    static int ReadEntryAt(const QString &path, qint64 offset, DictItem &item);
+
+    // Key/value form for synchronisation: word, desc, kind, phonetic, synonym, comment,
+    // example. Empty when word is empty.
+    static QMap<QString, QString> EntryToMap(const DictItem &item);
+    // Sets the seven fields (missing keys give empty texts); leaves extra, id, splitWords.
+    static void EntryFromMap(const QMap<QString, QString> &map, DictItem &item);
+
+    // --- Source import (dictimport.cpp) ---
+    // Header of a source or data file, in either layout: 0; -405 empty path; -401 cannot
+    // open. A file counts as current only when its header reads consistently as current
+    // (see IsConsistentCurrentHeader); otherwise the 292-byte older header is used.
+    static int ReadHeaderInfo(const QString &path, DictHeader &header);
+    // The 292 bytes of an older header (missing bytes count as zero).
+    static DictHeader ParseOldHeader(const QByteArray &bytes);
+    // Copies a current-layout source byte for byte (-407 when it fails or dst exists), or
+    // converts an older one (ConvertOldDict). Negative codes of ReadHeaderInfo as they are.
+    static int ImportDictFile(const QString &src, const QString &dst);
+    // Converts an older-layout source into a version-3 data file with a new key and
+    // creation time. 0; -401 empty path or a file that cannot be opened; -411 write failed;
+    // -408 the source is damaged: the entries before the damage are kept.
+    static int ConvertOldDict(const QString &src, const QString &dst);
+};
+
+// Writes a whole data file of the current layout: version 3, format 200, a fresh key
+// and creation time when header.key / header.created are 0, count = items.size(), a pad
+// block. Written under a temporary name and renamed at the end, so a failure leaves
+// nothing behind and an existing file unchanged. offsets, when given, receives the byte
+// offset of every entry. 0; -405 empty path; -411 when writing fails.
+int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem> &items,
+                  QVector<qint64> *offsets = nullptr);

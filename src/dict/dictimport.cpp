@@ -1,0 +1,331 @@
+#include "dict/dictimport.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include "dict/scrambler.h"
+
+namespace {
+
+constexpr int kOldHeaderSize = 292;
+constexpr int kOldNameUnits = 64;
+constexpr int kOldTextBuffer = 10240; // units; texts of 1..10239 units are read
+
+QString oldName(const QByteArray &bytes, int offset)
+{
+    QString s;
+    for (int i = 0; i < kOldNameUnits; ++i) {
+        const int p = offset + 2 * i;
+        const char16_t u = char16_t(uchar(bytes.at(p)) | (uchar(bytes.at(p + 1)) << 8));
+        if (u == 0)
+            break;
+        s.append(QChar(u));
+    }
+    return s;
+}
+
+// Reader of the older layout's entries: lengths are u32 scrambled with the source key, of
+// which the low 16 bits count; texts end at their first zero unit.
+class OldReader
+{
+public:
+    OldReader(QIODevice *dev, quint16 key) : m_dev(dev), m_key(key) {}
+
+    // False at the end of the file or on a short read (m_short tells which).
+    bool length(quint32 &n)
+    {
+        char b[4];
+        const qint64 got = m_dev->read(b, 4);
+        if (got != 4) {
+            m_short = got > 0;
+            return false;
+        }
+        n = quint32(unscrambleNumber(qint64(qFromLittleEndian<quint32>(b)), m_key, ScrambleKind::File)) & 0xffff;
+        return true;
+    }
+
+    bool units(quint32 n, QString &text)
+    {
+        text.clear();
+        QByteArray bytes(qsizetype(n) * 2, Qt::Uninitialized);
+        if (m_dev->read(bytes.data(), bytes.size()) != bytes.size()) {
+            m_short = true;
+            return false;
+        }
+        QString raw;
+        raw.reserve(n);
+        for (quint32 i = 0; i < n; ++i) {
+            const char16_t u = char16_t(uchar(bytes.at(2 * i)) | (uchar(bytes.at(2 * i + 1)) << 8));
+            if (u == 0)
+                break;
+            raw.append(QChar(u));
+        }
+        unscrambleText(raw, m_key, text, ScrambleKind::File);
+        return true;
+    }
+
+    // A field of rows 4..10: a length outside 1..10239 is an empty field without data.
+    bool field(QString &text)
+    {
+        text.clear();
+        quint32 n;
+        if (!length(n)) {
+            m_short = true;
+            return false;
+        }
+        if (n < 1 || n >= quint32(kOldTextBuffer))
+            return true;
+        return units(n, text);
+    }
+
+    bool bytes(char *buf, qint64 n)
+    {
+        if (m_dev->read(buf, n) != n) {
+            m_short = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool m_short = false;
+
+private:
+    QIODevice *m_dev;
+    quint16 m_key;
+};
+
+QString cleanDir(const QString &dir)
+{
+    return QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+}
+
+} // namespace
+
+bool IsSafeDictFileName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QLatin1String("..")) || name.contains(QChar(0)) || QDir::isAbsolutePath(name))
+        return false;
+    return name != QLatin1String(".");
+}
+
+QString DictFilePath(const QString &dataDir, const QString &name)
+{
+    if (!IsSafeDictFileName(name))
+        return QString();
+    return dataDir + QLatin1Char('/') + name + QLatin1String(".zndd");
+}
+
+bool IsConsistentCurrentHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    DictHeader h;
+    // ReadHeader refuses lengths outside 0..2048 and texts that run past the end.
+    if (CDictData::ReadHeader(h, &file) != DictCode::Ok)
+        return false;
+    CDictData::UnscrambleHeader(h);
+    if (!h.isCurrentLayout())
+        return false;
+    if (h.version >= 3 && CDictData::SkipPadBlock(&file) != DictCode::Ok)
+        return false;
+    const qint64 room = size - file.pos();
+    return qint64(h.count) <= room / kMinEntrySize;
+}
+
+DictHeader CDictData::ParseOldHeader(const QByteArray &in)
+{
+    QByteArray b = in.left(kOldHeaderSize);
+    if (b.size() < kOldHeaderSize)
+        b.append(QByteArray(kOldHeaderSize - b.size(), '\0'));
+    const char *p = b.constData();
+    DictHeader h;
+    InitHeader(h);
+    h.version = qFromLittleEndian<quint32>(p + 0);
+    h.format = qFromLittleEndian<quint32>(p + 4);
+    h.dictId = qFromLittleEndian<quint32>(p + 8);
+    h.type = qFromLittleEndian<quint32>(p + 12);
+    h.created = qint64(qFromLittleEndian<qint32>(p + 16));
+    h.key = qFromLittleEndian<quint16>(p + 20);
+    h.count = quint32(qFromLittleEndian<qint32>(p + 24));
+    h.bidirectional = qFromLittleEndian<quint32>(p + 28);
+    h.reserved = qFromLittleEndian<quint32>(p + 32);
+    h.name = oldName(b, 36);
+    h.fileName = oldName(b, 164);
+    return h;
+}
+
+int CDictData::ReadHeaderInfo(const QString &path, DictHeader &header)
+{
+    InitHeader(header);
+    if (path.isEmpty())
+        return DictCode::NoDevice;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return DictCode::OpenFailed;
+    if (IsConsistentCurrentHeader(path)) {
+        ReadHeader(header, &file);
+        UnscrambleHeader(header);
+        return DictCode::Ok;
+    }
+    header = ParseOldHeader(file.read(kOldHeaderSize));
+    return DictCode::Ok;
+}
+
+int CDictData::ImportDictFile(const QString &src, const QString &dst)
+{
+    DictHeader h;
+    if (const int rc = ReadHeaderInfo(src, h); rc != DictCode::Ok)
+        return rc;
+    if (dst.isEmpty())
+        return DictCode::CopyFailed;
+    if (IsConsistentCurrentHeader(src)) {
+        // QFile::copy never overwrites, and writes through a temporary file.
+        return QFile::copy(src, dst) ? DictCode::Ok : DictCode::CopyFailed;
+    }
+    return ConvertOldDict(src, dst);
+}
+
+int CDictData::ConvertOldDict(const QString &src, const QString &dst)
+{
+    if (src.isEmpty() || dst.isEmpty())
+        return DictCode::OpenFailed;
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly))
+        return DictCode::OpenFailed;
+    const DictHeader old = ParseOldHeader(in.read(kOldHeaderSize));
+    const quint16 srcKey = old.key;
+    const qint64 srcCount = qint64(qint32(old.count));
+
+    DictHeader h = old;
+    h.version = kCurrentVersion;
+    h.format = kCurrentFormat;
+    h.created = QDateTime::currentMSecsSinceEpoch();
+    h.key = quint16(h.created & 0xffff);
+    const quint16 key = h.key;
+
+    QSaveFile out(dst);
+    if (!out.open(QIODevice::WriteOnly))
+        return DictCode::OpenFailed;
+    DictHeader scrambled = h;
+    ScrambleHeader(scrambled);
+    if (WriteHeader(scrambled, &out) != DictCode::Ok || WritePadBlock(&out) != DictCode::Ok)
+        return DictCode::WriteFailed;
+
+    OldReader rd(&in, srcKey);
+    int result = DictCode::Ok;
+    quint32 written = 0;
+    for (qint64 i = 0;; ++i) {
+        DictItem e;
+        quint32 n;
+        if (!rd.length(n)) {
+            if (rd.m_short)
+                result = DictCode::Damaged;
+            break;
+        }
+        if (n == 0 || i >= srcCount)
+            break;
+        if (n >= quint32(kOldTextBuffer)) {
+            qDebug() << "headword too long in:" << src;
+            result = DictCode::Damaged;
+            break;
+        }
+        char flag;
+        char id[4];
+        if (!rd.units(n, e.word) || !rd.bytes(&flag, 1) || !rd.bytes(id, 4) || !rd.field(e.phonetic)
+            || !rd.field(e.kind) || !rd.field(e.desc) || !rd.field(e.comment) || !rd.field(e.synonym)
+            || !rd.field(e.example) || !rd.field(e.extra)) {
+            result = DictCode::Damaged;
+            break;
+        }
+        e.splitWords = uchar(flag);
+        e.id = qint64(qFromLittleEndian<quint32>(id));
+        e.example.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+        ScrambleEntry(e, key);
+        if (WriteEntry(e, &out, key) != DictCode::Ok)
+            return DictCode::WriteFailed;
+        ++written;
+    }
+    if (result == DictCode::Damaged)
+        qDebug() << "damaged source, converted entries:" << written << src;
+
+    // The header states the entries the file really holds.
+    if (written != h.count) {
+        h.count = written;
+        scrambled = h;
+        ScrambleHeader(scrambled);
+        const qint64 end = out.pos();
+        if (!out.seek(0) || WriteHeader(scrambled, &out) != DictCode::Ok || !out.seek(end))
+            return DictCode::WriteFailed;
+    }
+    if (!out.commit())
+        return DictCode::WriteFailed;
+    return result;
+}
+
+DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list)
+{
+    DictAddResult r;
+    if (const int rc = CDictData::ReadHeaderInfo(source, r.header); rc != DictCode::Ok) {
+        r.code = rc;
+        return r;
+    }
+    // Too short for an older header and not a current one: not a dictionary at all.
+    if (QFileInfo(source).size() < kOldHeaderSize && !IsConsistentCurrentHeader(source)) {
+        r.code = DictCode::Damaged;
+        return r;
+    }
+    for (const DictInfo &d : list) {
+        if (d.id == int(r.header.dictId)) {
+            r.code = DictCode::AlreadyListed;
+            return r;
+        }
+    }
+    const QString dst = DictFilePath(dataDir, r.header.fileName);
+    if (dst.isEmpty()) {
+        qDebug() << "unsafe file name in header:" << r.header.fileName;
+        r.code = DictCode::UnsafeName;
+        return r;
+    }
+    QDir().mkpath(dataDir);
+
+    const QString dir = cleanDir(dataDir) + QLatin1Char('/');
+    QString src = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
+    const bool inDataFolder = src.startsWith(dir) || src.replace(QLatin1Char('\\'), QLatin1Char('/')).startsWith(dir);
+    if (!inDataFolder || !IsConsistentCurrentHeader(source)) {
+        r.importCode = CDictData::ImportDictFile(source, dst);
+        r.imported = r.importCode == DictCode::Ok;
+        if (r.importCode != DictCode::Ok)
+            qDebug() << "CDictData::SaveAs failed!";
+    }
+
+    DictHeader dh;
+    int rc = CDictData::ReadHeaderInfo(dst, dh);
+    if (rc == DictCode::Ok && !IsSafeDictFileName(dh.fileName))
+        rc = DictCode::UnsafeName;
+    if (rc != DictCode::Ok) {
+        r.code = rc;
+        return r;
+    }
+    // When the import failed, the file already at the destination may be listed already.
+    for (const DictInfo &d : list) {
+        if (d.id == int(dh.dictId)) {
+            r.code = DictCode::AlreadyListed;
+            return r;
+        }
+    }
+    r.info.id = int(dh.dictId);
+    r.info.type = int(dh.type);
+    r.info.name = dh.name;
+    r.info.file = dh.fileName;
+    r.info.status = 0;
+    list.append(r.info);
+    return r;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Bringing dictionary source files (".dict") into the data folder. A source is either a
+// data file of the current layout (copied unchanged) or of the older layout with a fixed
+// 292-byte header (converted); see CDictData::ReadHeaderInfo, ImportDictFile and
+// ConvertOldDict in dictdata.h.
+//
+// Names inside a header decide paths, so they are checked: a file name that is empty,
+// absolute, or holds "/", "\\" or ".." is refused (DictCode::UnsafeName).
+
+#include <QString>
+#include <QVector>
+
+#include "dict/dictdata.h"
+#include "dict/dictindexsql.h"
+
+// A base name that stays inside the data folder once ".zndd" is appended.
+//   "quran_cn" -> true;  "../x", "a/b", "/etc/x", "", ".." -> false
+[[nodiscard]] bool IsSafeDictFileName(const QString &name);
+// <dataDir>/<name>.zndd, or an empty text for an unsafe name.
+[[nodiscard]] QString DictFilePath(const QString &dataDir, const QString &name);
+
+// True when the header, read as current, is consistent with the file: version above 2
+// or format above 199, every text within 2048 units and inside the file, for version 3
+// and later a pad length of at most 255 inside the file, and a count the file's size can
+// hold (44 bytes per entry at least).
+[[nodiscard]] bool IsConsistentCurrentHeader(const QString &path);
+
+struct DictAddResult
+{
+    int code = 0;       // 0 listed; otherwise why the file was skipped (below)
+    int importCode = 0; // ImportDictFile's result (e.g. -407: the destination existed)
+    bool imported = false; // copied or converted (false: already in place in the data folder)
+    DictHeader header;  // of the source
+    DictInfo info;      // the appended item when code is 0
+};
+
+// What the manager's Add does for one file: header query, same-id check against list,
+// import (copy or conversion) to <dataDir>/<fileName>.zndd unless the file already lies
+// in the data folder and is current, then appends the destination's dictionary to list as
+// enabled. code: 0; the header query's negative code; -408 a file too short to be a
+// dictionary of either layout; -409 unsafe file name; -410 id
+// already listed; or, when the destination cannot be read afterwards, its code (with
+// importCode telling why the import failed). The data folder is created when missing.
+DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list);

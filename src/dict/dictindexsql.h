@@ -1,0 +1,135 @@
+#pragma once
+// The dictionary tables of "znddict.znd": the list of installed dictionaries (dictmgr),
+// the Arabic stop words (ar_filter), the merged word index (dcsy0) and the entry
+// positions of every indexed word (dcwz). Words, ids and positions are scrambled with the
+// index key, ScrambleKind::Index; names and file names are stored in clear.
+//
+// Every statement runs on Qt's default connection, so objects of this class and the
+// Quran access share one registration of the same file.
+//
+//   CDictIndexSql idx(dataDir); idx.Load();
+//   idx.LookupPrefix(u"ab", rows, 300);   // rows from the first word >= "ab" (scrambled order)
+//   int id = idx.LookupExact(u"abc");     // -1 when not indexed
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QSqlDatabase;
+
+// Dictionary type codes (dictmgr.type and the data file header's type).
+enum DictType : int {
+    DictTypeArCn = 1,
+    DictTypeCnAr = 2,
+    DictTypeArEn = 3,
+    DictTypeEnAr = 4,
+    DictTypeEnCn = 5,
+    DictTypeCnEn = 6,
+    DictTypeArabic = 7,
+    DictTypeEnglish = 8,
+    DictTypeChinese = 9,
+    DictTypeArCnEn = 20,
+};
+
+// "AR-CN", "CN-AR", "AR-EN", "EN-AR", "EN-CN", "CN-EN", "Arabic", "English", "Chinese",
+// "AR-CN-EN" for the codes above, "Unknown" for any other (untranslated source texts).
+const char *DictTypeLabel(int type);
+
+struct DictInfo
+{
+    int id = 0;
+    int type = 0;
+    QString name;
+    QString file; // base name; the data file is <data folder>/<file>.zndd
+    int status = 0; // 0 enabled, 1 disabled, other: disabled and not changeable
+};
+
+struct WordIndexItem
+{
+    int id = 0;     // word id; the lookup flow uses -1 (unknown word) and -2 (personal word)
+    int script = 2; // ScriptKind, filled only while building
+    QString word;
+    QString brief;
+};
+
+struct WordPosition
+{
+    int wordId = 0;
+    int dictId = 0;
+    qint64 filePos = 0;
+};
+
+class CDictIndexSql
+{
+public:
+    // Registers "znddict.znd" of the folder on the default connection (reusing it when it
+    // already names the same file) and opens it. Missing tables are created; existing
+    // ones are never altered. Does not load.
+    explicit CDictIndexSql(const QString &dataPath);
+    ~CDictIndexSql();
+    CDictIndexSql(const CDictIndexSql &) = delete;
+    CDictIndexSql &operator=(const CDictIndexSql &) = delete;
+
+    [[nodiscard]] bool IsOpen() const;
+    [[nodiscard]] const QString &DataPath() const { return m_strDataPath; }
+
+    // Reads ar_filter and dictmgr (by orders). 0.
+    int Load();
+    QVector<DictInfo> &DictList() { return m_vctDict; }
+    const QVector<DictInfo> &DictList() const { return m_vctDict; }
+    void SetDictList(const QVector<DictInfo> &list) { m_vctDict = list; }
+    const QStringList &StopWords() const { return m_lstFilter; }
+
+    // Low 16 bits of the first listed dictionary's id, or the default index key.
+    [[nodiscard]] quint16 IndexKey() const;
+
+    // At most limit rows from the first stored word not less than word (in scrambled
+    // order). The word is used as given. 0 (no rows for an empty word).
+    int LookupPrefix(const QString &word, QVector<WordIndexItem> &out, int limit);
+    // Word id of exactly word, or -1 (also for an empty word).
+    int LookupExact(const QString &word);
+    // The entry positions of a word id, in the order the rebuild wrote them. 0.
+    int WordPositions(int wordId, QVector<WordPosition> &out);
+
+    // --- Index build ---
+    void ClearIndexBuild();
+    // One indexed term (lang 0 Arabic, 1 Chinese, 2 English). word is lower-cased in
+    // place for lang 2, desc loses its HTML tags in place. 0, or -402 for an empty word.
+    int AddIndexWord(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split);
+    [[nodiscard]] bool IsFilteredWord(const QString &text) const;
+    // Rewrites dictmgr, dcsy0 and dcwz from memory in one transaction. 0, or -411 when a
+    // statement fails: everything is rolled back and the previous tables stay as they were.
+    int WriteIndex();
+    // Rewrites only dictmgr from the list (an Add without a rebuild). 0, or -411 with
+    // dictmgr left as it was.
+    int WriteDictList();
+
+    // A point the build can return to, so that a dictionary found damaged halfway can be
+    // left out of the index (BeginBuildUnit before it, DiscardBuildUnit on failure).
+    void BeginBuildUnit();
+    void EndBuildUnit();     // keeps what the unit added
+    void DiscardBuildUnit(); // takes it back out (word ids are given again)
+
+    [[nodiscard]] int BuildWordCount() const { return int(m_mapWords.size()); }
+    [[nodiscard]] int BuildPositionCount() const { return int(m_vctPos.size()); }
+
+private:
+    bool WriteDictRows();
+    bool WriteIndexRows(QSqlDatabase &db, quint16 key);
+
+    QString m_strDataPath;
+    QVector<DictInfo> m_vctDict;
+    QStringList m_lstFilter;
+    QMap<QString, WordIndexItem> m_mapWords;
+    QVector<WordPosition> m_vctPos;
+    int m_nWordCounter = 0;
+
+    // Undo log of the current build unit.
+    bool m_bUnit = false;
+    int m_nUnitCounter = 0;
+    qsizetype m_nUnitPos = 0;
+    QStringList m_lstUnitNew;   // words created since BeginBuildUnit
+    QStringList m_lstUnitBrief; // existing words whose brief was set since then
+};

@@ -1,0 +1,198 @@
+#include "dict/dictmgrdialog.h"
+#include "ui_dictmgrdialog.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QResizeEvent>
+
+#include "app/appconfig.h"
+#include "dict/dictarray.h"
+#include "dict/dictimport.h"
+#include "dict/dictrebuild.h"
+
+namespace {
+enum Column { ColName = 0, ColType = 1, ColStatus = 2 };
+}
+
+QDictMgrDialog::QDictMgrDialog(QWidget *parent)
+    : CMovedDialog(parent)
+    , ui(new Ui::QDictMgrDialog)
+{
+    ui->setupUi(this);
+    m_pIndex = std::make_unique<CDictIndexSql>(DataFolder());
+    m_pIndex->Load();
+
+    QTableWidget *table = ui->tableWidget;
+    table->setColumnCount(3);
+    table->setHorizontalHeaderLabels({tr("Name"), tr("Type"), tr("status")});
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    m_vecDict = m_pIndex->DictList();
+    RefreshTable(0);
+    if (CAppConfig::Instance()->m_nLang == LangArabic)
+        setLayoutDirection(Qt::RightToLeft);
+}
+
+QDictMgrDialog::~QDictMgrDialog()
+{
+    delete ui;
+}
+
+QString QDictMgrDialog::DataFolder() const
+{
+    return CAppConfig::Instance()->GetDataPath();
+}
+
+void QDictMgrDialog::RefreshTable(int row)
+{
+    QTableWidget *table = ui->tableWidget;
+    table->clearContents();
+    table->setRowCount(int(m_vecDict.size()));
+    for (int i = 0; i < m_vecDict.size(); ++i) {
+        const DictInfo &d = m_vecDict[i];
+        auto *name = new QTableWidgetItem(d.name);
+        auto *type = new QTableWidgetItem(QCoreApplication::translate("QDictMgrDialog", DictTypeLabel(d.type)));
+        auto *status = new QTableWidgetItem();
+        name->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        type->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        if (d.status == 0 || d.status == 1) {
+            status->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            status->setCheckState(d.status == 0 ? Qt::Checked : Qt::Unchecked);
+        } else {
+            // Neither enabled nor disabled: shown off and not changeable.
+            status->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            status->setCheckState(Qt::Unchecked);
+        }
+        table->setItem(i, ColName, name);
+        table->setItem(i, ColType, type);
+        table->setItem(i, ColStatus, status);
+    }
+    if (row >= 0 && row < table->rowCount())
+        table->setCurrentCell(row, ColName);
+    else
+        table->setCurrentCell(-1, -1);
+}
+
+void QDictMgrDialog::ReadStatuses()
+{
+    for (int i = 0; i < m_vecDict.size(); ++i) {
+        const QTableWidgetItem *status = ui->tableWidget->item(i, ColStatus);
+        m_vecDict[i].status = (status && status->checkState() == Qt::Checked) ? 0 : 1;
+    }
+}
+
+void QDictMgrDialog::on_btnAdd_clicked()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open Dict"), QStringLiteral("./"),
+                                                            tr("Dict Files (*.dict)"));
+    if (files.isEmpty())
+        return;
+    AddFiles(files);
+}
+
+void QDictMgrDialog::AddFiles(const QStringList &files)
+{
+    const QString dataDir = DataFolder();
+    QDir().mkpath(dataDir);
+    for (const QString &file : files) {
+        const DictAddResult r = AddDictFile(file, dataDir, m_vecDict);
+        if (r.importCode < 0)
+            qDebug() << "CDictData::SaveAs failed!" << r.importCode;
+        if (r.code != 0)
+            qDebug() << "Skipped dict file:" << file << r.code;
+    }
+    RefreshTable(int(m_vecDict.size()) - 1);
+}
+
+void QDictMgrDialog::on_btnDel_clicked()
+{
+    const int row = ui->tableWidget->currentRow();
+    if (row < 0 || row >= m_vecDict.size())
+        return;
+    m_vecDict.removeAt(row);
+    RefreshTable(row - 1);
+}
+
+void QDictMgrDialog::on_btnUp_clicked()
+{
+    const int row = ui->tableWidget->currentRow();
+    if (row <= 0 || row >= m_vecDict.size())
+        return;
+    m_vecDict.swapItemsAt(row, row - 1);
+    RefreshTable(row - 1);
+}
+
+void QDictMgrDialog::on_btnDown_clicked()
+{
+    const int row = ui->tableWidget->currentRow();
+    if (row < 0 || row >= m_vecDict.size() - 1)
+        return;
+    m_vecDict.swapItemsAt(row, row + 1);
+    RefreshTable(row + 1);
+}
+
+void QDictMgrDialog::OnRebuildProgress(const RebuildProgress &p)
+{
+    switch (p.stage) {
+    case RebuildProgress::DictStart:
+        ui->lblStatus->setText(tr("Index dict：") + p.dict.name);
+        ui->pregress_save->setRange(0, int(qMin<qint64>(p.entriesTotal, INT_MAX)));
+        ui->pregress_save->setValue(0);
+        break;
+    case RebuildProgress::Entries:
+        if (p.entriesTotal > 0 && ui->pregress_save->maximum() != p.entriesTotal)
+            ui->pregress_save->setRange(0, int(qMin<qint64>(p.entriesTotal, INT_MAX)));
+        ui->pregress_save->setValue(int(qMin<qint64>(p.entriesDone, ui->pregress_save->maximum())));
+        break;
+    case RebuildProgress::DictEnd:
+        ui->pregress_save->setValue(ui->pregress_save->maximum());
+        ui->lblStatus->setText(tr("Finished Index：") + p.dict.name);
+        break;
+    case RebuildProgress::Writing:
+    case RebuildProgress::Done:
+        return; // the tables are written in one go: nothing may run in between
+    }
+    // The rebuild runs on the GUI thread (the index shares the default database
+    // connection); let the window repaint and the bar move, but hold back user input
+    // so nothing re-enters the dialog meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QDictMgrDialog::on_btnSave_clicked()
+{
+    ReadStatuses();
+    const int rc = RebuildIndex(*m_pIndex, m_vecDict, DataFolder(),
+                                [this](const RebuildProgress &p) { OnRebuildProgress(p); });
+    if (rc < 0) {
+        // The previous index is kept as it was; say so instead of claiming success.
+        qDebug() << "Rebuild index failed:" << rc;
+        ui->lblStatus->setText(tr("Save failed!"));
+        return;
+    }
+    ui->lblStatus->setText(tr("Save success!"));
+    DictArray::Instance()->Reload();
+    accept();
+}
+
+void QDictMgrDialog::on_btnExit_clicked()
+{
+    reject();
+}
+
+void QDictMgrDialog::on_btnClose_clicked()
+{
+    reject();
+}
+
+void QDictMgrDialog::resizeEvent(QResizeEvent *event)
+{
+    CMovedDialog::resizeEvent(event);
+    const int w = event->size().width() - 10;
+    ui->tableWidget->setColumnWidth(ColName, int(w * 0.5));
+    ui->tableWidget->setColumnWidth(ColType, int(w * 0.3));
+    ui->tableWidget->setColumnWidth(ColStatus, int(w * 0.2));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Managing the installed dictionaries: import ".dict" files, delete, reorder, enable or
+// disable them. The dialog works on its own copy of the list; nothing is written before
+// Apply, which rebuilds the merged word index and makes the collection reload.
+
+#include <memory>
+
+#include <QStringList>
+#include <QVector>
+
+#include "app/moveddialog.h"
+#include "dict/dictindexsql.h"
+
+namespace Ui { class QDictMgrDialog; }
+struct RebuildProgress;
+
+class QDictMgrDialog : public CMovedDialog
+{
+    Q_OBJECT
+public:
+    explicit QDictMgrDialog(QWidget *parent = nullptr);
+    ~QDictMgrDialog() override;
+
+    // Imports the chosen files in order (what Add does after its file dialog).
+    void AddFiles(const QStringList &files);
+    // Fills the table from the working list; `row` becomes current when it exists.
+    void RefreshTable(int row);
+    // Copies the check boxes back into the working list.
+    void ReadStatuses();
+
+    [[nodiscard]] const QVector<DictInfo> &WorkingList() const { return m_vecDict; }
+    Ui::QDictMgrDialog *form() const { return ui; }
+
+public slots:
+    void on_btnAdd_clicked();
+    void on_btnDel_clicked();
+    void on_btnUp_clicked();
+    void on_btnDown_clicked();
+    void on_btnSave_clicked();
+    void on_btnExit_clicked();
+    void on_btnClose_clicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void OnRebuildProgress(const RebuildProgress &p);
+    [[nodiscard]] QString DataFolder() const;
+
+    Ui::QDictMgrDialog *ui;
+    std::unique_ptr<CDictIndexSql> m_pIndex;
+    QVector<DictInfo> m_vecDict;
+};

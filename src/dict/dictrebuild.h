@@ -1,0 +1,48 @@
+#pragma once
+// Rebuilding the merged word index from the enabled dictionaries, as the manager's Save
+// and `zndtool reindex` do: set the list, clear the build, index every enabled
+// dictionary's data file by its type, write the index in one transaction.
+
+#include <functional>
+
+#include <QString>
+#include <QVector>
+
+#include "dict/dictdata.h"
+#include "dict/dictindexsql.h"
+
+struct RebuildProgress
+{
+    enum Stage {
+        DictStart, // a dictionary begins (entriesTotal = its header's count, when readable)
+        Entries,   // every few entries of the current dictionary
+        DictEnd,   // a dictionary is done; code 0, or why it was left out of the index
+        Writing,   // the index tables are being written
+        Done,      // finished; code is the rebuild's result
+    };
+    Stage stage = DictStart;
+    int dictIndex = 0;  // position in the list
+    int dictCount = 0;  // size of the list
+    DictInfo dict;      // the dictionary of DictStart / Entries / DictEnd
+    qint64 entriesDone = 0;
+    qint64 entriesTotal = 0;
+    int code = 0;
+};
+using RebuildCallback = std::function<void(const RebuildProgress &)>;
+
+// Indexes one data file into index, every entry by the header's type. 0; -401 cannot
+// open; -406 unsuitable header (version below 2 or format below 200); -408 damaged: the
+// entries already added are taken back out, so a damaged file leaves no trace.
+// onEntries(done, total) is called at the start, every `every` entries and at the end.
+int IndexDictFile(CDictIndexSql &index, const QString &path,
+                  const std::function<void(qint64 done, qint64 total)> &onEntries = {}, int every = 500);
+
+// Indexes one entry by dictionary type (the indexing table of the manager); item's texts
+// are modified as AddIndexWord modifies them.
+void IndexDictEntry(CDictIndexSql &index, const DictHeader &header, DictItem &item, qint64 offset);
+
+// SetDictList(list), ClearIndexBuild, IndexDictFile for each item with status 0 (a file
+// that cannot be indexed is left out and the rebuild goes on), WriteIndex. 0, or the
+// negative code of WriteIndex, in which case the previous index is left exactly as it was.
+int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
+                 const RebuildCallback &progress = {});

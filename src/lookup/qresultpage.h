@@ -1,0 +1,32 @@
+#pragma once
+// The result page of the Dictionary tab. It hands every "app://" link to the window
+// (linkClicked), follows no other link, and fills "#content" once it has loaded.
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+class QResultPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    explicit QResultPage(QObject *parent = nullptr);
+
+    // True between a successful load and the next load.
+    bool IsReady() const { return m_bReady; }
+    // Replaces the content of "#content"; contentFilled reports the outcome.
+    void SetContent(const QString &html);
+    // Fills asked for and not yet reported.
+    int PendingFills() const { return m_nPending; }
+
+signals:
+    void linkClicked(const QUrl &url);
+    // `ok` false when the page had no "#content" element.
+    void contentFilled(bool ok);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private:
+    bool m_bReady = false;
+    int m_nPending = 0;
+};

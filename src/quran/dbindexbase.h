@@ -1,0 +1,45 @@
+#pragma once
+// Base of the SQLite-backed indexes on "znddict.znd" in the data folder.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One text version of one verse.
+struct QuranVerse
+{
+    qint32 chapter = 0;
+    qint32 section = 0;
+    QString text;
+};
+
+// Result codes of the index operations.
+enum QuranIndexResult : int {
+    QuranOk = 0,
+    QuranNoNames = -1,    // no version names could be read
+    QuranNotFound = -401, // the database cannot be opened, or a query found nothing
+};
+
+class CDBIndexBase
+{
+public:
+    // Stores the data folder (no trailing separator); opens nothing.
+    explicit CDBIndexBase(const QString &dataFolder);
+
+    // Makes the default connection serve data folder + "/znddict.znd". 0, or -401.
+    virtual int Open();
+    virtual int GetSectionCount(quint16 chapter) = 0;
+    virtual int GetVerse(quint16 chapter, quint16 section, QVector<QuranVerse> &verses, QStringList &names) = 0;
+    virtual int Search(QString &text, QVector<QuranVerse> &verses, QStringList &names) = 0;
+
+    [[nodiscard]] QString DatabasePath() const;
+
+protected:
+    static void TuneConnection(QSqlDatabase db);
+    // Not deleted through the base.
+    ~CDBIndexBase() = default;
+
+    QSqlDatabase m_db;
+    QString m_strDataPath;
+};

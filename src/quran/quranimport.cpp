@@ -1,0 +1,174 @@
+#include "quran/quranimport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+#include "quran/qurantext.h"
+
+namespace {
+constexpr int kChapters = 114;
+
+using VerseKey = QPair<int, int>;
+
+// Stored form of a column; an empty text is stored as '' rather than NULL.
+QString storedText(const QString &text)
+{
+    const QString enc = encodeQuranText(text);
+    return enc.isNull() ? QString(QLatin1String("")) : enc;
+}
+
+// Reads one file of the package: chapter/verse -> the text under key ("text" or
+// "translation"); keeps the file's order in order.
+bool readVerses(const QString &path, const QString &key, QHash<VerseKey, QString> &texts,
+                QList<VerseKey> &order, QString &error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    QJsonParseError perr;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &perr);
+    if (perr.error != QJsonParseError::NoError || !doc.isArray()) {
+        error = QStringLiteral("%1: not a JSON array of chapters (%2)")
+                    .arg(QFileInfo(path).fileName(), perr.error != QJsonParseError::NoError ? perr.errorString()
+                                                                                            : QStringLiteral("top level"));
+        return false;
+    }
+    const QString file = QFileInfo(path).fileName();
+    for (const QJsonValue &cv : doc.array()) {
+        const QJsonObject chapter = cv.toObject();
+        const int c = chapter.value(QStringLiteral("id")).toInt(0);
+        if (c < 1 || c > kChapters || !chapter.value(QStringLiteral("verses")).isArray()) {
+            error = QStringLiteral("%1: a chapter without a valid id (1-114) or verse list").arg(file);
+            return false;
+        }
+        for (const QJsonValue &vv : chapter.value(QStringLiteral("verses")).toArray()) {
+            const QJsonObject verse = vv.toObject();
+            const int s = verse.value(QStringLiteral("id")).toInt(0);
+            const QJsonValue text = verse.value(key);
+            if (s < 1 || s > 65535 || !text.isString()) {
+                error = QStringLiteral("%1: chapter %2 has a verse without a valid id or \"%3\"").arg(file).arg(c).arg(key);
+                return false;
+            }
+            const VerseKey k{c, s};
+            if (texts.contains(k)) {
+                error = QStringLiteral("%1: verse %2:%3 appears twice").arg(file).arg(c).arg(s);
+                return false;
+            }
+            texts.insert(k, text.toString().trimmed());
+            order.append(k);
+        }
+    }
+    return true;
+}
+} // namespace
+
+QStringList QuranPackageVersionNames()
+{
+    return {QStringLiteral("القرآن الكريم"), QStringLiteral("马坚译本"), QStringLiteral("仝道章译本"),
+            QStringLiteral("马仲刚译本"), QStringLiteral("Saheeh International")};
+}
+
+int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &error)
+{
+    QDir dist(dir);
+    if (!dist.exists(QStringLiteral("quran.json")) && dist.exists(QStringLiteral("dist/quran.json")))
+        dist.setPath(dist.filePath(QStringLiteral("dist")));
+
+    QHash<VerseKey, QString> ar, zh, en;
+    QList<VerseKey> order, ignored;
+    if (!readVerses(dist.filePath(QStringLiteral("quran.json")), QStringLiteral("text"), ar, order, error)
+        || !readVerses(dist.filePath(QStringLiteral("quran_zh.json")), QStringLiteral("translation"), zh, ignored, error)
+        || !readVerses(dist.filePath(QStringLiteral("quran_en.json")), QStringLiteral("translation"), en, ignored, error))
+        return -401;
+    if (order.isEmpty()) {
+        error = QStringLiteral("quran.json holds no verses");
+        return -401;
+    }
+    if (zh.size() != ar.size() || en.size() != ar.size()) {
+        error = QStringLiteral("the translations do not have the same verses as quran.json (%1 Arabic, %2 Chinese, %3 English)")
+                    .arg(ar.size()).arg(zh.size()).arg(en.size());
+        return -401;
+    }
+    std::sort(order.begin(), order.end());
+    QList<QuranTextRow> out;
+    out.reserve(order.size());
+    for (const VerseKey &k : std::as_const(order)) {
+        if (!zh.contains(k) || !en.contains(k)) {
+            error = QStringLiteral("verse %1:%2 is missing from a translation").arg(k.first).arg(k.second);
+            return -401;
+        }
+        if (ar.value(k).isEmpty()) {
+            error = QStringLiteral("verse %1:%2 has no Arabic text").arg(k.first).arg(k.second);
+            return -401;
+        }
+        QuranTextRow row;
+        row.chapter = k.first;
+        row.section = k.second;
+        row.ar = ar.value(k);
+        row.cnMj = zh.value(k);
+        row.en = en.value(k);
+        out.append(row);
+    }
+    rows = out;
+    return 0;
+}
+
+int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QStringList &names, QString &error)
+{
+    if (!db.isOpen()) {
+        error = QStringLiteral("the database is not open");
+        return -401;
+    }
+    if (!db.transaction()) {
+        error = db.lastError().text();
+        return -401;
+    }
+    QSqlQuery q(db);
+    auto failed = [&](const QSqlQuery &query) {
+        error = query.lastError().text();
+        db.rollback();
+        return -401;
+    };
+    if (!q.exec(QStringLiteral("delete from quran")))
+        return failed(q);
+    if (!q.exec(QStringLiteral("delete from quran_names")))
+        return failed(q);
+    if (!q.prepare(QStringLiteral("insert into quran_names (name) values (?)")))
+        return failed(q);
+    for (const QString &name : names) {
+        q.addBindValue(name);
+        if (!q.exec())
+            return failed(q);
+    }
+    if (!q.prepare(QStringLiteral("insert into quran (chapter, section, content_ar, content_arnos, content_cn_mj, "
+                                  "content_cn_tdz, content_cn_mzg, content_en) values (?, ?, ?, ?, ?, ?, ?, ?)")))
+        return failed(q);
+    for (const QuranTextRow &r : rows) {
+        q.addBindValue(r.chapter);
+        q.addBindValue(r.section);
+        q.addBindValue(storedText(r.ar));
+        q.addBindValue(storedText(quranSearchForm(r.ar)));
+        q.addBindValue(storedText(r.cnMj));
+        q.addBindValue(storedText(r.cnTdz));
+        q.addBindValue(storedText(r.cnMzg));
+        q.addBindValue(storedText(r.en));
+        if (!q.exec())
+            return failed(q);
+    }
+    if (!db.commit()) {
+        error = db.lastError().text();
+        db.rollback();
+        return -401;
+    }
+    return 0;
+}

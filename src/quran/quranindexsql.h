@@ -1,0 +1,31 @@
+#pragma once
+// Read-only access to the Quran tables of "znddict.znd":
+//   quran (chapter, section, content_ar, content_arnos, content_cn_mj, content_cn_tdz,
+//          content_cn_mzg, content_en) and quran_names (name).
+// Results come as parallel lists: five QuranVerse records per verse (versions in the
+// column order ar, cn_mj, cn_tdz, cn_mzg, en) and, at the same index, the version name.
+// Output lists are appended to. Every query runs on the default connection.
+
+#include "quran/dbindexbase.h"
+
+class CQuranIndexSql final : public CDBIndexBase
+{
+public:
+    using CDBIndexBase::CDBIndexBase;
+
+    // Verses of the chapter (0 for a chapter without rows), or -401.
+    int GetSectionCount(quint16 chapter) override;
+    // Appends the five version names; the size of names, or -401 (nothing appended).
+    int GetVersionNames(QStringList &names);
+    // 0, -1 (no version names) or -401 (no such verse).
+    int GetVerse(quint16 chapter, quint16 section, QVector<QuranVerse> &verses, QStringList &names) override;
+    // Folds text in place to its search form (quranSearchForm). The number of matching
+    // verses, 0 when the text is empty after folding, -1 (no names) or -401 (no match).
+    // Arabic searches content_arnos, Chinese content_cn_mj, anything else content_en.
+    int Search(QString &text, QVector<QuranVerse> &verses, QStringList &names) override;
+
+    // The five display columns, in result order.
+    static const char *const kDisplayColumns[5];
+    // The column a search text of this script is matched against.
+    static QString SearchColumn(const QString &foldedText);
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The page of the Quran tab's web view: "qrc:/skin/blue/quran.html".
+// Clicked links that leave the local schemes (qrc, file, data) are reported through
+// linkClicked and not followed; the page's own links (its zoom script links) stay in it.
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+class CQuranPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    explicit CQuranPage(QObject *parent = nullptr);
+
+    static QUrl PageUrl();
+    // The Quran page has finished loading, so "#content" exists.
+    [[nodiscard]] bool IsContentReady() const { return m_bReady; }
+    [[nodiscard]] bool IsLoading() const { return m_bLoading; }
+    // Loads the Quran page unless it is loading already.
+    void LoadQuranPage();
+    // Replaces the inner HTML of "#content" (asynchronously).
+    void SetContentHtml(const QString &html);
+    // For a page that is not ready yet: loads it and shows html once it has loaded (the
+    // latest html given wins). DiscardPending forgets it.
+    void SetContentWhenLoaded(const QString &html);
+    void DiscardPending() { m_strPending.clear(); }
+
+signals:
+    void linkClicked(const QUrl &url);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private:
+    bool m_bReady = false;
+    bool m_bLoading = false;
+    QString m_strPending;
+};

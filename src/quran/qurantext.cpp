@@ -1,0 +1,81 @@
+#include "quran/qurantext.h"
+
+#include "dict/scrambler.h"
+
+namespace {
+bool isQuranicMark(char16_t c)
+{
+    return (c >= 0x0610 && c <= 0x061A)      // honorific and small high signs
+           || (c >= 0x064B && c <= 0x065F)   // harakat, maddah, hamza marks, open tanween
+           || (c >= 0x06D6 && c <= 0x06ED)   // small high marks, pause signs, small waw/yeh
+           || (c >= 0x08D3 && c <= 0x08FF)   // extended marks, open tanween U+08F0-U+08F2
+           || c == 0x0640;                   // tatweel
+}
+
+bool foldsToAlef(char16_t c)
+{
+    switch (c) {
+    case 0x0622: // alef with madda
+    case 0x0623: // alef with hamza above
+    case 0x0625: // alef with hamza below
+    case 0x0670: // superscript alef
+    case 0x0671: // alef wasla
+    case 0x0672: // alef with wavy hamza above
+    case 0x0673: // alef with wavy hamza below
+    case 0x0675: // high hamza alef
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+QString quranSearchForm(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (ch.isSpace()) {
+            pendingSpace = !out.isEmpty();
+            continue;
+        }
+        if (isQuranicMark(c))
+            continue;
+        if (pendingSpace) {
+            out.append(QLatin1Char(' '));
+            pendingSpace = false;
+        }
+        out.append(foldsToAlef(c) ? QChar(0x0627) : ch);
+    }
+    return out;
+}
+
+QString quranDisplayText(const QString &text)
+{
+    QString out = text;
+    for (QChar &ch : out) {
+        switch (ch.unicode()) {
+        case 0x0657: ch = QChar(0x08F0); break; // open fathatan
+        case 0x065E: ch = QChar(0x08F1); break; // open dammatan
+        case 0x0656: ch = QChar(0x08F2); break; // open kasratan
+        default: break;
+        }
+    }
+    return out;
+}
+
+QString encodeQuranText(const QString &text)
+{
+    QString out;
+    scrambleText(text, Quran::kQuranKey, out, ScrambleKind::Shift);
+    return out;
+}
+
+QString decodeQuranText(const QString &stored)
+{
+    QString out;
+    unscrambleText(stored, Quran::kQuranKey, out, ScrambleKind::Shift);
+    return out;
+}

@@ -1,0 +1,27 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ar">
+<context>
+    <name>CMainDialog</name>
+    <message>
+        <source>Add to newwrod</source>
+        <translation>أضف إلى الكلمات الجديدة</translation>
+    </message>
+    <message>
+        <source>Perfect the Word</source>
+        <translation>أكمل الكلمة</translation>
+    </message>
+    <message>
+        <source>The current word is not found! we will record it,thanks!</source>
+        <translation>لم يتم العثور على الكلمة الحالية! سنسجلها، شكرًا!</translation>
+    </message>
+    <message>
+        <source>Add New Word</source>
+        <translation>إضافة كلمة جديدة</translation>
+    </message>
+    <message>
+        <source>Add the Newword &lt;font color=blue&gt;%1&lt;/font&gt; successfully.</source>
+        <translation>تمت إضافة الكلمة الجديدة &lt;font color=blue&gt;%1&lt;/font&gt; بنجاح.</translation>
+    </message>
+</context>
+</TS>

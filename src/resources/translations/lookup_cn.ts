@@ -1,0 +1,27 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CMainDialog</name>
+    <message>
+        <source>Add to newwrod</source>
+        <translation>加入生词本</translation>
+    </message>
+    <message>
+        <source>Perfect the Word</source>
+        <translation>完善词条</translation>
+    </message>
+    <message>
+        <source>The current word is not found! we will record it,thanks!</source>
+        <translation>没有找到当前单词！我们会记录下来，谢谢！</translation>
+    </message>
+    <message>
+        <source>Add New Word</source>
+        <translation>添加生词</translation>
+    </message>
+    <message>
+        <source>Add the Newword &lt;font color=blue&gt;%1&lt;/font&gt; successfully.</source>
+        <translation>生词 &lt;font color=blue&gt;%1&lt;/font&gt; 添加成功。</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,27 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>CMainDialog</name>
+    <message>
+        <source>Add to newwrod</source>
+        <translation>Add to new words</translation>
+    </message>
+    <message>
+        <source>Perfect the Word</source>
+        <translation>Perfect the Word</translation>
+    </message>
+    <message>
+        <source>The current word is not found! we will record it,thanks!</source>
+        <translation>The word was not found. We will record it, thanks!</translation>
+    </message>
+    <message>
+        <source>Add New Word</source>
+        <translation>Add New Word</translation>
+    </message>
+    <message>
+        <source>Add the Newword &lt;font color=blue&gt;%1&lt;/font&gt; successfully.</source>
+        <translation>Added the new word &lt;font color=blue&gt;%1&lt;/font&gt;.</translation>
+    </message>
+</context>
+</TS>

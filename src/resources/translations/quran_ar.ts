@@ -1,0 +1,15 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ar">
+<context>
+    <name>CMainDialog</name>
+    <message>
+        <source>Please input the search content!</source>
+        <translation>الرجاء إدخال نص للبحث!</translation>
+    </message>
+    <message>
+        <source>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;Can't get any quran result,please retry!&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
+        <translation>&lt;table width=100% dir='rtl'&gt;&lt;tr&gt;&lt;td class=font1&gt;لم يُعثر على أي نتيجة في القرآن، يرجى المحاولة مرة أخرى!&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,505 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CMainDialog</name>
+    <message>
+        <source>Setting for Zindar</source>
+        <translation>Zindar 设置</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>阿拉伯语</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英语</translation>
+    </message>
+    <message>
+        <source>Dict Manage</source>
+        <translation>词典管理</translation>
+    </message>
+    <message>
+        <source>Manage all of the dicts</source>
+        <translation>管理所有词典</translation>
+    </message>
+    <message>
+        <source>Notebook manager</source>
+        <translation>记事本管理</translation>
+    </message>
+    <message>
+        <source>Manage My Word</source>
+        <translation>管理我的词库</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Goto Website</source>
+        <translation>访问网站</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>意见反馈</translation>
+    </message>
+    <message>
+        <source>Sponsor Us...</source>
+        <translation>赞助我们...</translation>
+    </message>
+    <message>
+        <source>Zindar Help</source>
+        <translation>Zindar 帮助</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>隐藏</translation>
+    </message>
+    <message>
+        <source>Hide The Main window to tray</source>
+        <translation>隐藏主窗口到托盘</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Display The Main window</source>
+        <translation>显示主窗口</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>The Arabic Chinese English dict
+Active Get clipword!</source>
+        <translation>阿中英词典
+剪贴板取词已开启！</translation>
+    </message>
+    <message>
+        <source>The Arabic Chinese English dict
+Thanks for support!</source>
+        <translation>阿中英词典
+感谢您的支持！</translation>
+    </message>
+    <message>
+        <source>Feedback is not available in this version.</source>
+        <translation>此版本暂不提供意见反馈。</translation>
+    </message>
+</context>
+<context>
+    <name>CSettingDialog</name>
+    <message>
+        <source>Dict Settings</source>
+        <translation>词典管理</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Startup with system OS start</source>
+        <translation>随系统启动</translation>
+    </message>
+    <message>
+        <source>Close to minitray</source>
+        <translation>点击关闭缩小到托盘</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Copy the word and result</source>
+        <translation>复制单词和解释</translation>
+    </message>
+    <message>
+        <source>History Count</source>
+        <translation>历史记录数量</translation>
+    </message>
+    <message>
+        <source>Cloud dict</source>
+        <translation>互联网</translation>
+    </message>
+    <message>
+        <source>Auto Sync Local Data To Server</source>
+        <translation>自动同步本地数据到服务器</translation>
+    </message>
+    <message>
+        <source>Accept Word pefect plan</source>
+        <translation>接收完善词库任务</translation>
+    </message>
+    <message>
+        <source>Auto search on Internet</source>
+        <translation>自动在互联网搜索查词结果</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAbout</name>
+    <message>
+        <source>About Zindar...</source>
+        <translation>关于 Zindar...</translation>
+    </message>
+    <message>
+        <source>Zindar--About Zindar...</source>
+        <translation>Zindar--关于 Zindar...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Zindar Dict</source>
+        <translation>Zindar 词典</translation>
+    </message>
+    <message>
+        <source>V2.5</source>
+        <translation>V2.5</translation>
+    </message>
+    <message>
+        <source>Built on Feb 18 2013</source>
+        <translation>构建于 2013年2月18日</translation>
+    </message>
+    <message>
+        <source>Copyright (C) Zindar Software. All rights reserved.</source>
+        <translation>版权所有 (C) Zindar Software。保留所有权利。</translation>
+    </message>
+    <message>
+        <source>E-mail: support@zindar.example</source>
+        <translation>电子邮件：support@zindar.example</translation>
+    </message>
+    <message>
+        <source>&lt;p align="center"&gt;This program and its dictionaries are protected by copyright law. Copying or distributing them without permission is not allowed.&lt;/p&gt;</source>
+        <translation>&lt;p align="center"&gt;本程序及其词典受版权法保护，未经许可不得复制或传播。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Author: the Zindar Dict team</source>
+        <translation>作者：Zindar 词典团队</translation>
+    </message>
+    <message>
+        <source>Zindar web site</source>
+        <translation>Zindar 网站</translation>
+    </message>
+    <message>
+        <source>Zindar community</source>
+        <translation>Zindar 社区</translation>
+    </message>
+    <message>
+        <source>The Zindar Dict team</source>
+        <translation>Zindar 词典团队</translation>
+    </message>
+    <message>
+        <source>Thanks for support us!welcome suggestions!</source>
+        <translation>感谢您的支持！欢迎提出建议！</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>QAddwordDialog</name>
+    <message>
+        <source>Add the Word</source>
+        <translation>添加新词条</translation>
+    </message>
+    <message>
+        <source>Add/Perfect the Word</source>
+        <translation>增加/完善词条</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>说明</translation>
+    </message>
+    <message>
+        <source>Example</source>
+        <translation>例句</translation>
+    </message>
+    <message>
+        <source>Explain</source>
+        <translation>解释</translation>
+    </message>
+    <message>
+        <source>Phonetic</source>
+        <translation>音标</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>The Description is Empty!</source>
+        <translation>解释不能为空！</translation>
+    </message>
+    <message>
+        <source>The Word is Empty!</source>
+        <translation>单词不能为空！</translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>单词</translation>
+    </message>
+</context>
+<context>
+    <name>CNotebookMgrDialog</name>
+    <message>
+        <source>Clear All</source>
+        <translation>清除所有</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>解释</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Missed Word</source>
+        <translation>未查到词条</translation>
+    </message>
+    <message>
+        <source>New Word</source>
+        <translation>生词本</translation>
+    </message>
+    <message>
+        <source>Notebook Manager</source>
+        <translation>记事本管理</translation>
+    </message>
+    <message>
+        <source>Search History</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>The notebook manager</source>
+        <translation>记事本管理</translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>单词</translation>
+    </message>
+</context>
+<context>
+    <name>CMyWordDialog</name>
+    <message>
+        <source>Add</source>
+        <translation>增加</translation>
+    </message>
+    <message>
+        <source>Add the Word failed!</source>
+        <translation>添加单词失败！</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>说明</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>解释</translation>
+    </message>
+    <message>
+        <source>Example</source>
+        <translation>例句</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>My Word Manager</source>
+        <translation>我的词库管理</translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>单词</translation>
+    </message>
+</context>
+<context>
+    <name>QDictMgrDialog</name>
+    <message>
+        <source>WordLib Manager</source>
+        <translation>词典管理</translation>
+    </message>
+    <message>
+        <source>Dictionary Manager</source>
+        <translation>词典管理</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Dict description</source>
+        <translation>词典说明</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>增加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Open Dict</source>
+        <translation>打开词典</translation>
+    </message>
+    <message>
+        <source>Dict Files (*.dict)</source>
+        <translation>词典文件 (*.dict)</translation>
+    </message>
+    <message>
+        <source>Index dict：</source>
+        <translation>正在索引：</translation>
+    </message>
+    <message>
+        <source>Finished Index：</source>
+        <translation>完成索引：</translation>
+    </message>
+    <message>
+        <source>Save success!</source>
+        <translation>保存成功！</translation>
+    </message>
+    <message>
+        <source>Save failed!</source>
+        <translation>保存失败！</translation>
+    </message>
+    <message>
+        <source>AR-CN</source>
+        <translation>阿中</translation>
+    </message>
+    <message>
+        <source>CN-AR</source>
+        <translation>中阿</translation>
+    </message>
+    <message>
+        <source>AR-EN</source>
+        <translation>阿英</translation>
+    </message>
+    <message>
+        <source>EN-AR</source>
+        <translation>英阿</translation>
+    </message>
+    <message>
+        <source>CN-EN</source>
+        <translation>中英</translation>
+    </message>
+    <message>
+        <source>EN-CN</source>
+        <translation>英中</translation>
+    </message>
+    <message>
+        <source>AR-CN-EN</source>
+        <translation>阿汉英三语</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>阿拉伯语</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英语</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>汉语</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+</context>
+</TS>

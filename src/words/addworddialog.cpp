@@ -1,0 +1,74 @@
+#include "words/addworddialog.h"
+#include "ui_addworddialog.h"
+
+#include <QMessageBox>
+
+#include "app/appconfig.h"
+
+namespace {
+void showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+    box.exec();
+}
+} // namespace
+
+QAddwordDialog::QAddwordDialog(QWidget *parent)
+    : CMovedDialog(parent)
+    , ui(new Ui::QAddwordDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    if (CAppConfig::Instance()->m_nLang == LangArabic)
+        setLayoutDirection(Qt::RightToLeft);
+}
+
+QAddwordDialog::~QAddwordDialog()
+{
+    delete ui;
+}
+
+void QAddwordDialog::SetItem(const DictItem &item)
+{
+    m_item = item;
+    ui->le_word->setText(item.word);
+    ui->le_phonetic->setText(item.phonetic);
+    ui->te_desc->setPlainText(item.desc);
+    ui->le_comment->setText(item.comment);
+    ui->te_example->setPlainText(item.example);
+    ui->le_phonetic->setFocus();
+}
+
+void QAddwordDialog::SetWordLocked(bool locked)
+{
+    ui->le_word->setReadOnly(locked);
+}
+
+void QAddwordDialog::on_btnSave_clicked()
+{
+    // As typed, without trimming: a word of spaces is a word.
+    m_item.word = ui->le_word->text();
+    m_item.phonetic = ui->le_phonetic->text();
+    m_item.desc = ui->te_desc->toPlainText();
+    m_item.example = ui->te_example->toPlainText();
+    m_item.comment = ui->le_comment->text();
+    if (m_item.word.isEmpty()) {
+        showMessage(tr("The Word is Empty!"));
+        return;
+    }
+    if (m_item.desc.isEmpty()) {
+        showMessage(tr("The Description is Empty!"));
+        return;
+    }
+    accept();
+}
+
+void QAddwordDialog::on_btnCancel_clicked()
+{
+    reject();
+}
+
+void QAddwordDialog::on_btnPerfectClose_clicked()
+{
+    reject();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The small form in which the user types or completes a personal word. It edits one
+// DictItem and hands it back; the caller stores it.
+
+#include "app/moveddialog.h"
+#include "dict/dictdata.h"
+
+namespace Ui { class QAddwordDialog; }
+
+class QAddwordDialog : public CMovedDialog
+{
+    Q_OBJECT
+public:
+    explicit QAddwordDialog(QWidget *parent = nullptr);
+    ~QAddwordDialog() override;
+
+    // Copies the whole record and shows its texts; the focus goes to the phonetic field.
+    void SetItem(const DictItem &item);
+    // The edited record: after Save the form's texts, every other field as SetItem set it.
+    [[nodiscard]] DictItem GetItem() const { return m_item; }
+    // Keeps the word as it is (the personal-word manager's Modify finds the row by its word).
+    void SetWordLocked(bool locked);
+
+    Ui::QAddwordDialog *form() const { return ui; }
+
+public slots:
+    void on_btnSave_clicked();
+    void on_btnCancel_clicked();
+    void on_btnPerfectClose_clicked();
+
+private:
+    Ui::QAddwordDialog *ui;
+    DictItem m_item;
+};

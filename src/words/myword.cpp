@@ -1,0 +1,158 @@
+#include "words/myword.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "app/appconfig.h"
+#include "words/sqltransaction.h"
+
+namespace {
+void stampMyWord()
+{
+    CAppConfig *config = CAppConfig::Instance();
+    config->m_dtSyncMyWord = QDateTime::currentDateTime();
+    config->m_bSaved = false;
+}
+
+const QString kColumns = QStringLiteral("id,word,description,phonetic,comment,example");
+
+void readRows(QSqlQuery &q, QVector<DictItem> &out)
+{
+    while (q.next()) {
+        DictItem item;
+        item.id = q.value(0).toLongLong();
+        item.word = q.value(1).toString();
+        item.desc = q.value(2).toString();
+        item.phonetic = q.value(3).toString();
+        item.comment = q.value(4).toString();
+        item.example = q.value(5).toString();
+        out.append(item);
+    }
+}
+
+bool insertRow(QSqlQuery &q, const DictItem &item)
+{
+    const QString sql = QStringLiteral(
+        "insert into myword (word,description,phonetic,comment,example) values (?,?,?,?,?)");
+    qDebug() << "myword:" << sql << item.word;
+    if (!q.prepare(sql))
+        return false;
+    q.addBindValue(item.word);
+    q.addBindValue(item.desc);
+    q.addBindValue(item.phonetic);
+    q.addBindValue(item.comment);
+    q.addBindValue(item.example);
+    return q.exec();
+}
+
+// LIKE pattern that matches `prefix` literally at the start of the word.
+QString likePrefixPattern(const QString &prefix)
+{
+    QString p;
+    p.reserve(prefix.size() + 1);
+    for (const QChar c : prefix) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            p.append(u'\\');
+        p.append(c);
+    }
+    p.append(u'%');
+    return p;
+}
+} // namespace
+
+CMyWord *CMyWord::Instance()
+{
+    static CMyWord *instance = new CMyWord;
+    return instance;
+}
+
+int CMyWord::AddWord(const DictItem &item)
+{
+    if (item.word.isEmpty())
+        return 0;
+    QSqlQuery q;
+    const QString find = QStringLiteral("select %1 from myword where word=?").arg(kColumns);
+    qDebug() << "myword:" << find << item.word;
+    q.prepare(find);
+    q.addBindValue(item.word);
+    if (q.exec() && q.next())
+        return 0;
+    q.finish();
+    const bool ok = insertRow(q, item);
+    stampMyWord();
+    return ok ? q.lastInsertId().toInt() : 0;
+}
+
+void CMyWord::UpdateWord(const DictItem &item)
+{
+    QSqlQuery q;
+    const QString sql = QStringLiteral(
+        "update myword set description=?,phonetic=?,comment=?,example=? where word=?");
+    qDebug() << "myword:" << sql << item.word;
+    q.prepare(sql);
+    q.addBindValue(item.desc);
+    q.addBindValue(item.phonetic);
+    q.addBindValue(item.comment);
+    q.addBindValue(item.example);
+    q.addBindValue(item.word);
+    q.exec();
+    stampMyWord();
+}
+
+void CMyWord::DeleteWord(int id)
+{
+    QSqlQuery q;
+    const QString sql = QStringLiteral("delete from myword where id=%1").arg(id);
+    qDebug() << "myword:" << sql;
+    q.exec(sql);
+    stampMyWord();
+}
+
+int CMyWord::GetAllWords(QVector<DictItem> &out)
+{
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("select %1 from myword order by id desc").arg(kColumns);
+    qDebug() << "myword:" << sql;
+    q.exec(sql);
+    readRows(q, out);
+    return 0;
+}
+
+int CMyWord::FindWords(const QString &word, bool exactMatch, QVector<DictItem> &out)
+{
+    out.clear();
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    const QString sql = exactMatch
+        ? QStringLiteral("select %1 from myword where word=?").arg(kColumns)
+        : QStringLiteral("select %1 from myword where word like ? escape '\\'").arg(kColumns);
+    qDebug() << "myword:" << sql << word;
+    q.prepare(sql);
+    q.addBindValue(exactMatch ? word : likePrefixPattern(word));
+    if (q.exec())
+        readRows(q, out);
+    return int(out.size());
+}
+
+int CMyWord::SaveAll(const QVector<DictItem> &items)
+{
+    SqlTransaction tx(QSqlDatabase::database());
+    if (!tx.isActive())
+        return -1;
+    QSqlQuery q;
+    if (!q.exec(QStringLiteral("delete from myword"))) {
+        qDebug() << "DB Write failed:" << q.lastQuery() << q.lastError().text();
+        return -1;
+    }
+    for (const DictItem &item : items) {
+        if (!insertRow(q, item)) {
+            qDebug() << "DB Write failed:" << q.lastQuery() << q.lastError().text();
+            return -1; // the guard rolls back: the table stays as it was
+        }
+    }
+    return tx.commit() ? 0 : -1;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The user's own words ("My Word") in the table "myword" of the default database
+// connection. Records are DictItems: id, word, phonetic, desc (the description),
+// comment and example are stored; every other field stays at its default.
+// Changes made by the user stamp CAppConfig::m_dtSyncMyWord.
+
+#include <QString>
+#include <QVector>
+
+#include "dict/dictdata.h"
+
+class CMyWord
+{
+public:
+    CMyWord() = default;
+    // The program's instance, created on first use (the database must be open).
+    static CMyWord *Instance();
+
+    // Adds the item unless a row with the same word exists. Returns the new row's
+    // id, or 0 when nothing was added. Stamps when it writes.
+    int AddWord(const DictItem &item);
+    // Overwrites description, phonetic, comment and example of the row(s) with the
+    // item's word; never inserts. Stamps.
+    void UpdateWord(const DictItem &item);
+    // Deletes the row with that id. Stamps.
+    void DeleteWord(int id);
+    // Appends every row to `out`, newest first. Returns 0.
+    int GetAllWords(QVector<DictItem> &out);
+    // Replaces `out` with the rows whose word equals `word` (exactMatch) or begins
+    // with it (ASCII letters without regard to case; "%" and "_" match literally).
+    // Returns their number.  FindWords("ab", false, out) finds ab, abc, ABd, not cab.
+    int FindWords(const QString &word, bool exactMatch, QVector<DictItem> &out);
+    // Replaces the whole table with `items` in one transaction: all of them, or on
+    // failure the table exactly as before and -1. Does not stamp.
+    [[nodiscard]] int SaveAll(const QVector<DictItem> &items);
+};

@@ -1,0 +1,135 @@
+#include "words/myworddialog.h"
+#include "ui_myworddialog.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QResizeEvent>
+
+#include "app/appconfig.h"
+#include "words/addworddialog.h"
+#include "words/myword.h"
+
+CMyWordDialog::CMyWordDialog(QWidget *parent)
+    : CMovedDialog(parent)
+    , ui(new Ui::CMyWordDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    ui->twWords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->twWords->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->twWords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CMyWord::Instance()->GetAllWords(m_vecItems);
+    InitTableHeader();
+    ShowList(0);
+    setLayoutDirection(CAppConfig::Instance()->m_nLang == LangArabic ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+CMyWordDialog::~CMyWordDialog()
+{
+    delete ui;
+}
+
+void CMyWordDialog::InitTableHeader()
+{
+    ui->twWords->setColumnCount(4);
+    ui->twWords->setHorizontalHeaderLabels({tr("Word"), tr("Description"), tr("Comment"), tr("Example")});
+}
+
+void CMyWordDialog::SetTableRow(int row, const DictItem &item)
+{
+    const QString texts[] = {item.word, item.desc, item.comment, item.example};
+    for (int col = 0; col < 4; ++col) {
+        auto *cell = new QTableWidgetItem(texts[col]);
+        cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+        ui->twWords->setItem(row, col, cell);
+    }
+}
+
+void CMyWordDialog::ShowList(int row)
+{
+    QTableWidget *table = ui->twWords;
+    table->clearContents();
+    table->setRowCount(int(m_vecItems.size()));
+    for (int i = 0; i < m_vecItems.size(); ++i)
+        SetTableRow(i, m_vecItems[i]);
+    if (row >= 0 && row < table->rowCount())
+        table->setCurrentCell(row, 0);
+    else
+        table->setCurrentCell(-1, -1);
+}
+
+bool CMyWordDialog::HasCurrentRow() const
+{
+    const int row = ui->twWords->currentRow();
+    return row >= 0 && row < m_vecItems.size();
+}
+
+void CMyWordDialog::on_btnAdd_clicked()
+{
+    QAddwordDialog dlg;
+    if (dlg.exec() != QDialog::Accepted) {
+        qDebug() << "rejected";
+        return;
+    }
+    DictItem item = dlg.GetItem();
+    const int id = CMyWord::Instance()->AddWord(item);
+    if (id == 0) {
+        QMessageBox box(QMessageBox::NoIcon, QString(), tr("Add the Word failed!"), QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    item.id = id;
+    m_vecItems.prepend(item);
+    ShowList(0);
+}
+
+void CMyWordDialog::on_btnDelete_clicked()
+{
+    if (m_vecItems.isEmpty() || !HasCurrentRow())
+        return;
+    const int row = ui->twWords->currentRow();
+    CMyWord::Instance()->DeleteWord(int(m_vecItems[row].id));
+    m_vecItems.removeAt(row);
+    ShowList(row);
+}
+
+void CMyWordDialog::on_btnModify_clicked()
+{
+    if (!HasCurrentRow())
+        return;
+    const int row = ui->twWords->currentRow();
+    QAddwordDialog dlg;
+    dlg.SetItem(m_vecItems[row]);
+    // The stored row is found by its word: a changed word would store nothing.
+    dlg.SetWordLocked(true);
+    if (dlg.exec() != QDialog::Accepted) {
+        qDebug() << "rejected";
+        return;
+    }
+    const DictItem item = dlg.GetItem();
+    if (item.word.isEmpty())
+        return;
+    CMyWord::Instance()->UpdateWord(item);
+    m_vecItems[row] = item;
+    ShowList(row);
+}
+
+void CMyWordDialog::on_btnExit_clicked()
+{
+    close();
+}
+
+void CMyWordDialog::on_btnClose_clicked()
+{
+    close();
+}
+
+void CMyWordDialog::resizeEvent(QResizeEvent *event)
+{
+    CMovedDialog::resizeEvent(event);
+    const int w = event->size().width() - 10;
+    ui->twWords->setColumnWidth(0, int(w * 0.2));
+    ui->twWords->setColumnWidth(1, int(w * 0.25));
+    ui->twWords->setColumnWidth(2, int(w * 0.25));
+    ui->twWords->setColumnWidth(3, int(w * 0.3));
+}

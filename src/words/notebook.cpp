@@ -1,0 +1,176 @@
+#include "words/notebook.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "app/appconfig.h"
+#include "words/sqltransaction.h"
+
+namespace {
+void stampNotebook()
+{
+    CAppConfig *config = CAppConfig::Instance();
+    config->m_dtSyncNotebook = QDateTime::currentDateTime();
+    config->m_bSaved = false;
+}
+
+bool insertRow(QSqlQuery &q, const NotebookItem &item, bool withIdxid)
+{
+    const QString sql = withIdxid
+        ? QStringLiteral("insert into notebook (word,desc,type,idxid) values (?,?,%1,%2)")
+              .arg(item.type).arg(item.idxid)
+        : QStringLiteral("insert into notebook (word,type,desc) values (?,%1,?)").arg(item.type);
+    qDebug() << "notebook:" << sql << item.word;
+    if (!q.prepare(sql))
+        return false;
+    q.addBindValue(item.word);
+    q.addBindValue(item.desc);
+    return q.exec();
+}
+} // namespace
+
+CNotebook *CNotebook::Instance()
+{
+    static CNotebook *instance = new CNotebook;
+    return instance;
+}
+
+void CNotebook::DeleteItem(int id)
+{
+    QSqlQuery q;
+    q.exec(QStringLiteral("delete from notebook where id=%1").arg(id));
+    stampNotebook();
+}
+
+void CNotebook::DeleteType(int type)
+{
+    QSqlQuery q;
+    q.exec(QStringLiteral("delete from notebook where type=%1").arg(type));
+    stampNotebook();
+}
+
+int CNotebook::AddItem(NotebookItem &item)
+{
+    if (item.word.isEmpty())
+        return 0;
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select word,idxid from notebook where type=%1 and word=?").arg(item.type));
+    q.addBindValue(item.word);
+    if (q.exec() && q.next())
+        return 0;
+    q.finish();
+    const bool ok = insertRow(q, item, true);
+    if (item.type != NotebookHistory)
+        stampNotebook();
+    return ok ? q.lastInsertId().toInt() : 0;
+}
+
+int CNotebook::GetItems(int type, QVector<NotebookItem> &out)
+{
+    out.clear();
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (type != NotebookAllSynced)
+        q.exec(QStringLiteral("select id,type,word,desc,idxid from notebook where type=%1 order by id desc").arg(type));
+    else
+        q.exec(QStringLiteral("select id,type,word,desc,idxid from notebook  where type!=1 order by id asc"));
+    while (q.next()) {
+        NotebookItem item;
+        item.id = q.value(0).toInt();
+        item.type = q.value(1).toInt();
+        item.word = q.value(2).toString();
+        item.desc = q.value(3).toString();
+        item.idxid = q.value(4).toUInt();
+        out.append(item);
+    }
+    return 0;
+}
+
+int CNotebook::SaveAll(const QVector<NotebookItem> &items)
+{
+    // The search history is local only: a downloaded list replaces the synchronised rows.
+    SqlTransaction tx(QSqlDatabase::database());
+    if (!tx.isActive())
+        return -1;
+    QSqlQuery q;
+    if (!q.exec(QStringLiteral("delete from notebook where type!=1"))) {
+        qDebug() << "DB Write failed:" << q.lastQuery() << q.lastError().text();
+        return -1;
+    }
+    for (const NotebookItem &item : items) {
+        if (item.type == NotebookHistory)
+            continue;
+        if (!insertRow(q, item, false)) {
+            qDebug() << "DB Write failed:" << q.lastQuery() << q.lastError().text();
+            return -1; // the guard rolls back: the table stays as it was
+        }
+    }
+    return tx.commit() ? 0 : -1;
+}
+
+CSearchHistory::CSearchHistory()
+{
+    GetItems(NotebookHistory, m_vecHistory);
+}
+
+CSearchHistory *CSearchHistory::Instance()
+{
+    static CSearchHistory *instance = new CSearchHistory;
+    return instance;
+}
+
+int CSearchHistory::AddItem(NotebookItem &item)
+{
+    item.type = NotebookHistory;
+    const int id = CNotebook::AddItem(item);
+    if (id <= 0)
+        return id;
+    item.id = id;
+    m_vecHistory.prepend(item);
+    return id;
+}
+
+void CSearchHistory::DeleteItem(int id)
+{
+    for (qsizetype i = 0; i < m_vecHistory.size(); ++i) {
+        if (m_vecHistory.at(i).id == id) {
+            m_vecHistory.removeAt(i);
+            break;
+        }
+    }
+    CNotebook::DeleteItem(id);
+}
+
+int CSearchHistory::GetHistory(QVector<NotebookItem> &out)
+{
+    out.clear();
+    if (m_vecHistory.isEmpty())
+        GetItems(NotebookHistory, m_vecHistory);
+    out = m_vecHistory;
+    return 0;
+}
+
+void CSearchHistory::ClearHistory()
+{
+    m_vecHistory.clear();
+    DeleteType(NotebookHistory);
+}
+
+QString CSearchHistory::PrevWord()
+{
+    if (m_vecHistory.isEmpty())
+        return QString();
+    m_nCursor = qBound(0, m_nCursor - 1, int(m_vecHistory.size()) - 1);
+    return m_vecHistory.at(m_nCursor).word;
+}
+
+QString CSearchHistory::NextWord()
+{
+    if (m_vecHistory.isEmpty())
+        return QString();
+    m_nCursor = qBound(0, m_nCursor + 1, int(m_vecHistory.size()) - 1);
+    return m_vecHistory.at(m_nCursor).word;
+}

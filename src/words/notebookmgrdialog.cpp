@@ -1,0 +1,124 @@
+#include "words/notebookmgrdialog.h"
+#include "ui_notebookmgrdialog.h"
+
+#include <QResizeEvent>
+
+#include "app/appconfig.h"
+
+CNotebookMgrDialog::CNotebookMgrDialog(QWidget *parent)
+    : CMovedDialog(parent)
+    , ui(new Ui::CNotebookMgrDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    CSearchHistory::Instance()->GetHistory(m_vecItems);
+
+    ui->twWords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->twWords->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->twWords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->twWords->setColumnCount(2);
+    ui->twWords->setHorizontalHeaderLabels({tr("Word"), tr("Description")});
+    ShowList(0);
+
+    setLayoutDirection(CAppConfig::Instance()->m_nLang == LangArabic ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+CNotebookMgrDialog::~CNotebookMgrDialog()
+{
+    delete ui;
+}
+
+void CNotebookMgrDialog::ShowList(int row)
+{
+    QTableWidget *table = ui->twWords;
+    table->clearContents();
+    table->setRowCount(int(m_vecItems.size()));
+    for (int i = 0; i < m_vecItems.size(); ++i) {
+        auto *word = new QTableWidgetItem(m_vecItems[i].word);
+        auto *desc = new QTableWidgetItem(m_vecItems[i].desc);
+        word->setFlags(word->flags() & ~Qt::ItemIsEditable);
+        desc->setFlags(desc->flags() & ~Qt::ItemIsEditable);
+        table->setItem(i, 0, word);
+        table->setItem(i, 1, desc);
+    }
+    if (row >= 0 && row < table->rowCount())
+        table->setCurrentCell(row, 0);
+    else
+        table->setCurrentCell(-1, -1);
+}
+
+bool CNotebookMgrDialog::HasCurrentRow() const
+{
+    const int row = ui->twWords->currentRow();
+    return row >= 0 && row < m_vecItems.size();
+}
+
+void CNotebookMgrDialog::on_rad_history_clicked(bool checked)
+{
+    if (!checked)
+        return;
+    CSearchHistory::Instance()->GetHistory(m_vecItems);
+    ShowList(0);
+}
+
+void CNotebookMgrDialog::on_rad_newword_clicked(bool checked)
+{
+    if (!checked)
+        return;
+    CNotebook::Instance()->GetItems(NotebookNewWord, m_vecItems);
+    ShowList(0);
+}
+
+void CNotebookMgrDialog::on_rad_missed_clicked(bool checked)
+{
+    if (!checked)
+        return;
+    CNotebook::Instance()->GetItems(NotebookMissedWord, m_vecItems);
+    ShowList(0);
+}
+
+void CNotebookMgrDialog::on_btnDelete_clicked()
+{
+    if (!HasCurrentRow())
+        return;
+    const int row = ui->twWords->currentRow();
+    // History goes through its own store so that Previous/Next lose the word too.
+    if (ui->rad_history->isChecked())
+        CSearchHistory::Instance()->DeleteItem(m_vecItems[row].id);
+    else
+        CNotebook::Instance()->DeleteItem(m_vecItems[row].id);
+    m_vecItems.removeAt(row);
+    ShowList(qMin(row, int(m_vecItems.size()) - 1));
+}
+
+void CNotebookMgrDialog::on_btnClear_clicked()
+{
+    if (!HasCurrentRow())
+        return;
+    if (ui->rad_history->isChecked())
+        CSearchHistory::Instance()->ClearHistory();
+    else if (ui->rad_newword->isChecked())
+        CNotebook::Instance()->DeleteType(NotebookNewWord);
+    else
+        CNotebook::Instance()->DeleteType(NotebookMissedWord);
+    m_vecItems.clear();
+    ShowList(0);
+}
+
+void CNotebookMgrDialog::on_btnExit_clicked()
+{
+    close();
+}
+
+void CNotebookMgrDialog::on_btnClose_clicked()
+{
+    close();
+}
+
+void CNotebookMgrDialog::resizeEvent(QResizeEvent *event)
+{
+    CMovedDialog::resizeEvent(event);
+    const int w = event->size().width() - 20;
+    ui->twWords->setColumnWidth(0, int(w * 0.45));
+    ui->twWords->setColumnWidth(1, int(w * 0.55));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Browses the notebook one kind at a time (search history, new words, missed words)
+// and deletes single entries or a whole kind. Deletions go to the stores at once.
+
+#include <QVector>
+
+#include "app/moveddialog.h"
+#include "words/notebook.h"
+
+namespace Ui { class CNotebookMgrDialog; }
+
+class CNotebookMgrDialog : public CMovedDialog
+{
+    Q_OBJECT
+public:
+    explicit CNotebookMgrDialog(QWidget *parent = nullptr);
+    ~CNotebookMgrDialog() override;
+
+    Ui::CNotebookMgrDialog *form() const { return ui; }
+
+public slots:
+    void on_rad_history_clicked(bool checked);
+    void on_rad_newword_clicked(bool checked);
+    void on_rad_missed_clicked(bool checked);
+    void on_btnDelete_clicked();
+    void on_btnClear_clicked();
+    void on_btnExit_clicked();
+    void on_btnClose_clicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Fills the table from the shown list; `row` becomes current when it exists.
+    void ShowList(int row);
+    [[nodiscard]] bool HasCurrentRow() const;
+
+    Ui::CNotebookMgrDialog *ui;
+    QVector<NotebookItem> m_vecItems;
+};

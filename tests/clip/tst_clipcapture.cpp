@@ -1,0 +1,244 @@
+// Clipboard capture in the main window, on a small installation written and indexed by
+// the engine's own writer and rebuild. Offscreen, QClipboard::setText emits dataChanged
+// synchronously, as a copy in another program would.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSqlQuery>
+
+#include "common/zndtest.h"
+#include "app/appconfig.h"
+#include "app/maindialog.h"
+#include "clip/customtooltip.h"
+#include "dict/dictarray.h"
+#include "dict/dictdata.h"
+#include "dict/dictindexsql.h"
+#include "dict/dictrebuild.h"
+#include "ui_maindialog.h"
+#include "words/notebook.h"
+
+class TestClipCapture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void capture_data();
+    void capture();
+    void repeatedCopyRecordsOnce();
+    void eightEntriesShowSix();
+    void switchedOff();
+    void quickSuccessionLeavesLast();
+
+private:
+    QTemporaryDir m_data;
+    CMainDialog *m_dlg = nullptr;
+
+    static void copy(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+    static int historyRows(const QString &word);
+    static QString balloonText();
+};
+
+static DictItem item(const QString &word, const QString &desc, const QString &comment = {})
+{
+    DictItem it;
+    it.word = word;
+    it.desc = desc;
+    it.comment = comment;
+    return it;
+}
+
+static void writeDict(const QString &dir, quint32 id, const QString &name, const QVector<DictItem> &items)
+{
+    DictHeader h;
+    h.dictId = id;
+    h.type = 8; // English: headwords indexed lower-cased
+    h.name = name;
+    h.fileName = name.toLower();
+    QCOMPARE(WriteDataFile(dir + QLatin1Char('/') + h.fileName + QStringLiteral(".zndd"), h, items), 0);
+}
+
+void TestClipCapture::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    const QString dir = m_data.path();
+    QVector<DictItem> oxford{item(QStringLiteral("apple"), QStringLiteral("<i>a fruit</i>"), QStringLiteral("pome")),
+                             item(QStringLiteral("banana"), QStringLiteral("yellow fruit")),
+                             item(QStringLiteral("ghost"), QString())};
+    for (int i = 0; i < 8; ++i)
+        oxford << item(QStringLiteral("pear"), QStringLiteral("pear sense %1").arg(i));
+    writeDict(dir, 101, QStringLiteral("Oxford"), oxford);
+    writeDict(dir, 102, QStringLiteral("Collins"), {item(QStringLiteral("apple"), QStringLiteral("pomme"))});
+    {
+        CDictIndexSql index(dir);
+        QVERIFY(index.IsOpen());
+        index.Load();
+        const QVector<DictInfo> list{{101, 8, QStringLiteral("Oxford"), QStringLiteral("oxford"), 0},
+                                     {102, 8, QStringLiteral("Collins"), QStringLiteral("collins"), 0}};
+        QCOMPARE(RebuildIndex(index, list, dir), 0);
+    }
+    qputenv("ZNDDICT_DATA", dir.toUtf8());
+    m_dlg = new CMainDialog; // opens the collection on the data folder
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("apple")) > 0);
+}
+
+void TestClipCapture::init()
+{
+    QCustomToolTip::HideTip();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CAppConfig::Instance()->m_bClipboardGetWord = true;
+    m_dlg->form()->chkClipGetword->setChecked(true);
+}
+
+void TestClipCapture::cleanupTestCase()
+{
+    QCustomToolTip::HideTip();
+    delete m_dlg;
+}
+
+int TestClipCapture::historyRows(const QString &word)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select count(*) from notebook where type=1 and word=?"));
+    q.addBindValue(word);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+// The rich text of the balloon's content label (the one that is not the title).
+QString TestClipCapture::balloonText()
+{
+    QCustomToolTip *tip = QCustomToolTip::Current();
+    if (!tip)
+        return QString();
+    const QList<QLabel *> labels = tip->findChildren<QLabel *>();
+    return labels.size() == 2 ? labels.at(1)->text() : QString();
+}
+
+void TestClipCapture::capture_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<bool>("balloon");
+    QTest::addColumn<QStringList>("inOrder"); // texts the balloon shows, in this order
+    QTest::addColumn<QString>("historyDesc");  // desc of the history row; null: no row
+
+    QTest::newRow("Apple: both dictionaries in order, markup kept")
+        << QStringLiteral("Apple") << true
+        << QStringList{"Oxford", "apple", "<i>a fruit</i>", "pome", "Collins", "pomme"}
+        << QStringLiteral("pomme");
+    QTest::newRow("blanks and capitals") << QStringLiteral("  BANANA\n") << true
+                                         << QStringList{"banana", "yellow fruit"}
+                                         << QStringLiteral("yellow fruit");
+    QTest::newRow("known word without description: title alone, still recorded")
+        << QStringLiteral("ghost") << true << QStringList{} << QStringLiteral("");
+    QTest::newRow("unknown word") << QStringLiteral("xyzzy") << false << QStringList{} << QString();
+    QTest::newRow("several words") << QStringLiteral("apple banana") << false << QStringList{}
+                                   << QString();
+    // Looked up, the blanks would be simplified away and "apple" found.
+    QTest::newRow("very large text is skipped")
+        << QStringLiteral("apple") + QString(4 << 20, QLatin1Char(' ')) << false << QStringList{}
+        << QString();
+}
+
+void TestClipCapture::capture()
+{
+    QFETCH(QString, copied);
+    QFETCH(bool, balloon);
+    QFETCH(QStringList, inOrder);
+    QFETCH(QString, historyDesc);
+
+    QElapsedTimer clock;
+    clock.start();
+    copy(copied);
+    QVERIFY2(clock.elapsed() < 1000, "the copy stalled the window");
+
+    QCOMPARE(QCustomToolTip::Current() != nullptr, balloon);
+    const QString shown = balloonText();
+    qsizetype at = 0;
+    for (const QString &t : inOrder) {
+        const qsizetype next = shown.indexOf(t, at);
+        QVERIFY2(next >= 0, qPrintable(t + QStringLiteral(" missing or out of order in ") + shown));
+        at = next + t.size();
+    }
+    if (balloon && inOrder.isEmpty())
+        QCOMPARE(shown, QString());
+    if (balloon)
+        QCOMPARE(QCustomToolTip::Current()->findChildren<QLabel *>().at(0)->text(),
+                 QStringLiteral("<b><font size='4' color='#1E4363'>%1</font></b>")
+                     .arg(QCoreApplication::translate("CMainDialog", "Zindar Dict")));
+
+    QCOMPARE(historyRows(copied), historyDesc.isNull() ? 0 : 1);
+    if (!historyDesc.isNull()) {
+        QVector<NotebookItem> history;
+        CSearchHistory::Instance()->GetHistory(history);
+        QVERIFY(!history.isEmpty());
+        QCOMPARE(history.first().word, copied); // as copied, not normalised
+        QCOMPARE(history.first().desc, historyDesc);
+        QCOMPARE(history.first().idxid, 0u);
+    }
+}
+
+void TestClipCapture::repeatedCopyRecordsOnce()
+{
+    const QString word = QStringLiteral("Apple");
+    copy(word);
+    copy(QStringLiteral("banana"));
+    copy(word);
+    QVERIFY(QCustomToolTip::Current());
+    QCOMPARE(historyRows(word), 1);
+    QVector<NotebookItem> history;
+    CSearchHistory::Instance()->GetHistory(history);
+    int inList = 0;
+    for (const NotebookItem &h : history)
+        inList += h.word == word;
+    QCOMPARE(inList, 1);
+}
+
+void TestClipCapture::eightEntriesShowSix()
+{
+    copy(QStringLiteral("pear"));
+    const QString shown = balloonText();
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(shown.contains(QStringLiteral("pear sense %1<").arg(i)), i < 6);
+}
+
+void TestClipCapture::switchedOff()
+{
+    CAppConfig *config = CAppConfig::Instance();
+    QCheckBox *box = m_dlg->form()->chkClipGetword;
+    config->m_bSaved = true;
+    box->click();
+    QVERIFY(!config->m_bClipboardGetWord);
+    QVERIFY(!config->m_bSaved);
+
+    const QString word = QStringLiteral("BANANA");
+    copy(word);
+    QCOMPARE(QCustomToolTip::Current(), nullptr);
+    QCOMPARE(historyRows(word), 0);
+
+    box->click();
+    QVERIFY(config->m_bClipboardGetWord);
+    copy(word);
+    QVERIFY(QCustomToolTip::Current());
+    QCOMPARE(historyRows(word), 1);
+}
+
+void TestClipCapture::quickSuccessionLeavesLast()
+{
+    copy(QStringLiteral("apple"));
+    QPointer<QCustomToolTip> first = QCustomToolTip::Current();
+    copy(QStringLiteral("banana"));
+    QVERIFY(QCustomToolTip::Current() && QCustomToolTip::Current() != first);
+    QVERIFY(balloonText().contains(QLatin1String("yellow fruit")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+}
+
+ZND_TEST_MAIN(TestClipCapture)
+#include "tst_clipcapture.moc"

@@ -1,0 +1,134 @@
+// zndtool's dictionary commands, run as the real program on installations made here.
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "common/zndtest.h"
+#include "dict/dictdata.h"
+#include "dictfixtures.h"
+
+namespace {
+struct Run
+{
+    int code = -1;
+    QString out;
+    QStringList errLines;
+};
+
+Run zndtool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZNDTOOL_PATH), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.errLines = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return r;
+}
+
+DictItem item(const QString &word, const QString &desc, const QString &example = QString())
+{
+    DictItem e = Fixture::entry(word, desc, QStringLiteral("note"));
+    e.phonetic = QStringLiteral("ph");
+    e.kind = QStringLiteral("n.");
+    e.example = example;
+    e.splitWords = 0;
+    return e;
+}
+} // namespace
+
+class TestZndtoolDict : public QObject
+{
+    Q_OBJECT
+private slots:
+    void endToEnd();
+    void errors_data();
+    void errors();
+};
+
+void TestZndtoolDict::endToEnd()
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("data"));
+    QCOMPARE(zndtool({QStringLiteral("init"), data}).code, 0);
+    QVERIFY(QFile::exists(data + QStringLiteral("/znddict.znd")));
+
+    Fixture::OldSource old(8101, 4, 2, QStringLiteral("Old EN-AR"), QStringLiteral("oldenar"));
+    old.entry(item(QStringLiteral("Book"), QStringLiteral("<b>كِتَاب</b>"), QStringLiteral("one\ntwo")));
+    old.entry(item(QStringLiteral("booklet"), QStringLiteral("كتيب")));
+    QVERIFY(old.save(tmp.filePath(QStringLiteral("old.dict"))));
+    QVERIFY(WriteDataFile(tmp.filePath(QStringLiteral("cur.dict")),
+                          Fixture::header(8102, 8, QStringLiteral("curen")),
+                          {item(QStringLiteral("book"), QStringLiteral("a <i>written</i> work"))}) == 0);
+
+    Run r = zndtool({QStringLiteral("info"), tmp.filePath(QStringLiteral("old.dict"))});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(QStringLiteral("layout: older")));
+    QVERIFY(r.out.contains(QStringLiteral("name: Old EN-AR")));
+
+    r = zndtool({QStringLiteral("add"), data, tmp.filePath(QStringLiteral("old.dict")), tmp.filePath(QStringLiteral("cur.dict"))});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.errLines.isEmpty());
+    r = zndtool({QStringLiteral("add"), data, tmp.filePath(QStringLiteral("old.dict"))});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.errLines.size(), 1);
+
+    r = zndtool({QStringLiteral("list"), data});
+    QCOMPARE(r.code, 0);
+    const QStringList rows = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows[0].startsWith(QStringLiteral("1\tOld EN-AR\tEN-AR\tenabled")));
+    QVERIFY(rows[1].startsWith(QStringLiteral("2\tDict curen\tEnglish\tenabled")));
+
+    QCOMPARE(zndtool({QStringLiteral("reindex"), data}).code, 0);
+    r = zndtool({QStringLiteral("lookup"), data, QStringLiteral("  BOOK")});
+    QCOMPARE(r.code, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QVERIFY(lines[0].startsWith(QStringLiteral("book\t")));
+    QVERIFY(r.out.contains(QStringLiteral("booklet\t")));
+    // Both dictionaries' entries, in list order, as plain text.
+    const qsizetype a = r.out.indexOf(QStringLiteral("== Old EN-AR"));
+    const qsizetype b = r.out.indexOf(QStringLiteral("== Dict curen"));
+    QVERIFY(a > 0 && b > a);
+    QVERIFY(r.out.contains(QStringLiteral("desc: كِتَاب\n")));
+    QVERIFY(r.out.contains(QStringLiteral("desc: a written work")));
+    QVERIFY(r.out.contains(QStringLiteral("example: one\n")));
+    QVERIFY(!r.out.contains(QStringLiteral("<")));
+    // The Arabic explanation of the bidirectional-less EN-AR file is not a headword.
+    QCOMPARE(zndtool({QStringLiteral("lookup"), data, QStringLiteral("كِتَاب")}).code, 1);
+}
+
+void TestZndtoolDict::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no installation") << QStringList{QStringLiteral("list"), QStringLiteral("@/nowhere")};
+    QTest::newRow("add without files") << QStringList{QStringLiteral("add"), QStringLiteral("@")};
+    QTest::newRow("add a missing file") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/none.dict")};
+    QTest::newRow("add a file leaving the folder") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/evil.dict")};
+    QTest::newRow("lookup an unknown word") << QStringList{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("nothing")};
+    QTest::newRow("lookup a blank word") << QStringList{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("   ")};
+    QTest::newRow("info of a missing file") << QStringList{QStringLiteral("info"), QStringLiteral("@/none.dict")};
+}
+
+void TestZndtoolDict::errors()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("data"));
+    QCOMPARE(zndtool({QStringLiteral("init"), data}).code, 0);
+    Fixture::OldSource evil(8103, 8, 1, QStringLiteral("evil"), QStringLiteral("../escaped"));
+    evil.entry(item(QStringLiteral("w"), QStringLiteral("d")));
+    QVERIFY(evil.save(data + QStringLiteral("/evil.dict")));
+    for (QString &a : args)
+        a.replace(QLatin1Char('@'), data);
+    const Run r = zndtool(args);
+    QVERIFY(r.code != 0);
+    QCOMPARE(r.errLines.size(), 1);
+    QVERIFY(r.errLines[0].startsWith(QStringLiteral("zndtool: ")));
+    QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("escaped.zndd"))));
+    QCOMPARE(zndtool({QStringLiteral("list"), data}).out, QString());
+}
+
+ZND_TEST_GUILESS_MAIN(TestZndtoolDict)
+#include "tst_zndtool_dict.moc"

@@ -1,0 +1,499 @@
+// The Dictionary tab end to end: the real window, the real web page (offscreen) and a
+// small installation written and indexed by the engine.
+#include <QAbstractItemModel>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QListView>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QWebEngineView>
+
+#include <memory>
+
+#include "app/appconfig.h"
+#include "app/maindialog.h"
+#include "clip/customtooltip.h"
+#include "common/zndtest.h"
+#include "dict/dictarray.h"
+#include "installation.h"
+#include "lookup/appscheme.h"
+#include "lookup/lookuprules.h"
+#include "lookup/qindexmodel.h"
+#include "lookup/qresultpage.h"
+#include "lookup/qznd_listview.h"
+#include "ui_maindialog.h"
+#include "words/myword.h"
+#include "words/notebook.h"
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+namespace {
+QVariant evalJs(QWebEnginePage *page, const QString &script)
+{
+    auto result = std::make_shared<QVariant>();
+    auto done = std::make_shared<bool>(false);
+    page->runJavaScript(script, [result, done](const QVariant &v) {
+        *result = v;
+        *done = true;
+    });
+    QTest::qWaitFor([done] { return *done; }, 10000);
+    return *result;
+}
+
+QStringList texts(QWebEnginePage *page, const QString &selector)
+{
+    return evalJs(page, QStringLiteral("Array.from(document.querySelectorAll(\"%1\")).map(e => e.textContent.trim())")
+                            .arg(selector))
+        .toStringList();
+}
+
+QStringList rowWords(const QIndexModel *model)
+{
+    QStringList out;
+    for (const WordIndexItem &r : model->Items())
+        out << r.word;
+    return out;
+}
+
+int notebookCount(int type, const QString &word)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select count(*) from notebook where type=? and word=?"));
+    q.addBindValue(type);
+    q.addBindValue(word);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+} // namespace
+
+class TestDictionaryTab : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void constructionPrefillsAndShowsHome();
+    void typingListsAndShowsEveryEntry();
+    void typingFurtherOnlyMovesTheRow();
+    void keyboardMovesTheRow();
+    void typingBeforeThePageLoaded();
+    void unknownWordIsMissedOnce();
+    void personalWordsInFrontAndAsText();
+    void emptyInputShowsHome();
+    void enterRunsLocalSearch();
+    void copyLink_data();
+    void copyLink();
+    void newWordLinkAndBalloon();
+    void otherLinksDoNothing();
+    void manyEntriesAreCapped();
+    void arabicInterface();
+    void zoomButtons();
+    void rowClickGoesToHistory();
+    void historyButtonsAndFill();
+    void webSearch();
+
+private:
+    void newWindow();
+    // Sets the input's text and waits for the page to be filled.
+    void type(const QString &text);
+    QResultPage *page() const { return m_win->ResultPage(); }
+    Ui::CMainDialog *form() const { return m_win->form(); }
+
+    TestInstallation m_install;
+    std::unique_ptr<CMainDialog> m_win;
+};
+
+void TestDictionaryTab::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.qmetaobject.connectslotsbyname=false\ndefault.debug=false"));
+    registerAppScheme();
+    installAppSchemeHandler();
+    QVector<DictItem> oxford{TestEntry(QStringLiteral("ab"), QStringLiteral("ab one"), QStringLiteral("prefix")),
+                             TestEntry(QStringLiteral("abandon"), QStringLiteral("give up")),
+                             TestEntry(QStringLiteral("abc"), QStringLiteral("alphabet")),
+                             TestEntry(QStringLiteral("able"), QStringLiteral("capable")),
+                             TestEntry(QStringLiteral("apple"), QStringLiteral("a fruit")),
+                             TestEntry(QStringLiteral("book"), QStringLiteral("a thing to read")),
+                             TestEntry(QStringLiteral("weblink"),
+                                       QStringLiteral("see <a id=web href='https://example.org/x'>there</a>"))};
+    for (int i = 0; i < 60; ++i)
+        oxford << TestEntry(QStringLiteral("multi"), i % 10 == 3 ? QString() : QStringLiteral("m%1").arg(i));
+    const QVector<DictItem> collins{TestEntry(QStringLiteral("ab"), QStringLiteral("ab two")),
+                                    TestEntry(QStringLiteral("apple"), QStringLiteral("another fruit"))};
+    const QVector<DictItem> arabic{TestEntry(QStringLiteral("كتاب"), QStringLiteral("书")),
+                                   TestEntry(QStringLiteral("آب"), QStringLiteral("八月"))};
+    QVERIFY(m_install.Build({TestDict{1, DictTypeEnCn, QStringLiteral("Oxford"), QStringLiteral("oxford"), oxford},
+                             TestDict{2, DictTypeEnCn, QStringLiteral("Collins"), QStringLiteral("collins"), collins},
+                             TestDict{3, DictTypeArCn, QStringLiteral("Arabic"), QStringLiteral("arabic"), arabic}}));
+    qputenv("ZNDDICT_DATA", m_install.Path().toUtf8());
+    for (const char *var : {"ZNDDICT_WEBSITE_URL", "ZNDDICT_DOWNLOAD_URL", "ZNDDICT_CLOUD_URL"})
+        qputenv(var, "http://127.0.0.1:9");
+    QCOMPARE(DictArray::Instance()->Open(m_install.Path()), 0);
+
+    CAppConfig *config = CAppConfig::Instance();
+    config->m_nLang = LangEnglish;
+    config->LoadTemplates();
+    config->m_bClipboardGetWord = false;
+    config->m_bSearchOnInternet = false;
+    config->m_bOnlyCopyDesc = false;
+    config->m_nHistoryCount = 30;
+}
+
+void TestDictionaryTab::init()
+{
+    newWindow();
+}
+
+void TestDictionaryTab::cleanup()
+{
+    QCustomToolTip::HideTip();
+    m_win.reset();
+    CAppConfig::Instance()->m_nLang = LangEnglish;
+    CAppConfig::Instance()->LoadTemplates();
+    CSearchHistory::Instance()->ClearHistory();
+    CNotebook::Instance()->DeleteType(NotebookNewWord);
+    CNotebook::Instance()->DeleteType(NotebookMissedWord);
+    QVERIFY(CMyWord::Instance()->SaveAll({}) == 0);
+}
+
+void TestDictionaryTab::newWindow()
+{
+    m_win.reset();
+    m_win = std::make_unique<CMainDialog>();
+    QTRY_VERIFY_WITH_TIMEOUT(page()->IsReady(), 20000);
+}
+
+void TestDictionaryTab::type(const QString &text)
+{
+    QSignalSpy filled(page(), &QResultPage::contentFilled);
+    form()->cmbWordInput->setEditText(text);
+    QVERIFY(filled.wait(10000));
+    QCOMPARE(filled.first().first().toBool(), true);
+}
+
+void TestDictionaryTab::constructionPrefillsAndShowsHome()
+{
+    QCOMPARE(form()->sw_dict->currentIndex(), 0);
+    QCOMPARE(rowWords(m_win->IndexModel()).first(), QStringLiteral("آب"));
+    QCOMPARE(form()->cmbWordInput->currentText(), QString());
+}
+
+void TestDictionaryTab::typingListsAndShowsEveryEntry()
+{
+    type(QStringLiteral("Ab"));
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("Ab"));
+    QCOMPARE(form()->sw_dict->currentIndex(), 1);
+    const QStringList rows = rowWords(m_win->IndexModel());
+    QCOMPARE(rows.mid(0, 4), (QStringList{"ab", "abandon", "abc", "able"}));
+    QCOMPARE(form()->listviewIndex->currentIndex().row(), 0);
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), (QStringList{"Oxford", "Collins"}));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), (QStringList{"ab one", "ab two"}));
+    QCOMPARE(texts(page(), QStringLiteral("#content .kind")).first(), QStringLiteral("prefix"));
+    QCOMPARE(m_win->ShownEntries().size(), 2);
+}
+
+void TestDictionaryTab::typingFurtherOnlyMovesTheRow()
+{
+    type(QStringLiteral("ab"));
+    QSignalSpy reset(m_win->IndexModel(), &QAbstractItemModel::modelReset);
+    type(QStringLiteral("aba"));
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(m_win->IndexModel()->ItemAt(form()->listviewIndex->currentIndex().row())->word, QStringLiteral("abandon"));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{"give up"});
+    // A text that no lower row begins queries again.
+    type(QStringLiteral("abz"));
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(rowWords(m_win->IndexModel()), QStringList{"abz"});
+}
+
+void TestDictionaryTab::keyboardMovesTheRow()
+{
+    m_win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+    type(QStringLiteral("ab"));
+    QSignalSpy moved(form()->listviewIndex, &QZNDListView::selectedChanged);
+    QSignalSpy filled(page(), &QResultPage::contentFilled);
+    form()->listviewIndex->setFocus();
+    QTest::keyClick(form()->listviewIndex, Qt::Key_Down);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.first().first().toModelIndex().row(), 1);
+    QVERIFY(filled.wait(10000));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{"give up"});
+    // Rows are never edited in place.
+    QTest::mouseDClick(form()->listviewIndex->viewport(), Qt::LeftButton, {},
+                       form()->listviewIndex->visualRect(m_win->IndexModel()->index(1, 0)).center());
+    QVERIFY(!form()->listviewIndex->findChild<QLineEdit *>());
+}
+
+void TestDictionaryTab::typingBeforeThePageLoaded()
+{
+    m_win.reset();
+    m_win = std::make_unique<CMainDialog>();
+    QVERIFY(!page()->IsReady());
+    form()->cmbWordInput->setEditText(QStringLiteral("apple"));
+    QCOMPARE(rowWords(m_win->IndexModel()).first(), QStringLiteral("apple"));
+    QCOMPARE(page()->PendingFills(), 0);
+    QVERIFY(m_win->ShownEntries().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page()->IsReady(), 20000);
+}
+
+void TestDictionaryTab::unknownWordIsMissedOnce()
+{
+    type(QStringLiteral("Qwzx"));
+    QCOMPARE(m_win->IndexModel()->rowCount(), 1);
+    QCOMPARE(m_win->IndexModel()->ItemAt(0)->id, int(RowMissedWord));
+    QCOMPARE(m_win->IndexModel()->ItemAt(0)->word, QStringLiteral("qwzx"));
+    const QString shown = evalJs(page(), QStringLiteral("document.querySelector('#content').innerText")).toString();
+    QVERIFY2(shown.contains(QLatin1String("qwzx")) && shown.contains(QLatin1String("not found")), qPrintable(shown));
+    QVERIFY(m_win->ShownEntries().isEmpty());
+    type(QStringLiteral("ab"));
+    type(QStringLiteral("qwzx"));
+    QCOMPARE(notebookCount(NotebookMissedWord, QStringLiteral("qwzx")), 1);
+}
+
+void TestDictionaryTab::personalWordsInFrontAndAsText()
+{
+    DictItem mine;
+    mine.word = QStringLiteral("abcd");
+    mine.desc = QStringLiteral("<b>bold</b> & <img src=x onerror=\"document.title='hacked'\">");
+    QVERIFY(CMyWord::Instance()->AddWord(mine) > 0);
+    DictItem known;
+    known.word = QStringLiteral("abc");
+    known.desc = QStringLiteral("my own abc");
+    QVERIFY(CMyWord::Instance()->AddWord(known) > 0);
+
+    type(QStringLiteral("abc"));
+    const QStringList rows = rowWords(m_win->IndexModel());
+    QCOMPARE(rows.mid(0, 2), (QStringList{"abcd", "abc"}));
+    QCOMPARE(rows.count(QStringLiteral("abc")), 1);
+    QCOMPARE(m_win->IndexModel()->ItemAt(0)->id, int(RowPersonalWord));
+    // Row 0 is the personal word: its markup shows as text and runs nothing.
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{mine.desc});
+    QCOMPARE(evalJs(page(), QStringLiteral("document.querySelectorAll('#content b, #content .desc img').length")).toInt(), 0);
+    QTest::qWait(100);
+    QVERIFY(evalJs(page(), QStringLiteral("document.title")).toString() != QLatin1String("hacked"));
+    // The indexed word shows its dictionary entry, then the personal one.
+    QSignalSpy filled(page(), &QResultPage::contentFilled);
+    form()->listviewIndex->setCurrentIndex(m_win->IndexModel()->index(1, 0));
+    QVERIFY(filled.wait(10000));
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), (QStringList{"Oxford", QCoreApplication::translate("CMainDialog", "My Word")}));
+}
+
+void TestDictionaryTab::emptyInputShowsHome()
+{
+    type(QStringLiteral("ab"));
+    const QStringList before = rowWords(m_win->IndexModel());
+    form()->cmbWordInput->setEditText(QString());
+    QCOMPARE(form()->sw_dict->currentIndex(), 0);
+    QCOMPARE(rowWords(m_win->IndexModel()), before);
+}
+
+void TestDictionaryTab::enterRunsLocalSearch()
+{
+    m_win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+    type(QStringLiteral("Abq"));
+    QCOMPARE(m_win->IndexModel()->ItemAt(0)->id, int(RowMissedWord));
+    QSignalSpy reset(m_win->IndexModel(), &QAbstractItemModel::modelReset);
+    QLineEdit *edit = form()->cmbWordInput->lineEdit();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE(reset.count(), 1);
+    // The nearest index words, no row for the typed word.
+    QVERIFY(m_win->IndexModel()->rowCount() > 0);
+    QVERIFY(m_win->IndexModel()->ItemAt(0)->id > 0);
+    QCOMPARE(notebookCount(NotebookMissedWord, QStringLiteral("abq")), 1);
+    QCOMPARE(notebookCount(NotebookMissedWord, QStringLiteral("Abq")), 1);
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("Abq"));
+}
+
+void TestDictionaryTab::copyLink_data()
+{
+    QTest::addColumn<bool>("onlyDesc");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("word and description") << false << "ab\nab two";
+    QTest::newRow("description only") << true << "ab two";
+}
+
+void TestDictionaryTab::copyLink()
+{
+    QFETCH(bool, onlyDesc);
+    QFETCH(QString, expected);
+    CAppConfig::Instance()->m_bOnlyCopyDesc = onlyDesc;
+    QGuiApplication::clipboard()->clear();
+    type(QStringLiteral("ab"));
+    evalJs(page(), QStringLiteral("document.querySelectorAll(\"a[href^='app://copy']\")[1].click()"));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected);
+    CAppConfig::Instance()->m_bOnlyCopyDesc = false;
+}
+
+void TestDictionaryTab::newWordLinkAndBalloon()
+{
+    type(QStringLiteral("apple"));
+    const int rowId = m_win->IndexModel()->ItemAt(0)->id;
+    evalJs(page(), QStringLiteral("document.querySelectorAll(\"a[href^='app://newword']\")[1].click()"));
+    QTRY_COMPARE(notebookCount(NotebookNewWord, QStringLiteral("apple")), 1);
+    QVector<NotebookItem> words;
+    CNotebook::Instance()->GetItems(NotebookNewWord, words);
+    QCOMPARE(words.first().desc, QStringLiteral("another fruit"));
+    QCOMPARE(words.first().idxid, quint32(rowId));
+    QVERIFY(QCustomToolTip::Current());
+    bool named = false;
+    for (const QLabel *l : QCustomToolTip::Current()->findChildren<QLabel *>())
+        named = named || l->text().contains(QLatin1String("<font color=blue>apple</font>"));
+    QVERIFY(named);
+    // Noting it again stores nothing, the balloon still confirms.
+    QCustomToolTip::HideTip();
+    evalJs(page(), QStringLiteral("document.querySelectorAll(\"a[href^='app://newword']\")[0].click()"));
+    QTRY_VERIFY(QCustomToolTip::Current());
+    QCOMPARE(notebookCount(NotebookNewWord, QStringLiteral("apple")), 1);
+}
+
+void TestDictionaryTab::otherLinksDoNothing()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    type(QStringLiteral("weblink"));
+    const QUrl before = page()->url();
+    evalJs(page(), QStringLiteral("document.getElementById('web').click()"));
+    // An idx past the entries of the page is ignored as well.
+    m_win->on_wbResult_linkClicked(QUrl(QStringLiteral("app://copy?idx=5")));
+    QTest::qWait(300);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QVERIFY(catcher.urls.isEmpty());
+    QCOMPARE(page()->url(), before);
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), QStringList{"Oxford"});
+}
+
+void TestDictionaryTab::manyEntriesAreCapped()
+{
+    type(QStringLiteral("multi"));
+    // 51 looked at, 5 of them without a description (m3, m13, m23, m33, m43).
+    QCOMPARE(m_win->ShownEntries().size(), 46);
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_info")).size(), 46);
+    const QVariantList idx = evalJs(page(), QStringLiteral("Array.from(document.querySelectorAll(\"a[href^='app://copy']\"))"
+                                                           ".map(a => parseInt(a.href.split('idx=')[1]))"))
+                                 .toList();
+    QCOMPARE(idx.size(), 46);
+    for (int i = 0; i < idx.size(); ++i)
+        QCOMPARE(idx.at(i).toInt(), i);
+}
+
+void TestDictionaryTab::arabicInterface()
+{
+    CAppConfig *config = CAppConfig::Instance();
+    config->m_nLang = LangArabic;
+    config->LoadTemplates();
+    newWindow();
+    type(QStringLiteral("كِتَابٌ"));
+    QCOMPARE(m_win->IndexModel()->ItemAt(form()->listviewIndex->currentIndex().row())->word, QStringLiteral("كتاب"));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{"书"});
+    QCOMPARE(evalJs(page(), QStringLiteral("document.body.dir")).toString(), QStringLiteral("rtl"));
+    QCOMPARE(evalJs(page(), QStringLiteral("Array.from(document.querySelectorAll('#content .word, #content .desc'))"
+                                           ".map(e => e.dir).join(',')"))
+                 .toString(),
+             QStringLiteral("rtl,rtl"));
+    QCOMPARE(evalJs(page(), QStringLiteral("getComputedStyle(document.querySelector('#content .word')).direction")).toString(),
+             QStringLiteral("rtl"));
+}
+
+void TestDictionaryTab::zoomButtons()
+{
+    type(QStringLiteral("ab"));
+    const QString size = QStringLiteral("getComputedStyle(document.querySelector('#content .desc')).fontSize");
+    for (int i = 0; i < 5; ++i)
+        form()->tbtnZoomout->click();
+    QTRY_COMPARE(evalJs(page(), size).toString(), QStringLiteral("28px"));
+    QCOMPARE(evalJs(page(), QStringLiteral("getComputedStyle(document.querySelector('#content .word')).fontSize")).toString(),
+             QStringLiteral("28px"));
+    for (int i = 0; i < 20; ++i)
+        form()->tbtnZoomin->click();
+    QTRY_COMPARE(evalJs(page(), size).toString(), QStringLiteral("2px"));
+    QCOMPARE(evalJs(page(), QStringLiteral("textSize")).toInt(), 2);
+}
+
+void TestDictionaryTab::rowClickGoesToHistory()
+{
+    m_win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+    form()->tabWidget->setCurrentIndex(0);
+    QListView *view = form()->listviewIndex;
+    const int itemsBefore = form()->cmbWordInput->count();
+    type(QStringLiteral("zzqx"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(m_win->IndexModel()->index(0, 0)).center());
+    QVector<NotebookItem> history;
+    CSearchHistory::Instance()->GetHistory(history);
+    QVERIFY(history.isEmpty());
+    QCOMPARE(form()->cmbWordInput->count(), itemsBefore);
+
+    type(QStringLiteral("ab"));
+    const QRect second = view->visualRect(m_win->IndexModel()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    CSearchHistory::Instance()->GetHistory(history);
+    QCOMPARE(history.size(), 1);
+    QCOMPARE(history.first().word, QStringLiteral("abandon"));
+    QCOMPARE(history.first().desc, m_win->IndexModel()->ItemAt(1)->brief);
+    QCOMPARE(form()->cmbWordInput->count(), itemsBefore + 2);
+    QCOMPARE(form()->cmbWordInput->itemText(itemsBefore + 1), QStringLiteral("abandon"));
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("ab"));
+}
+
+void TestDictionaryTab::historyButtonsAndFill()
+{
+    const QString typed = form()->cmbWordInput->currentText();
+    form()->btnPreview->click();
+    form()->btnNext->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), typed);
+
+    for (const char *w : {"w4", "w3", "w2", "w1", "w0"}) {
+        NotebookItem it;
+        it.word = QString::fromLatin1(w);
+        CSearchHistory::Instance()->AddItem(it);
+    }
+    CAppConfig::Instance()->m_nHistoryCount = 2;
+    newWindow();
+    CAppConfig::Instance()->m_nHistoryCount = 30;
+    QStringList items;
+    for (int i = 0; i < form()->cmbWordInput->count(); ++i)
+        items << form()->cmbWordInput->itemText(i);
+    QCOMPARE(items, (QStringList{"w0", "w1", "w2"}));
+    QCOMPARE(form()->cmbWordInput->currentText(), QString());
+
+    form()->btnNext->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("w1"));
+    form()->btnPreview->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("w0"));
+    form()->btnPreview->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("w0"));
+}
+
+void TestDictionaryTab::webSearch()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    form()->btnWebSearch->click();
+    QVERIFY(catcher.urls.isEmpty());
+    form()->cmbWordInput->setEditText(QStringLiteral(" a&b "));
+    form()->btnWebSearch->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls.first().path(), QStringLiteral("/search"));
+    QCOMPARE(QUrlQuery(catcher.urls.first()).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral(" a&b "));
+}
+
+ZND_TEST_MAIN(TestDictionaryTab)
+#include "tst_dictionarytab.moc"

@@ -1,0 +1,290 @@
+#include <QFile>
+#include <QRegularExpression>
+
+#include "app/appconfig.h"
+#include "common/zndtest.h"
+#include "lookup/lookuprules.h"
+#include "lookup/qindexmodel.h"
+
+namespace {
+WordIndexItem row(int id, const QString &word)
+{
+    WordIndexItem r;
+    r.id = id;
+    r.word = word;
+    return r;
+}
+
+QVector<WordIndexItem> indexRows(const QStringList &words)
+{
+    QVector<WordIndexItem> out;
+    int id = 1;
+    for (const QString &w : words)
+        out << row(id++, w);
+    return out;
+}
+
+DictItem entry(const QString &word, const QString &desc)
+{
+    DictItem it;
+    it.word = word;
+    it.desc = desc;
+    return it;
+}
+
+// "word:id" of every row.
+QStringList describe(const QVector<WordIndexItem> &rows)
+{
+    QStringList out;
+    for (const WordIndexItem &r : rows)
+        out << r.word + u':' + QString::number(r.id);
+    return out;
+}
+
+QString resource(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+} // namespace
+
+class TestLookupRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void normalise_data();
+    void normalise();
+    void buildRows_data();
+    void buildRows();
+    void fillTemplate_data();
+    void fillTemplate();
+    void renderLimitsAndSkips();
+    void renderDirection_data();
+    void renderDirection();
+    void renderEscapesPersonalWords();
+    void notFoundBlock();
+    void copyText();
+    void appLinks_data();
+    void appLinks();
+    void webSearch();
+    void indexModel();
+};
+
+void TestLookupRules::normalise_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("English lower-cased") << "Ab" << "ab";
+    QTest::newRow("Arabic loses harakat") << "كِتَابٌ" << "كتاب";
+    QTest::newRow("Chinese as typed") << "书本" << "书本";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestLookupRules::normalise()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(normaliseTypedText(typed), expected);
+}
+
+void TestLookupRules::buildRows_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("index");
+    QTest::addColumn<QStringList>("personal");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("index rows as they are") << "ab" << QStringList{"ab", "abc"} << QStringList{}
+                                            << QStringList{"ab:1", "abc:2"};
+    QTest::newRow("personal words in front, reversed")
+        << "abc" << QStringList{"abc", "abd"} << QStringList{"abcd", "abce"}
+        << QStringList{"abce:-2", "abcd:-2", "abc:1", "abd:2"};
+    QTest::newRow("personal word already listed")
+        << "abc" << QStringList{"abc", "abd"} << QStringList{"abc"} << QStringList{"abc:1", "abd:2"};
+    QTest::newRow("nearest rows that do not match") << "xyz" << QStringList{"yak", "yam"} << QStringList{}
+                                                    << QStringList{"xyz:-1"};
+    QTest::newRow("nothing at all") << "xyz" << QStringList{} << QStringList{} << QStringList{"xyz:-1"};
+    QTest::newRow("personal word only") << "zz" << QStringList{} << QStringList{"zzz"} << QStringList{"zzz:-2"};
+    QTest::newRow("personal word in capitals keeps the index rows")
+        << "ab" << QStringList{"abc"} << QStringList{"ABD"} << QStringList{"ABD:-2", "abc:1"};
+    QTest::newRow("Arabic") << "كت" << QStringList{"كتاب"} << QStringList{} << QStringList{"كتاب:1"};
+}
+
+void TestLookupRules::buildRows()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, index);
+    QFETCH(QStringList, personal);
+    QFETCH(QStringList, expected);
+    QVector<DictItem> mine;
+    for (const QString &w : personal)
+        mine << entry(w, w + QStringLiteral(" desc"));
+    const QVector<WordIndexItem> rows = BuildIndexRows(typed, indexRows(index), mine);
+    QCOMPARE(describe(rows), expected);
+    QCOMPARE(IsMissedRowList(rows), expected.size() == 1 && expected.first().endsWith(QLatin1String(":-1")));
+    for (const WordIndexItem &r : rows) {
+        if (r.id == RowPersonalWord)
+            QCOMPARE(r.brief, r.word + QStringLiteral(" desc"));
+    }
+}
+
+void TestLookupRules::fillTemplate_data()
+{
+    QTest::addColumn<QString>("tpl");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("markers in any order, repeated") << "%2-%1-%2" << QStringList{"a", "b"} << "b-a-b";
+    QTest::newRow("two-digit markers") << "%1|%10|%11" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten", "eleven"}
+                                       << "1|ten|eleven";
+    QTest::newRow("values are not filled again") << "%1 %2" << QStringList{"50%2 off", "x"} << "50%2 off x";
+    QTest::newRow("unknown marker and lone percent stay") << "%1 %7 100% %" << QStringList{"a"} << "a %7 100% %";
+}
+
+void TestLookupRules::fillTemplate()
+{
+    QFETCH(QString, tpl);
+    QFETCH(QStringList, values);
+    QFETCH(QString, expected);
+    QCOMPARE(FillTemplate(tpl, values), expected);
+}
+
+void TestLookupRules::renderLimitsAndSkips()
+{
+    const QString tpl = resource(QStringLiteral(":/skin/blue/result_item"));
+    QVERIFY(tpl.contains(QLatin1String("%13")));
+    QVector<PageEntry> entries;
+    for (int i = 0; i < 60; ++i) {
+        // Entries 3 and 7 lack a description, entry 5 a word.
+        const QString word = i == 5 ? QString() : QStringLiteral("w%1").arg(i);
+        const QString desc = (i == 3 || i == 7) ? QString() : QStringLiteral("d%1").arg(i);
+        entries << PageEntry{QStringLiteral("Dict"), entry(word, desc), false};
+    }
+    QVector<DictItem> shown;
+    const QString html = RenderEntries(tpl, entries, LangEnglish, PageTexts{QStringLiteral("Add"), QStringLiteral("Perfect")}, shown);
+    QCOMPARE(shown.size(), 51 - 3);
+    QCOMPARE(shown.first().word, QStringLiteral("w0"));
+    QCOMPARE(shown.at(3).word, QStringLiteral("w4"));
+    QCOMPARE(shown.last().word, QStringLiteral("w50"));
+    // Every block's links carry consecutive indexes into `shown`.
+    QStringList idx;
+    const QRegularExpression re(QStringLiteral("app://copy\\?idx=(\\d+)"));
+    for (auto it = re.globalMatch(html); it.hasNext();)
+        idx << it.next().captured(1);
+    QStringList expected;
+    for (int i = 0; i < shown.size(); ++i)
+        expected << QString::number(i);
+    QCOMPARE(idx, expected);
+    QVERIFY(html.contains(QLatin1String("pefect_word?idx=47\">Perfect</a>")));
+    QVERIFY(!html.contains(QLatin1String("%1")));
+}
+
+void TestLookupRules::renderDirection_data()
+{
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QString>("tplPath");
+    QTest::addColumn<QString>("dir");
+    QTest::newRow("Arabic") << int(LangArabic) << ":/skin/blue/result_item_ar" << "rtl";
+    QTest::newRow("Chinese") << int(LangChinese) << ":/skin/blue/result_item" << "ltr";
+    QTest::newRow("English") << int(LangEnglish) << ":/skin/blue/result_item" << "ltr";
+}
+
+void TestLookupRules::renderDirection()
+{
+    QFETCH(int, lang);
+    QFETCH(QString, tplPath);
+    QFETCH(QString, dir);
+    QCOMPARE(CAppConfig::ResultItemTemplatePath(lang), tplPath);
+    QVector<DictItem> shown;
+    const QString html = RenderEntries(resource(tplPath), {PageEntry{QStringLiteral("D"), entry(QStringLiteral("w"), QStringLiteral("d")), false}},
+                                       lang, PageTexts{}, shown);
+    const QRegularExpression word(QStringLiteral("class=word dir='?%1'?>").arg(dir));
+    const QRegularExpression desc(QStringLiteral("class=desc dir='?%1'?>d<").arg(dir));
+    QVERIFY2(word.match(html).hasMatch(), qPrintable(html));
+    QVERIFY2(desc.match(html).hasMatch(), qPrintable(html));
+}
+
+void TestLookupRules::renderEscapesPersonalWords()
+{
+    DictItem mine = entry(QStringLiteral("<b>x</b>"), QStringLiteral("a < b & <script>alert(1)</script>"));
+    mine.example = QStringLiteral("line1\nline2");
+    const DictItem dict = entry(QStringLiteral("x"), QStringLiteral("<i>italic</i>"));
+    QVector<DictItem> shown;
+    const QString html = RenderEntries(QStringLiteral("[%1|%3|%8|%10]"),
+                                       {PageEntry{QStringLiteral("My Word"), mine, true},
+                                        PageEntry{QStringLiteral("Dict"), dict, false}},
+                                       LangEnglish, PageTexts{}, shown);
+    QCOMPARE(html, QStringLiteral("[My Word|&lt;b&gt;x&lt;/b&gt;|a &lt; b &amp; &lt;script&gt;alert(1)&lt;/script&gt;|line1<br>line2]"
+                                  "[Dict|x|<i>italic</i>|]"));
+    QCOMPARE(shown.first().word, mine.word); // links copy the text, not its HTML
+}
+
+void TestLookupRules::notFoundBlock()
+{
+    QCOMPARE(NotFoundBlock(QStringLiteral("a<b"), QStringLiteral("Not found"), QStringLiteral("Perfect")),
+             QStringLiteral("<div><b>a&lt;b</b></div><div class=example>Not found</div>"
+                            "<div style='line-height:30px'><a href='app://pefect_word'>Perfect</a></div>"));
+}
+
+void TestLookupRules::copyText()
+{
+    const DictItem it = entry(QStringLiteral("apple"), QStringLiteral("a fruit"));
+    QCOMPARE(EntryCopyText(it, false), QStringLiteral("apple\na fruit"));
+    QCOMPARE(EntryCopyText(it, true), QStringLiteral("a fruit"));
+}
+
+void TestLookupRules::appLinks_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("idx");
+    QTest::newRow("copy") << QUrl(QStringLiteral("app://copy?idx=3")) << int(AppLinkKind::Copy) << 3;
+    QTest::newRow("copy as the page sends it") << QUrl(QStringLiteral("app://copy/?idx=12")) << int(AppLinkKind::Copy) << 12;
+    QTest::newRow("new word") << QUrl(QStringLiteral("app://newword?word=n&idx=2")) << int(AppLinkKind::NewWord) << 2;
+    QTest::newRow("perfect word without idx") << QUrl(QStringLiteral("app://pefect_word")) << int(AppLinkKind::PerfectWord) << 0;
+    QTest::newRow("idx not a number") << QUrl(QStringLiteral("app://copy?idx=x")) << int(AppLinkKind::Copy) << 0;
+    QTest::newRow("web link") << QUrl(QStringLiteral("https://example.org/app://copy")) << int(AppLinkKind::None) << 0;
+    QTest::newRow("unknown app link") << QUrl(QStringLiteral("app://delete?idx=1")) << int(AppLinkKind::None) << 0;
+}
+
+void TestLookupRules::appLinks()
+{
+    QFETCH(QUrl, url);
+    QFETCH(int, kind);
+    QFETCH(int, idx);
+    const AppLink link = ParseAppLink(url);
+    QCOMPARE(int(link.kind), kind);
+    QCOMPARE(link.idx, idx);
+}
+
+void TestLookupRules::webSearch()
+{
+    const QUrl url = WebSearchUrl(QStringLiteral("a b&c=d#كتاب"), QStringLiteral("https://search.test"));
+    QCOMPARE(url.path(), QStringLiteral("/search"));
+    QCOMPARE(url.host(), QStringLiteral("search.test"));
+    QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("a b&c=d#كتاب"));
+}
+
+void TestLookupRules::indexModel()
+{
+    QIndexModel model;
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.FindPrefix(QString()), -1);
+    QCOMPARE(model.FindPrefix(QStringLiteral("a")), -1);
+    model.SetItems(indexRows({"xab", "abc", "كتاب"}));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.FindPrefix(QStringLiteral("AB")), 1);
+    QCOMPARE(model.FindPrefix(QStringLiteral("b")), -1);
+    QCOMPARE(model.FindPrefix(QString()), 0);
+    QCOMPARE(model.FindPrefix(QStringLiteral("كت")), 2);
+    QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("abc"));
+    QCOMPARE(model.data(model.index(1, 0), Qt::TextAlignmentRole).toInt(), 129);
+    QVERIFY(!model.data(model.index(1, 0), Qt::ToolTipRole).isValid());
+    QVERIFY(!model.data(QModelIndex()).isValid());
+    QVERIFY(!model.headerData(0, Qt::Horizontal).isValid());
+    QCOMPARE(model.ItemAt(2)->word, QStringLiteral("كتاب"));
+    QVERIFY(!model.ItemAt(3));
+    QVERIFY(!model.ItemAt(-1));
+}
+
+ZND_TEST_GUILESS_MAIN(TestLookupRules)
+#include "tst_lookuprules.moc"

@@ -1,0 +1,239 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include "common/zndtest.h"
+#include "quranfixture.h"
+#include "quran/quranimport.h"
+#include "quran/qurantext.h"
+
+namespace {
+struct Verse
+{
+    int chapter;
+    int section;
+    QString ar, zh, en;
+};
+
+const QList<Verse> kPackage{
+    {1, 1, QStringLiteral("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ"), QStringLiteral("奉至仁至慈的安拉之名"),
+     QStringLiteral("In the name of Allah, the Entirely Merciful, the Especially Merciful")},
+    {1, 2, QStringLiteral("ٱلۡحَمۡدُ لِلَّهِ رَبِّ ٱلۡعَٰلَمِينَ"), QStringLiteral("一切赞颂，全归安拉，养育众世界的主，"),
+     QStringLiteral("[All] praise is [due] to Allah, Lord of the worlds")},
+    {2, 1, QStringLiteral("الٓمٓ"), QStringLiteral("艾列弗，俩目，米目。"), QStringLiteral("Alif, Lam, Meem.")},
+    {2, 2, QStringLiteral("ذَٰلِكَ ٱلۡكِتَٰبُ لَا رَيۡبَۛ فِيهِۛ هُدٗى لِّلۡمُتَّقِينَ"),
+     QStringLiteral("这部经，其中毫无可疑，是敬畏者的向导。"),
+     QStringLiteral("This is the Book about which there is no doubt, a guidance for those conscious of Allah -")},
+};
+
+// One file of the package's dist folder: chapters with their verses; with a translation
+// key, each verse also carries "translation".
+QByteArray packageFile(const QList<Verse> &verses, const char *translation)
+{
+    QJsonArray chapters;
+    QJsonObject chapter;
+    QJsonArray list;
+    auto flush = [&] {
+        if (chapter.isEmpty())
+            return;
+        chapter.insert(QStringLiteral("total_verses"), list.size());
+        chapter.insert(QStringLiteral("verses"), list);
+        chapters.append(chapter);
+        chapter = {};
+        list = {};
+    };
+    for (const Verse &v : verses) {
+        if (chapter.value(QStringLiteral("id")).toInt() != v.chapter) {
+            flush();
+            chapter.insert(QStringLiteral("id"), v.chapter);
+            chapter.insert(QStringLiteral("name"), QStringLiteral("سورة"));
+            chapter.insert(QStringLiteral("type"), QStringLiteral("meccan"));
+        }
+        QJsonObject verse{{QStringLiteral("id"), v.section}, {QStringLiteral("text"), v.ar}};
+        if (translation)
+            verse.insert(QStringLiteral("translation"), qstrcmp(translation, "zh") == 0 ? v.zh : v.en);
+        list.append(verse);
+    }
+    flush();
+    return QJsonDocument(chapters).toJson(QJsonDocument::Compact);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// package/dist/{quran,quran_zh,quran_en}.json in dir, as the npm package lays them out.
+QString writePackage(const QString &dir, const QList<Verse> &ar, const QList<Verse> &zh, const QList<Verse> &en)
+{
+    const QString dist = dir + QStringLiteral("/package/dist");
+    QDir().mkpath(dist);
+    writeFile(dist + QStringLiteral("/quran.json"), packageFile(ar, nullptr));
+    writeFile(dist + QStringLiteral("/quran_zh.json"), packageFile(zh, "zh"));
+    writeFile(dist + QStringLiteral("/quran_en.json"), packageFile(en, "en"));
+    return dir + QStringLiteral("/package");
+}
+
+QStringList column(QSqlDatabase db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return {QStringLiteral("<failed>")};
+    while (q.next())
+        out.append(q.value(0).toString());
+    return out;
+}
+} // namespace
+
+class TestQuranImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void importReplacesTheTables();
+    void badPackage_data();
+    void badPackage();
+    void failedWriteChangesNothing();
+    void toolFillsNewDataFolder();
+
+private:
+    QSqlDatabase openDb(const QString &folder);
+};
+
+QSqlDatabase TestQuranImport::openDb(const QString &folder)
+{
+    QSqlDatabase db = QSqlDatabase::contains() ? QSqlDatabase::database() : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.close();
+    db.setDatabaseName(folder + QStringLiteral("/znddict.znd"));
+    db.open();
+    return db;
+}
+
+void TestQuranImport::importReplacesTheTables()
+{
+    QTemporaryDir dir;
+    // An older text is there already.
+    QVERIFY(QuranFixture::writeDatabase(dir.path(), QuranFixture::smallText(), {QStringLiteral("old")}));
+
+    QList<QuranTextRow> rows;
+    QString error;
+    // The Chinese file lists its chapters in another order: rows still come in verse order.
+    QList<Verse> zh = kPackage;
+    std::rotate(zh.begin(), zh.begin() + 2, zh.end());
+    QCOMPARE(ReadQuranPackage(writePackage(dir.path(), kPackage, zh, kPackage), rows, error), 0);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[3].chapter, 2);
+    QCOMPARE(rows[3].section, 2);
+    QCOMPARE(rows[3].cnMj, kPackage[3].zh);
+
+    QSqlDatabase db = openDb(dir.path());
+    QCOMPARE(ReplaceQuranText(db, rows, QuranPackageVersionNames(), error), 0);
+    QCOMPARE(column(db, QStringLiteral("select name from quran_names")), QuranPackageVersionNames());
+    QCOMPARE(column(db, QStringLiteral("select chapter || ':' || section from quran")),
+             QStringList({"1:1", "1:2", "2:1", "2:2"}));
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("select content_ar, content_arnos, content_cn_mj, content_cn_tdz, content_cn_mzg, "
+                                  "content_en from quran where chapter=2 and section=2")) && q.next());
+    QCOMPARE(decodeQuranText(q.value(0).toString()), kPackage[3].ar);
+    QCOMPARE(decodeQuranText(q.value(1).toString()), QStringLiteral("ذالك الكتاب لا ريب فيه هدى للمتقين"));
+    QCOMPARE(decodeQuranText(q.value(2).toString()), kPackage[3].zh);
+    QCOMPARE(q.value(3).toString(), QString());
+    QCOMPARE(q.value(4).toString(), QString());
+    QCOMPARE(decodeQuranText(q.value(5).toString()), kPackage[3].en);
+    QVERIFY(!q.isNull(3)); // empty versions are stored as '' rather than NULL
+}
+
+void TestQuranImport::badPackage_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("translation missing a verse") << "drop-en-verse" << "not have the same verses";
+    QTest::newRow("translation with another verse") << "move-zh-verse" << "missing from a translation";
+    QTest::newRow("verse twice") << "duplicate" << "appears twice";
+    QTest::newRow("empty Arabic verse") << "empty-ar" << "no Arabic text";
+    QTest::newRow("chapter out of range") << "chapter-115" << "1-114";
+    QTest::newRow("not JSON") << "garbage" << "not a JSON array";
+    QTest::newRow("file missing") << "no-zh" << "cannot read";
+    QTest::newRow("folder without the package") << "empty-folder" << "cannot read";
+}
+
+void TestQuranImport::badPackage()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QList<Verse> ar = kPackage, zh = kPackage, en = kPackage;
+    if (damage == QLatin1String("drop-en-verse"))
+        en.removeLast();
+    if (damage == QLatin1String("move-zh-verse"))
+        zh[1].section = 3;
+    if (damage == QLatin1String("duplicate"))
+        ar[1].section = 1;
+    if (damage == QLatin1String("empty-ar"))
+        ar[2].ar = QStringLiteral("  ");
+    if (damage == QLatin1String("chapter-115"))
+        ar[3].chapter = zh[3].chapter = en[3].chapter = 115;
+    QString root = writePackage(dir.path(), ar, zh, en);
+    if (damage == QLatin1String("garbage"))
+        writeFile(root + QStringLiteral("/dist/quran_en.json"), "[{\"id\":1,");
+    if (damage == QLatin1String("no-zh"))
+        QFile::remove(root + QStringLiteral("/dist/quran_zh.json"));
+    if (damage == QLatin1String("empty-folder"))
+        root = dir.path();
+
+    QList<QuranTextRow> rows;
+    QString error;
+    QCOMPARE(ReadQuranPackage(root, rows, error), -401);
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY(rows.isEmpty());
+}
+
+void TestQuranImport::failedWriteChangesNothing()
+{
+    QTemporaryDir dir;
+    QSqlDatabase db = openDb(dir.path());
+    QSqlQuery q(db);
+    // A quran table of another layout: the inserts fail half-way.
+    QVERIFY(q.exec(QStringLiteral("create table quran (chapter INTEGER, section INTEGER, content_ar VARCHAR)")));
+    QVERIFY(q.exec(QStringLiteral("create table quran_names (name VARCHAR)")));
+    QVERIFY(q.exec(QStringLiteral("insert into quran_names (name) values ('kept')")));
+    QVERIFY(q.exec(QStringLiteral("insert into quran (chapter, section, content_ar) values (1, 1, 'kept')")));
+
+    QString error;
+    QCOMPARE(ReplaceQuranText(db, QuranFixture::smallText(), QuranPackageVersionNames(), error), -401);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(column(db, QStringLiteral("select name from quran_names")), QStringList{"kept"});
+    QCOMPARE(column(db, QStringLiteral("select content_ar from quran")), QStringList{"kept"});
+}
+
+void TestQuranImport::toolFillsNewDataFolder()
+{
+    QTemporaryDir dir;
+    const QString package = writePackage(dir.path(), kPackage, kPackage, kPackage);
+    const QString data = dir.path() + QStringLiteral("/new data");
+    QProcess tool;
+    tool.start(QStringLiteral(ZNDTOOL_EXE), {QStringLiteral("import-quran"), data, package + QStringLiteral("/dist")});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(),
+             QStringLiteral("imported 4 verses in 2 chapters, 5 version names"));
+    QSqlDatabase db = openDb(data);
+    QVERIFY(db.tables().contains(QStringLiteral("notebook"))); // a new file gets every table
+    QCOMPARE(column(db, QStringLiteral("select count(*) from quran")), QStringList{"4"});
+    db.close();
+
+    // A broken package: exit code 1, one line on standard error, the tables unchanged.
+    QFile::remove(package + QStringLiteral("/dist/quran_en.json"));
+    tool.start(QStringLiteral(ZNDTOOL_EXE), {QStringLiteral("import-quran"), data, package});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(tool.readAllStandardError()).startsWith(QStringLiteral("zndtool: cannot read")));
+    db.open();
+    QCOMPARE(column(db, QStringLiteral("select count(*) from quran")), QStringList{"4"});
+}
+
+ZND_TEST_GUILESS_MAIN(TestQuranImport)
+#include "tst_quranimport.moc"

@@ -1,0 +1,210 @@
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "common/zndtest.h"
+#include "quranfixture.h"
+#include "quran/quranindexsql.h"
+#include "quran/qurantext.h"
+
+using Ref = QPair<int, int>;
+Q_DECLARE_METATYPE(QList<Ref>)
+
+class TestQuranIndex : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void sectionCount_data();
+    void sectionCount();
+    void verseGivesFiveVersionsInOrder();
+    void missingVerseAppendsNothing();
+    void threeNamesLeaveTwoEmpty();
+    void search_data();
+    void search();
+    void searchGroupsFiveRecordsPerVerse();
+    void marksOnlySearchRunsNoQuery();
+    void openKeepsAnOpenRegistration();
+    void unavailableDatabase();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<CQuranIndexSql> m_index;
+};
+
+void TestQuranIndex::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QuranFixture::writeDatabase(m_dir.path(), QuranFixture::smallText(), QuranPackageVersionNames()));
+    m_index = std::make_unique<CQuranIndexSql>(m_dir.path());
+}
+
+void TestQuranIndex::init()
+{
+    QCOMPARE(m_index->Open(), 0);
+}
+
+void TestQuranIndex::sectionCount_data()
+{
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("count");
+    QTest::newRow("chapter 1") << 1 << 3;
+    QTest::newRow("chapter 2") << 2 << 4;
+    QTest::newRow("chapter without rows") << 3 << 0;
+}
+
+void TestQuranIndex::sectionCount()
+{
+    QFETCH(int, chapter);
+    QFETCH(int, count);
+    QCOMPARE(m_index->GetSectionCount(quint16(chapter)), count);
+}
+
+void TestQuranIndex::verseGivesFiveVersionsInOrder()
+{
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QCOMPARE(m_index->GetVerse(2, 2, verses, names), 0);
+    QCOMPARE(names, QuranPackageVersionNames());
+    QCOMPARE(verses.size(), 5);
+    for (const QuranVerse &v : verses) {
+        QCOMPARE(v.chapter, 2);
+        QCOMPARE(v.section, 2);
+    }
+    const QuranTextRow expected = QuranFixture::smallText().at(4);
+    QCOMPARE(verses[0].text, expected.ar); // the Arabic keeps every mark
+    QCOMPARE(verses[1].text, expected.cnMj);
+    QCOMPARE(verses[2].text, QString());
+    QCOMPARE(verses[3].text, QString());
+    QCOMPARE(verses[4].text, expected.en);
+}
+
+void TestQuranIndex::missingVerseAppendsNothing()
+{
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QCOMPARE(m_index->GetVerse(2, 5, verses, names), -401);
+    QCOMPARE(m_index->GetVerse(9, 1, verses, names), -401);
+    QVERIFY(verses.isEmpty());
+    QVERIFY(names.isEmpty());
+}
+
+void TestQuranIndex::threeNamesLeaveTwoEmpty()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    QVERIFY(db.transaction());
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("delete from quran_names")));
+    for (const char *name : {"Arabic", "Chinese", "English"})
+        QVERIFY(q.exec(QStringLiteral("insert into quran_names (name) values ('%1')").arg(QLatin1String(name))));
+
+    QStringList names;
+    QCOMPARE(m_index->GetVersionNames(names), 5);
+    QCOMPARE(names, QStringList({"Arabic", "Chinese", "English", "", ""}));
+    QVector<QuranVerse> verses;
+    names.clear();
+    QCOMPARE(m_index->GetVerse(1, 1, verses, names), 0);
+    QCOMPARE(verses.size(), 5);
+    QCOMPARE(names.size(), 5);
+    QVERIFY(db.rollback());
+}
+
+void TestQuranIndex::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<Ref>>("found");
+    const QList<Ref> kitab{{1, 2}, {1, 3}, {2, 1}};
+    QTest::newRow("Arabic without marks") << QStringLiteral("كتاب") << 3 << kitab;
+    QTest::newRow("Arabic with vowel marks") << QStringLiteral("كِتَابٌ") << 3 << kitab;
+    QTest::newRow("Uthmani form as in the text") << QStringLiteral("ٱلۡكِتَٰبَ") << 2 << QList<Ref>{{1, 2}, {1, 3}};
+    QTest::newRow("hamza alef folded") << QStringLiteral("أحد") << 1 << QList<Ref>{{2, 2}};
+    QTest::newRow("alef wasla word") << QStringLiteral("الله") << 2 << QList<Ref>{{1, 1}, {2, 2}};
+    QTest::newRow("Chinese") << QStringLiteral("安拉") << 3 << QList<Ref>{{1, 1}, {2, 2}, {2, 3}};
+    QTest::newRow("Chinese only through the first translation") << QStringLiteral("独一") << 1 << QList<Ref>{{2, 2}};
+    QTest::newRow("English") << QStringLiteral("Allah") << 3 << QList<Ref>{{1, 1}, {2, 2}, {2, 3}};
+    QTest::newRow("English capitalised") << QStringLiteral("Book") << 1 << QList<Ref>{{1, 2}};
+    QTest::newRow("English lower case") << QStringLiteral("book") << 1 << QList<Ref>{{2, 1}};
+    QTest::newRow("English with outer blanks") << QStringLiteral("  Moses ") << 1 << QList<Ref>{{1, 3}};
+    QTest::newRow("no match") << QStringLiteral("زيتون") << -401 << QList<Ref>{};
+    QTest::newRow("match across two stored characters") << QuranFixture::straddledChar() << -401 << QList<Ref>{};
+}
+
+void TestQuranIndex::search()
+{
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    QFETCH(QList<Ref>, found);
+    if (text == QuranFixture::straddledChar()) // LIKE alone would take it
+        QVERIFY(encodeQuranText(QuranFixture::straddlingPair()).contains(encodeQuranText(text)));
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QCOMPARE(m_index->Search(text, verses, names), result);
+    QList<Ref> refs;
+    for (qsizetype i = 0; i < verses.size(); i += 5)
+        refs.append({verses[i].chapter, verses[i].section});
+    QCOMPARE(refs, found);
+    QCOMPARE(names.size(), verses.size());
+}
+
+void TestQuranIndex::searchGroupsFiveRecordsPerVerse()
+{
+    QString text = QStringLiteral("كتاب");
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QCOMPARE(m_index->Search(text, verses, names), 3);
+    QCOMPARE(verses.size(), 15);
+    QCOMPARE(names.size(), 15);
+    const QStringList versionNames = QuranPackageVersionNames();
+    for (int i = 0; i < 15; ++i) {
+        QCOMPARE(names[i], versionNames[i % 5]);
+        QCOMPARE(verses[i].section, verses[i - i % 5].section);
+    }
+    QCOMPARE(verses[5].text, QuranFixture::smallText().at(2).ar);
+    QCOMPARE(verses[14].text, QuranFixture::smallText().at(3).en);
+}
+
+void TestQuranIndex::marksOnlySearchRunsNoQuery()
+{
+    QString text = QStringLiteral("  َ ً ۖ ـ  ");
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QSqlDatabase::database().close(); // a query would now fail with -1
+    QCOMPARE(m_index->Search(text, verses, names), 0);
+    QVERIFY(text.isEmpty());
+    QVERIFY(verses.isEmpty());
+}
+
+void TestQuranIndex::openKeepsAnOpenRegistration()
+{
+    QSqlDatabase held = QSqlDatabase::database();
+    CQuranIndexSql second(m_dir.path() + QLatin1Char('/'));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("duplicate connection|still in use")));
+    QCOMPARE(second.Open(), 0);
+    QSqlQuery q(held);
+    QVERIFY(q.exec(QStringLiteral("select count(*) from quran")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 7);
+}
+
+void TestQuranIndex::unavailableDatabase()
+{
+    CQuranIndexSql missing(m_dir.path() + QStringLiteral("/no/such/folder"));
+    QCOMPARE(missing.Open(), -401);
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QString text = QStringLiteral("كتاب");
+    QCOMPARE(missing.GetSectionCount(1), -401);
+    QCOMPARE(missing.GetVerse(1, 1, verses, names), -1);
+    QCOMPARE(missing.Search(text, verses, names), -1);
+    QVERIFY(verses.isEmpty() && names.isEmpty());
+
+    // A database without the Quran tables behaves the same.
+    QTemporaryDir empty;
+    CQuranIndexSql bare(empty.path());
+    QCOMPARE(bare.Open(), 0);
+    QCOMPARE(bare.GetSectionCount(1), -401);
+    QCOMPARE(bare.GetVerse(1, 1, verses, names), -1);
+}
+
+ZND_TEST_GUILESS_MAIN(TestQuranIndex)
+#include "tst_quranindex.moc"

@@ -1,0 +1,323 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <memory>
+
+#include "common/zndtest.h"
+#include "quranfixture.h"
+#include "app/appconfig.h"
+#include "app/maindialog.h"
+#include "quran/quranpage.h"
+#include "ui_maindialog.h"
+
+// Receives the links handed to the desktop.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class TestQuranTab : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void firstTickRestoresLastVerse(); // first: it needs the process's first tick
+    void chapterFillsVerseList();
+    void stepsAcrossChapterEnds();
+    void stepButtonsAtTheEnds_data();
+    void stepButtonsAtTheEnds();
+    void typedVerseOutOfRangeShowsVerseOne();
+    void searchPutsHeadingsBeforeEachVerse();
+    void searchMessages();
+    void pageLinksAndZoom();
+    void cleanupTestCase();
+
+private:
+    // One window for the tests after the first; each test sets the position it needs.
+    CMainDialog *window();
+    QTemporaryDir m_data;
+    UrlSink m_sink;
+    std::unique_ptr<CMainDialog> m_window;
+};
+
+namespace {
+CQuranPage *quranPage(CMainDialog &w)
+{
+    return qobject_cast<CQuranPage *>(w.form()->wbQuran->page());
+}
+
+// Constructs the window and waits until its Quran page has loaded.
+std::unique_ptr<CMainDialog> openWindow()
+{
+    auto w = std::make_unique<CMainDialog>();
+    if (!QTest::qWaitFor([&] { return quranPage(*w) && quranPage(*w)->IsContentReady(); }, 20000))
+        return nullptr;
+    return w;
+}
+
+QVariant runScript(CMainDialog &w, const QString &script)
+{
+    auto result = std::make_shared<QVariant>();
+    auto done = std::make_shared<bool>(false);
+    w.form()->wbQuran->page()->runJavaScript(script, [result, done](const QVariant &v) {
+        *result = v;
+        *done = true;
+    });
+    if (!QTest::qWaitFor([done] { return *done; }, 10000))
+        qWarning() << "script did not answer:" << script;
+    return *result;
+}
+
+QString content(CMainDialog &w)
+{
+    return runScript(w, QStringLiteral("document.querySelector('#content').innerHTML")).toString();
+}
+
+QString position(CMainDialog &w)
+{
+    return w.form()->cmbChapter->currentText() + QLatin1Char('.') + w.form()->cmbSection->currentText();
+}
+
+void select(CMainDialog &w, int chapter, int section)
+{
+    w.form()->cmbChapter->setCurrentIndex(chapter - 1);
+    w.form()->cmbSection->setCurrentIndex(section - 1);
+}
+
+// The page shows exactly the verse c:s of the fixture.
+bool showsVerse(CMainDialog &w, int c, int s)
+{
+    const QString html = content(w);
+    return html.contains(QStringLiteral("Verse %1:%2<").arg(c).arg(s))
+           || html.contains(QStringLiteral("Verse %1:%2 of the Book<").arg(c).arg(s));
+}
+} // namespace
+
+void TestQuranTab::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
+    QVERIFY(QuranFixture::writeDatabase(m_data.path(), QuranFixture::fullLayout(), QuranPackageVersionNames()));
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_sink, "open");
+}
+
+CMainDialog *TestQuranTab::window()
+{
+    if (!m_window)
+        m_window = openWindow();
+    return m_window.get();
+}
+
+void TestQuranTab::cleanupTestCase()
+{
+    m_window.reset();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void TestQuranTab::firstTickRestoresLastVerse()
+{
+    QCOMPARE(CMainDialog::TickCounter(), 1);
+    CAppConfig *config = CAppConfig::Instance();
+    // The last run showed 2.255 and saved it.
+    config->m_nQuranChapter = 2;
+    config->m_nQuranSection = 255;
+    config->m_bSaved = false;
+    config->Save();
+    config->m_nQuranChapter = config->m_nQuranSection = 1;
+    config->Load();
+
+    // The first tick comes before the page has loaded: the verse follows once it has.
+    auto w = std::make_unique<CMainDialog>();
+    QVERIFY(!quranPage(*w)->IsContentReady());
+    w->on_timer_event();
+    QCOMPARE(position(*w), QStringLiteral("2.255"));
+    QVERIFY(QTest::qWaitFor([&] { return quranPage(*w)->IsContentReady(); }, 20000));
+    QTRY_VERIFY(showsVerse(*w, 2, 255));
+    QVERIFY(!content(*w).contains(QStringLiteral("class=\"section\"")));
+    // Later ticks do not move the position again.
+    select(*w, 3, 1);
+    w->on_timer_event();
+    QCOMPARE(position(*w), QStringLiteral("3.1"));
+}
+
+void TestQuranTab::chapterFillsVerseList()
+{
+    CMainDialog *w = window();
+    QVERIFY(w);
+    Ui::CMainDialog *ui = w->form();
+    // A new window shows the page's introduction at 1.1.
+    QVERIFY(content(*w).contains(QStringLiteral("class=\"intro\"")));
+    QCOMPARE(position(*w), QStringLiteral("1.1"));
+    QVERIFY(!ui->btnQuranPre->isEnabled());
+    QCOMPARE(ui->cmbChapter->count(), 114);
+    QCOMPARE(ui->cmbChapter->itemText(113), QStringLiteral("114"));
+    ui->cmbChapter->setCurrentIndex(1);
+    QCOMPARE(ui->cmbSection->count(), 286);
+    QCOMPARE(ui->cmbSection->itemText(285), QStringLiteral("286"));
+    QCOMPARE(position(*w), QStringLiteral("2.1"));
+    QTRY_VERIFY(showsVerse(*w, 2, 1));
+    // Arabic, the Chinese translation and the English one; no empty blocks.
+    const QString html = content(*w);
+    QCOMPARE(html.count(QStringLiteral("class=\"quran_name\"")), 3);
+    QVERIFY(html.contains(QStringLiteral("dir=\"rtl\"")));
+    QVERIFY(html.contains(QStringLiteral("第2章第1节")));
+    // Typing a chapter number refills the list as well.
+    ui->cmbChapter->setEditText(QStringLiteral("7"));
+    QCOMPARE(ui->cmbSection->count(), 3);
+}
+
+void TestQuranTab::stepsAcrossChapterEnds()
+{
+    CMainDialog *w = window();
+    QVERIFY(w);
+    Ui::CMainDialog *ui = w->form();
+    select(*w, 2, 285);
+    ui->btnQuranNext->click();
+    QCOMPARE(position(*w), QStringLiteral("2.286"));
+    ui->btnQuranNext->click();
+    QCOMPARE(position(*w), QStringLiteral("3.1"));
+    QCOMPARE(ui->cmbSection->count(), 3);
+    QTRY_VERIFY(showsVerse(*w, 3, 1));
+    ui->btnQuranPre->click();
+    QCOMPARE(position(*w), QStringLiteral("2.286"));
+    QCOMPARE(ui->cmbSection->count(), 286);
+    QTRY_VERIFY(showsVerse(*w, 2, 286));
+    ui->btnQuranPre->click();
+    QCOMPARE(position(*w), QStringLiteral("2.285"));
+    QCOMPARE(CAppConfig::Instance()->m_nQuranSection, quint16(285));
+}
+
+void TestQuranTab::stepButtonsAtTheEnds_data()
+{
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<bool>("next");
+    QTest::newRow("1.1") << 1 << 1 << false << true;
+    QTest::newRow("1.2") << 1 << 2 << true << true;
+    QTest::newRow("end of chapter 1") << 1 << 7 << true << true;
+    QTest::newRow("114.1") << 114 << 1 << true << true;
+    QTest::newRow("last verse of 114") << 114 << 3 << true << false;
+}
+
+void TestQuranTab::stepButtonsAtTheEnds()
+{
+    QFETCH(int, chapter);
+    QFETCH(int, section);
+    QFETCH(bool, previous);
+    QFETCH(bool, next);
+    CMainDialog *w = window();
+    QVERIFY(w);
+    select(*w, chapter, section);
+    QCOMPARE(position(*w), QStringLiteral("%1.%2").arg(chapter).arg(section));
+    QCOMPARE(w->form()->btnQuranPre->isEnabled(), previous);
+    QCOMPARE(w->form()->btnQuranNext->isEnabled(), next);
+    // A disabled step does nothing even when called.
+    if (!next) {
+        w->on_btnQuranNext_clicked();
+        QCOMPARE(position(*w), QStringLiteral("114.3"));
+    }
+}
+
+void TestQuranTab::typedVerseOutOfRangeShowsVerseOne()
+{
+    CMainDialog *w = window();
+    QVERIFY(w);
+    select(*w, 2, 10);
+    w->form()->cmbSection->setEditText(QStringLiteral("300"));
+    QTRY_VERIFY(showsVerse(*w, 2, 1));
+    QCOMPARE(CAppConfig::Instance()->m_nQuranSection, quint16(1));
+    w->form()->cmbSection->setEditText(QStringLiteral("12"));
+    QTRY_VERIFY(showsVerse(*w, 2, 12));
+}
+
+void TestQuranTab::searchPutsHeadingsBeforeEachVerse()
+{
+    CMainDialog *w = window();
+    QVERIFY(w);
+    select(*w, 1, 3);
+    w->form()->leQuranInput->setText(QStringLiteral("Book"));
+    w->form()->btnQuranSearch->click();
+    QTRY_VERIFY(content(*w).contains(QStringLiteral(">2.5</div>")));
+    const QString html = content(*w);
+    QCOMPARE(html.count(QStringLiteral("<div class=\"section\">")), 2);
+    const qsizetype second = html.indexOf(QStringLiteral(">3.2</div>"));
+    QVERIFY(second > html.indexOf(QStringLiteral("Verse 2:5 of the Book")));
+    QVERIFY(html.indexOf(QStringLiteral("Verse 3:2 of the Book")) > second);
+    QCOMPARE(position(*w), QStringLiteral("1.3")); // a search does not move the position
+}
+
+void TestQuranTab::searchMessages()
+{
+    CMainDialog *w = window();
+    QVERIFY(w);
+    // Nothing typed: a message box, and the page keeps what it showed.
+    select(*w, 1, 4);
+    QTRY_VERIFY(showsVerse(*w, 1, 4));
+    w->form()->leQuranInput->clear();
+    QString message;
+    QTimer::singleShot(0, this, [&message] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+        }
+    });
+    w->form()->btnQuranSearch->click();
+    QCOMPARE(message, QCoreApplication::translate("CMainDialog", "Please input the search content!"));
+    QVERIFY(showsVerse(*w, 1, 4));
+
+    // Nothing found: the message on the page.
+    const QString noResult = QCoreApplication::translate(
+        "CMainDialog", "<table width=100%><tr><td class=font1>Can't get any quran result,please retry!</td></tr></table>")
+        .section(QLatin1String("font1>"), 1).section(QLatin1Char('<'), 0, 0);
+    QVERIFY(!noResult.isEmpty());
+    w->form()->leQuranInput->setText(QStringLiteral("Zebra"));
+    w->form()->btnQuranSearch->click();
+    QTRY_VERIFY(content(*w).contains(noResult));
+    // Marks only: nothing to search for, the same message.
+    w->form()->leQuranInput->setText(QStringLiteral(" َ ً "));
+    select(*w, 1, 2);
+    QTRY_VERIFY(showsVerse(*w, 1, 2));
+    w->form()->btnQuranSearch->click();
+    QTRY_VERIFY(content(*w).contains(noResult));
+}
+
+void TestQuranTab::pageLinksAndZoom()
+{
+    CMainDialog *w = window();
+    QVERIFY(w);
+    select(*w, 1, 5);
+    QTRY_VERIFY(showsVerse(*w, 1, 5));
+    // The zoom links change the verse text size and stay on the page.
+    QCOMPARE(runScript(*w, QStringLiteral("document.querySelector('#zoomout').click(); "
+                                          "parseInt(getComputedStyle(document.querySelector('.quran2')).fontSize)"))
+                 .toInt(),
+             20);
+    QCOMPARE(runScript(*w, QStringLiteral("for (var i = 0; i < 12; ++i) document.querySelector('#zoomin').click(); "
+                                          "textSize"))
+                 .toInt(),
+             2);
+    QVERIFY(runScript(*w, QStringLiteral("document.querySelector('img[src$=quran_tsm]').naturalWidth > 0")).toBool());
+    // An external link goes to the user's browser, and the tab keeps its page.
+    m_sink.urls.clear();
+    runScript(*w, QStringLiteral("var a = document.createElement('a'); a.href = 'https://example.org/tafsir?q=1'; "
+                                 "document.body.appendChild(a); a.click();"));
+    QTRY_COMPARE(m_sink.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/tafsir?q=1"))});
+    QTest::qWait(200);
+    QVERIFY(quranPage(*w)->IsContentReady());
+    QCOMPARE(w->form()->wbQuran->url(), CQuranPage::PageUrl());
+    QVERIFY(showsVerse(*w, 1, 5));
+}
+
+ZND_TEST_MAIN(TestQuranTab)
+#include "tst_qurantab.moc"

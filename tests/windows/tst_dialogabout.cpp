@@ -1,0 +1,85 @@
+// The about box: each link label opens its own fixed address and the box stays open.
+#include <QDesktopServices>
+#include <QLabel>
+
+#include "common/zndtest.h"
+#include "app/appconfig.h"
+#include "dialogs/dialogabout.h"
+#include "ui_dialogabout.h"
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestDialogAbout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void linksOpenTheirOwnAddress_data();
+    void linksOpenTheirOwnAddress();
+    void deviceIdHiddenAndDirection();
+
+private:
+    UrlCatcher m_catcher;
+};
+
+void TestDialogAbout::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
+}
+
+void TestDialogAbout::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void TestDialogAbout::linksOpenTheirOwnAddress_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("link");
+    QTest::newRow("web site") << "label_website" << int(DialogAbout::LinkWebsite);
+    QTest::newRow("social page") << "label_weibo" << int(DialogAbout::LinkSocial);
+    QTest::newRow("second account") << "label_lyric" << int(DialogAbout::LinkTeam);
+}
+
+void TestDialogAbout::linksOpenTheirOwnAddress()
+{
+    QFETCH(QString, label);
+    QFETCH(int, link);
+    m_catcher.urls.clear();
+    DialogAbout dlg;
+    dlg.show();
+    QLabel *l = dlg.findChild<QLabel *>(label);
+    QVERIFY(l);
+    const QUrl expected = DialogAbout::LinkAddress(DialogAbout::Link(link));
+    QVERIFY(l->text().contains(expected.toString()));
+    emit l->linkActivated(QStringLiteral("https://elsewhere.example/ignored"));
+    QCOMPARE(m_catcher.urls, QList<QUrl>({expected}));
+    QVERIFY(dlg.isVisible());
+}
+
+void TestDialogAbout::deviceIdHiddenAndDirection()
+{
+    CAppConfig::Instance()->m_strDeviceID = QStringLiteral("ZNDPC_0011");
+    CAppConfig::Instance()->m_nLang = LangArabic;
+    DialogAbout dlg;
+    QCOMPARE(dlg.size(), QSize(507, 360));
+    dlg.show();
+    QCOMPARE(dlg.form()->lbl_deviceid->text(), QStringLiteral("DeviceID:ZNDPC_0011"));
+    QVERIFY(!dlg.form()->lbl_deviceid->isVisible());
+    QCOMPARE(dlg.layoutDirection(), Qt::RightToLeft);
+    QSet<QUrl> distinct;
+    for (auto l : {DialogAbout::LinkWebsite, DialogAbout::LinkSocial, DialogAbout::LinkTeam})
+        distinct << DialogAbout::LinkAddress(l);
+    QCOMPARE(distinct.size(), 3);
+}
+
+ZND_TEST_MAIN(TestDialogAbout)
+#include "tst_dialogabout.moc"

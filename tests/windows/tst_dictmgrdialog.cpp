@@ -1,0 +1,339 @@
+// The dictionary manager on a real data folder: Add (current and older layout, the same
+// file twice, a file already in place), Delete, Up, Down, Apply with the rebuild and the
+// collection's reload, the column proportions.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+#include "common/zndtest.h"
+#include "dict/dictfixtures.h"
+#include "app/appconfig.h"
+#include "dict/dictarray.h"
+#include "dict/dictmgrdialog.h"
+#include "ui_dictmgrdialog.h"
+
+class TestDictMgrDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void addCurrentAndOlderLayout();
+    void addSameFileTwice();
+    void addFileAlreadyInDataFolder();
+    void deleteRows_data();
+    void deleteRows();
+    void deleteOnlyRowThenSaveEmpties();
+    void upAndDownAtTheEnds();
+    void saveKeepsDisabledDropsItsWords();
+    void otherStatusShownDisabled();
+    void failedWriteSaysSoAndKeepsIndex();
+    void longRebuildKeepsEventLoopTurning();
+    void columnsFollowWidth();
+    void arabicIsRightToLeft();
+
+private:
+    // A current-layout source "<fileName>.dict" in the source folder.
+    QString source(quint32 id, const QString &fileName, const QStringList &words, quint32 type = DictTypeEnglish);
+    static QStringList names(const QTableWidget *t);
+    static int rows(const QString &table);
+    QTemporaryDir m_data;
+    QTemporaryDir m_src;
+};
+
+void TestDictMgrDialog::initTestCase()
+{
+    QVERIFY(m_data.isValid() && m_src.isValid());
+    qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
+    QCOMPARE(DictArray::Instance()->Open(m_data.path()), 0);
+}
+
+void TestDictMgrDialog::init()
+{
+    CAppConfig::Instance()->m_nLang = LangEnglish;
+    const QStringList dataFiles = QDir(m_data.path()).entryList({QStringLiteral("*.zndd")});
+    for (const QString &f : dataFiles)
+        QFile::remove(m_data.filePath(f));
+    for (const char *table : {"dictmgr", "dcsy0", "dcwz"})
+        QSqlQuery(QStringLiteral("delete from ") + QLatin1String(table));
+    DictArray::Instance()->Reload();
+}
+
+QString TestDictMgrDialog::source(quint32 id, const QString &fileName, const QStringList &words, quint32 type)
+{
+    QVector<DictItem> items;
+    for (const QString &w : words)
+        items << Fixture::entry(w, w + QStringLiteral(" meaning"));
+    const QString path = m_src.filePath(fileName + QStringLiteral(".dict"));
+    QFile::remove(path);
+    DictHeader h = Fixture::header(id, type, fileName);
+    return WriteDataFile(path, h, items) == 0 ? path : QString();
+}
+
+QStringList TestDictMgrDialog::names(const QTableWidget *t)
+{
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << t->item(r, 0)->text();
+    return out;
+}
+
+int TestDictMgrDialog::rows(const QString &table)
+{
+    QSqlQuery q(QStringLiteral("select count(*) from ") + table);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+void TestDictMgrDialog::addCurrentAndOlderLayout()
+{
+    const QString current = source(11, QStringLiteral("cur"), {QStringLiteral("apple")});
+    Fixture::OldSource old(12, DictTypeArabic, 1, QStringLiteral("Old one"), QStringLiteral("old"));
+    old.entry(Fixture::entry(QStringLiteral("كتاب"), QStringLiteral("book")));
+    const QString oldPath = m_src.filePath(QStringLiteral("old.dict"));
+    QVERIFY(old.save(oldPath));
+
+    QDictMgrDialog dlg;
+    dlg.AddFiles({current, oldPath});
+    QTableWidget *t = dlg.form()->tableWidget;
+    QCOMPARE(names(t), QStringList({"Dict cur", "Old one"}));
+    QCOMPARE(t->item(0, 1)->text(), QStringLiteral("English"));
+    QCOMPARE(t->item(1, 1)->text(), QStringLiteral("Arabic"));
+    QCOMPARE(t->item(0, 2)->checkState(), Qt::Checked); // new dictionaries are enabled
+    QCOMPARE(t->currentRow(), 1);                        // the last row is selected
+    QVERIFY(QFile::exists(m_data.filePath(QStringLiteral("cur.zndd"))));
+    QVERIFY(QFile::exists(m_data.filePath(QStringLiteral("old.zndd"))));
+    QCOMPARE(rows(QStringLiteral("dictmgr")), 0); // nothing is written before Apply
+
+    // The converted file is a data file of the current layout.
+    DictHeader h;
+    QCOMPARE(CDictData::ReadHeaderInfo(m_data.filePath(QStringLiteral("old.zndd")), h), 0);
+    QVERIFY(h.isCurrentLayout());
+    QCOMPARE(h.dictId, 12u);
+}
+
+void TestDictMgrDialog::addSameFileTwice()
+{
+    const QString path = source(21, QStringLiteral("twice"), {QStringLiteral("pear")});
+    QDictMgrDialog dlg;
+    dlg.AddFiles({path, path});
+    dlg.AddFiles({path});
+    QCOMPARE(names(dlg.form()->tableWidget), QStringList({"Dict twice"}));
+}
+
+void TestDictMgrDialog::addFileAlreadyInDataFolder()
+{
+    QVERIFY(Fixture::writeData(m_data.path(), Fixture::header(31, DictTypeEnglish, QStringLiteral("inplace")),
+                               {Fixture::entry(QStringLiteral("plum"))}));
+    const QString path = m_data.filePath(QStringLiteral("inplace.zndd"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    QDictMgrDialog dlg;
+    dlg.AddFiles({path});
+    QCOMPARE(names(dlg.form()->tableWidget), QStringList({"Dict inplace"}));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before); // listed as it is, not copied over itself
+    QCOMPARE(QDir(m_data.path()).entryList({QStringLiteral("*.zndd")}).size(), 1);
+}
+
+void TestDictMgrDialog::deleteRows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("first: nothing selected") << 0 << QStringList({"Dict b", "Dict c"}) << -1;
+    QTest::newRow("middle: the row above") << 1 << QStringList({"Dict a", "Dict c"}) << 0;
+    QTest::newRow("last") << 2 << QStringList({"Dict a", "Dict b"}) << 1;
+}
+
+void TestDictMgrDialog::deleteRows()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, left);
+    QFETCH(int, selected);
+    QDictMgrDialog dlg;
+    dlg.AddFiles({source(1, QStringLiteral("a"), {QStringLiteral("x")}), source(2, QStringLiteral("b"), {QStringLiteral("y")}),
+                  source(3, QStringLiteral("c"), {QStringLiteral("z")})});
+    dlg.form()->tableWidget->setCurrentCell(row, 0);
+    dlg.form()->btnDel->click();
+    QCOMPARE(names(dlg.form()->tableWidget), left);
+    QCOMPARE(dlg.form()->tableWidget->currentRow(), selected);
+    QVERIFY(QFile::exists(m_data.filePath(QStringLiteral("a.zndd")))); // data files stay
+}
+
+void TestDictMgrDialog::deleteOnlyRowThenSaveEmpties()
+{
+    {
+        QDictMgrDialog dlg;
+        dlg.AddFiles({source(41, QStringLiteral("only"), {QStringLiteral("melon")})});
+        dlg.form()->btnSave->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(rows(QStringLiteral("dictmgr")), 1);
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("melon")) >= 0);
+
+    QDictMgrDialog dlg;
+    QCOMPARE(names(dlg.form()->tableWidget), QStringList({"Dict only"}));
+    dlg.form()->btnDel->click();
+    QCOMPARE(dlg.form()->tableWidget->rowCount(), 0);
+    dlg.form()->btnDel->click(); // nothing left: nothing happens
+    dlg.form()->btnSave->click();
+    QCOMPARE(rows(QStringLiteral("dictmgr")), 0);
+    QCOMPARE(rows(QStringLiteral("dcsy0")), 0);
+    QCOMPARE(rows(QStringLiteral("dcwz")), 0);
+    QCOMPARE(DictArray::Instance()->LookupExact(QStringLiteral("melon")), -1);
+}
+
+void TestDictMgrDialog::upAndDownAtTheEnds()
+{
+    QDictMgrDialog dlg;
+    dlg.AddFiles({source(1, QStringLiteral("a"), {QStringLiteral("x")}), source(2, QStringLiteral("b"), {QStringLiteral("y")})});
+    QTableWidget *t = dlg.form()->tableWidget;
+    t->setCurrentCell(0, 0);
+    dlg.form()->btnUp->click();
+    QCOMPARE(names(t), QStringList({"Dict a", "Dict b"}));
+    QCOMPARE(t->currentRow(), 0);
+    t->setCurrentCell(1, 0);
+    dlg.form()->btnDown->click();
+    QCOMPARE(names(t), QStringList({"Dict a", "Dict b"}));
+    QCOMPARE(t->currentRow(), 1);
+
+    dlg.form()->btnUp->click();
+    QCOMPARE(names(t), QStringList({"Dict b", "Dict a"}));
+    QCOMPARE(t->currentRow(), 0);
+    dlg.form()->btnDown->click();
+    QCOMPARE(names(t), QStringList({"Dict a", "Dict b"}));
+    QCOMPARE(t->currentRow(), 1);
+}
+
+void TestDictMgrDialog::saveKeepsDisabledDropsItsWords()
+{
+    {
+        QDictMgrDialog dlg;
+        dlg.AddFiles({source(51, QStringLiteral("first"), {QStringLiteral("apple")}),
+                      source(52, QStringLiteral("second"), {QStringLiteral("banana")})});
+        dlg.form()->btnSave->click();
+    }
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("apple")) >= 0);
+
+    QDictMgrDialog dlg;
+    QTableWidget *t = dlg.form()->tableWidget;
+    t->item(0, 2)->setCheckState(Qt::Unchecked); // "first" off
+    t->setCurrentCell(1, 0);
+    dlg.form()->btnUp->click(); // "second" before "first"
+    // Up rebuilt the table from the list: the change of the box is gone, as specified.
+    QCOMPARE(t->item(1, 2)->checkState(), Qt::Checked);
+    t->item(1, 2)->setCheckState(Qt::Unchecked);
+    dlg.form()->btnSave->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.form()->lblStatus->text(), QStringLiteral("Save success!"));
+
+    QSqlQuery q(QStringLiteral("select name,status from dictmgr order by orders"));
+    QStringList stored;
+    while (q.next())
+        stored << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    QCOMPARE(stored, QStringList({"Dict second/0", "Dict first/1"}));
+
+    // The collection sees the new list at once.
+    const QVector<DictInfo> &list = DictArray::Instance()->Index()->DictList();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[0].name, QStringLiteral("Dict second"));
+    QCOMPARE(list[1].status, 1);
+    QCOMPARE(DictArray::Instance()->LookupExact(QStringLiteral("apple")), -1);
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("banana")) >= 0);
+}
+
+void TestDictMgrDialog::otherStatusShownDisabled()
+{
+    QVERIFY(Fixture::writeData(m_data.path(), Fixture::header(61, DictTypeEnglish, QStringLiteral("odd")),
+                               {Fixture::entry(QStringLiteral("quince"))}));
+    QSqlQuery(QStringLiteral("insert into dictmgr(id,type,name,file,status,orders) values(61,99,'Odd','odd',2,0)"));
+    QDictMgrDialog dlg;
+    QTableWidget *t = dlg.form()->tableWidget;
+    QCOMPARE(t->item(0, 1)->text(), QStringLiteral("Unknown"));
+    QCOMPARE(t->item(0, 2)->checkState(), Qt::Unchecked);
+    QVERIFY(!(t->item(0, 2)->flags() & Qt::ItemIsEnabled));
+    dlg.ReadStatuses();
+    QCOMPARE(dlg.WorkingList()[0].status, 1);
+}
+
+void TestDictMgrDialog::failedWriteSaysSoAndKeepsIndex()
+{
+    {
+        QDictMgrDialog dlg;
+        dlg.AddFiles({source(81, QStringLiteral("kept"), {QStringLiteral("cherry")})});
+        dlg.form()->btnSave->click();
+    }
+    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger refuse before insert on dictmgr "
+                                            "begin select raise(abort, 'refused'); end")));
+    QDictMgrDialog dlg;
+    dlg.AddFiles({source(82, QStringLiteral("more"), {QStringLiteral("grape")})});
+    dlg.form()->btnSave->click();
+    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger refuse")));
+
+    QCOMPARE(dlg.result(), int(QDialog::Rejected)); // stays open
+    QCOMPARE(dlg.form()->lblStatus->text(), QStringLiteral("Save failed!"));
+    QCOMPARE(rows(QStringLiteral("dictmgr")), 1);
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("cherry")) >= 0);
+    QCOMPARE(DictArray::Instance()->LookupExact(QStringLiteral("grape")), -1);
+}
+
+void TestDictMgrDialog::longRebuildKeepsEventLoopTurning()
+{
+    QStringList words;
+    for (int i = 0; i < 4000; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    QDictMgrDialog dlg;
+    dlg.AddFiles({source(71, QStringLiteral("big"), words)});
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+    QList<int> values;
+    QStringList statuses;
+    connect(dlg.form()->pregress_save, &QProgressBar::valueChanged, this, [&values](int v) { values << v; });
+    int turns = 0;
+    QTimer beat;
+    connect(&beat, &QTimer::timeout, this, [&] {
+        ++turns;
+        statuses << dlg.form()->lblStatus->text();
+    });
+    beat.start(0);
+    dlg.form()->btnSave->click(); // returns when the rebuild is done; only it can turn the loop
+    beat.stop();
+
+    QVERIFY2(turns >= 3, qPrintable(QString::number(turns)));
+    QVERIFY(statuses.contains(QStringLiteral("Index dict：Dict big")));
+    QVERIFY(values.size() >= 4);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QCOMPARE(values.last(), 4000);
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("word3999")) >= 0);
+}
+
+void TestDictMgrDialog::columnsFollowWidth()
+{
+    QDictMgrDialog dlg;
+    QCOMPARE(dlg.size(), QSize(455, 383));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.resize(410, 383);
+    QTableWidget *t = dlg.form()->tableWidget;
+    QTRY_COMPARE(t->columnWidth(0), 200);
+    QCOMPARE(t->columnWidth(1), 120);
+    QCOMPARE(t->columnWidth(2), 80);
+}
+
+void TestDictMgrDialog::arabicIsRightToLeft()
+{
+    CAppConfig::Instance()->m_nLang = LangArabic;
+    QDictMgrDialog dlg;
+    QCOMPARE(dlg.layoutDirection(), Qt::RightToLeft);
+}
+
+ZND_TEST_MAIN(TestDictMgrDialog)
+#include "tst_dictmgrdialog.moc"

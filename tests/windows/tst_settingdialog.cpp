@@ -1,0 +1,167 @@
+// The settings dialog: its field mapping, Save writing only changes, Cancel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "common/zndtest.h"
+#include "app/appconfig.h"
+#include "app/platform.h"
+#include "dialogs/settingdialog.h"
+#include "ui_settingdialog.h"
+
+class TestSettingDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void showsFields_data();
+    void showsFields();
+    void saveWithoutChangesWritesNothing();
+    void saveTakesTypedValues_data();
+    void saveTakesTypedValues();
+    void cancelChangesNothing();
+    void startWithSystemWritesAutostart();
+    void arabicIsRightToLeft();
+
+private:
+    static QString settingsFile();
+    CAppConfig *cfg() { return CAppConfig::Instance(); }
+};
+
+QString TestSettingDialog::settingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Zindar Software/Dict.conf");
+}
+
+void TestSettingDialog::init()
+{
+    CAppConfig *c = cfg();
+    c->m_nHistoryCount = 30;
+    c->m_bExit2Min = false;
+    c->m_bOnlyCopyDesc = false;
+    c->m_bActiveCloud = true;
+    c->m_bAcceptTask = true;
+    c->m_bSearchOnInternet = false;
+    c->m_nLang = LangChinese;
+    c->m_bSaved = false;
+    c->Save();
+    QFile::remove(settingsFile());
+}
+
+void TestSettingDialog::showsFields_data()
+{
+    QTest::addColumn<bool>("onlyCopyDesc");
+    QTest::addColumn<int>("history");
+    QTest::addColumn<QString>("shownHistory");
+    QTest::newRow("copy all, default count") << false << 30 << QStringLiteral("30");
+    QTest::newRow("copy only desc, count not an item") << true << 17 << QStringLiteral("17");
+}
+
+void TestSettingDialog::showsFields()
+{
+    QFETCH(bool, onlyCopyDesc);
+    QFETCH(int, history);
+    QFETCH(QString, shownHistory);
+    cfg()->m_bOnlyCopyDesc = onlyCopyDesc;
+    cfg()->m_nHistoryCount = history;
+    cfg()->m_bExit2Min = true;
+
+    CSettingDialog dlg;
+    Ui::CSettingDialog *ui = dlg.form();
+    QCOMPARE(dlg.size(), QSize(403, 462));
+    QCOMPARE(ui->chkCopySetting->isChecked(), !onlyCopyDesc); // the box is the opposite
+    QCOMPARE(ui->cmbHistoryCount->currentText(), shownHistory);
+    QCOMPARE(ui->cmbHistoryCount->count(), 5);
+    QVERIFY(ui->chkMini2Tray->isChecked());
+    QVERIFY(ui->chkActiveCloud->isChecked());
+    QVERIFY(!ui->chkAutoSearchInternet->isChecked());
+    dlg.show();
+    QVERIFY(!ui->chkAcceptTask->isVisible());
+    QVERIFY(ui->chkAcceptTask->isChecked());
+}
+
+void TestSettingDialog::saveWithoutChangesWritesNothing()
+{
+    CSettingDialog dlg;
+    dlg.form()->btnSave->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(cfg()->m_bSaved);
+    QVERIFY(!QFileInfo::exists(settingsFile()));
+    QCOMPARE(cfg()->m_nHistoryCount, 30);
+    QVERIFY(cfg()->m_bAcceptTask); // the hidden box keeps its value
+}
+
+void TestSettingDialog::saveTakesTypedValues_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("15, not in the list") << QStringLiteral("15") << 15;
+    QTest::newRow("not a number") << QStringLiteral("many") << 0;
+}
+
+void TestSettingDialog::saveTakesTypedValues()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+    CSettingDialog dlg;
+    Ui::CSettingDialog *ui = dlg.form();
+    ui->cmbHistoryCount->setEditText(typed);
+    ui->chkCopySetting->setChecked(false);
+    ui->chkMini2Tray->setChecked(true);
+    ui->btnSave->click();
+
+    QCOMPARE(cfg()->m_nHistoryCount, expected);
+    QVERIFY(cfg()->m_bOnlyCopyDesc);
+    QVERIFY(cfg()->m_bExit2Min);
+    QVERIFY(cfg()->m_bSaved);
+    QSettings stored(QStringLiteral("Zindar Software"), QStringLiteral("Dict"));
+    QCOMPARE(stored.value(QStringLiteral("Normal/Historycount")).toInt(), expected);
+    QCOMPARE(stored.value(QStringLiteral("Normal/OnlyCopyDesc")).toBool(), true);
+}
+
+void TestSettingDialog::cancelChangesNothing()
+{
+    for (const char *button : {"btnCancel", "btnClose"}) {
+        CSettingDialog dlg;
+        Ui::CSettingDialog *ui = dlg.form();
+        ui->chkMini2Tray->setChecked(true);
+        ui->chkActiveCloud->setChecked(false);
+        ui->cmbHistoryCount->setEditText(QStringLiteral("15"));
+        dlg.findChild<QPushButton *>(QLatin1String(button))->click();
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!cfg()->m_bExit2Min);
+        QVERIFY(cfg()->m_bActiveCloud);
+        QCOMPARE(cfg()->m_nHistoryCount, 30);
+        QVERIFY(cfg()->m_bSaved);
+    }
+}
+
+void TestSettingDialog::startWithSystemWritesAutostart()
+{
+    QFile::remove(Platform::autostartEntryPath());
+    cfg()->m_bStartWithOS = false;
+    CSettingDialog dlg;
+    dlg.form()->chkStartwithOS->setChecked(true);
+    dlg.form()->btnSave->click();
+    QVERIFY(cfg()->m_bStartWithOS);
+    QFile entry(Platform::autostartEntryPath());
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(entry.readAll().contains("ZNDDict"));
+}
+
+void TestSettingDialog::arabicIsRightToLeft()
+{
+    cfg()->m_nLang = LangArabic;
+    CSettingDialog ar;
+    QCOMPARE(ar.layoutDirection(), Qt::RightToLeft);
+    cfg()->m_nLang = LangEnglish;
+    CSettingDialog en;
+    QCOMPARE(en.layoutDirection(), Qt::LeftToRight);
+}
+
+ZND_TEST_MAIN(TestSettingDialog)
+#include "tst_settingdialog.moc"

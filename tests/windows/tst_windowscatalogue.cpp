@@ -1,0 +1,53 @@
+// The compiled catalogues carry the dialogs' texts, with the mended translations.
+#include <QTranslator>
+
+#include "common/zndtest.h"
+
+class TestWindowsCatalogue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void mendedTexts_data();
+    void mendedTexts();
+};
+
+void TestWindowsCatalogue::mendedTexts_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("title");         // "WordLib Manager"
+    QTest::addColumn<QString>("failedNotLike"); // the Part's text that reads as success
+    QTest::newRow("cn") << "cn" << QStringLiteral("词典管理") << QStringLiteral("增加到生词本");
+    QTest::newRow("ar") << "ar" << QStringLiteral("ادارة المعاجم ") << QStringLiteral("اضافتها الى الكلمة الجديدة ");
+    QTest::newRow("en") << "en" << QStringLiteral("WordLib Manager") << QString();
+}
+
+void TestWindowsCatalogue::mendedTexts()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, title);
+    QFETCH(QString, failedNotLike);
+    QTranslator t;
+    QVERIFY(t.load(QStringLiteral(":/translations/") + code));
+    QCOMPARE(t.translate("QDictMgrDialog", "WordLib Manager"), title);
+
+    // Add offers dictionary sources in every language, never data files.
+    const QString filter = t.translate("QDictMgrDialog", "Dict Files (*.dict)");
+    QVERIFY2(filter.contains(QStringLiteral("(*.dict)")), qPrintable(filter));
+    QVERIFY(!filter.contains(QStringLiteral("zndd")));
+
+    // The status texts have their real colon and a translation of their own.
+    QVERIFY(!t.translate("QDictMgrDialog", "Index dict：").isEmpty());
+    QVERIFY(t.translate("QDictMgrDialog", "Index dict：") != t.translate("QDictMgrDialog", "Finished Index："));
+
+    const QString failed = t.translate("CMyWordDialog", "Add the Word failed!");
+    QVERIFY(!failed.isEmpty());
+    if (!failedNotLike.isEmpty())
+        QVERIFY(failed != failedNotLike);
+
+    // The settings box with the typo in its source reads correctly in English.
+    if (code == QLatin1String("en"))
+        QCOMPARE(t.translate("CSettingDialog", "Accept Word pefect plan"), QStringLiteral("Accept word perfecting tasks"));
+}
+
+ZND_TEST_GUILESS_MAIN(TestWindowsCatalogue)
+#include "tst_windowscatalogue.moc"

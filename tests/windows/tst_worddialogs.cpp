@@ -1,0 +1,381 @@
+// The add/perfect word form, the notebook manager and the personal-word manager, on a
+// real database made by the test.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include "common/zndtest.h"
+#include "modalhelper.h"
+#include "wordsfixture.h"
+#include "app/appconfig.h"
+#include "words/addworddialog.h"
+#include "words/myword.h"
+#include "words/myworddialog.h"
+#include "words/notebook.h"
+#include "words/notebookmgrdialog.h"
+#include "ui_addworddialog.h"
+#include "ui_myworddialog.h"
+#include "ui_notebookmgrdialog.h"
+
+using ModalHelper::answerMessageBox;
+using ModalHelper::whenModal;
+
+class TestWordDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void addFormChecksBeforeAccepting_data();
+    void addFormChecksBeforeAccepting();
+    void addFormKeepsOtherFields();
+    void addFormArabicLabelsOnTheRight();
+
+    void notebookOpensOnHistory();
+    void notebookDeleteKeepsSelection_data();
+    void notebookDeleteKeepsSelection();
+    void notebookDeleteHistoryLeavesPrevNext();
+    void notebookClearAllPerKind_data();
+    void notebookClearAllPerKind();
+    void notebookColumns();
+
+    void mywordAddPutsWordFirst();
+    void mywordAddExistingFails();
+    void mywordModifyKeepsIdAndWord();
+    void mywordDeleteSelection();
+    void mywordColumns();
+
+private:
+    static void fillNotebook(int type, const QStringList &words);
+    static QStringList tableWords(const QTableWidget *table);
+    static DictItem word(const QString &w, const QString &desc);
+    QTemporaryDir m_dir;
+};
+
+void TestWordDialogs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(openTestDatabase(m_dir.path()));
+}
+
+void TestWordDialogs::init()
+{
+    CAppConfig::Instance()->m_nLang = LangChinese;
+    CSearchHistory::Instance()->ClearHistory();
+    CNotebook::Instance()->DeleteType(NotebookNewWord);
+    CNotebook::Instance()->DeleteType(NotebookMissedWord);
+    QSqlQuery(QStringLiteral("delete from myword"));
+}
+
+void TestWordDialogs::fillNotebook(int type, const QStringList &words)
+{
+    for (const QString &w : words) {
+        NotebookItem item;
+        item.type = type;
+        item.word = w;
+        item.desc = w + QStringLiteral(" desc");
+        if (type == NotebookHistory)
+            CSearchHistory::Instance()->AddItem(item);
+        else
+            CNotebook::Instance()->AddItem(item);
+    }
+}
+
+QStringList TestWordDialogs::tableWords(const QTableWidget *table)
+{
+    QStringList out;
+    for (int r = 0; r < table->rowCount(); ++r)
+        out << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
+    return out;
+}
+
+DictItem TestWordDialogs::word(const QString &w, const QString &desc)
+{
+    DictItem item;
+    item.word = w;
+    item.desc = desc;
+    return item;
+}
+
+// --- Add/perfect form ---
+
+void TestWordDialogs::addFormChecksBeforeAccepting_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::newRow("both empty: the word is named") << QString() << QString() << QStringLiteral("The Word is Empty!");
+    QTest::newRow("no description") << QStringLiteral("kitab") << QString() << QStringLiteral("The Description is Empty!");
+    QTest::newRow("spaces are a word") << QStringLiteral("   ") << QStringLiteral("book") << QString();
+}
+
+void TestWordDialogs::addFormChecksBeforeAccepting()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, desc);
+    QFETCH(QString, message);
+    QAddwordDialog dlg;
+    dlg.form()->le_word->setText(word);
+    dlg.form()->te_desc->setPlainText(desc);
+    QString shown;
+    if (!message.isEmpty())
+        answerMessageBox(&shown);
+    dlg.form()->btnSave->click();
+    QCOMPARE(shown, message);
+    QCOMPARE(dlg.result(), message.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    if (message.isEmpty())
+        QCOMPARE(dlg.GetItem().word, word); // not trimmed
+}
+
+void TestWordDialogs::addFormKeepsOtherFields()
+{
+    DictItem item = word(QStringLiteral("qalam"), QStringLiteral("pen"));
+    item.id = 77;
+    item.synonym = QStringLiteral("kept");
+    item.phonetic = QStringLiteral("qa-lam");
+    QAddwordDialog dlg;
+    dlg.SetItem(item);
+    QCOMPARE(dlg.form()->le_phonetic->text(), QStringLiteral("qa-lam"));
+    dlg.form()->te_desc->setPlainText(QStringLiteral("a pen"));
+    dlg.form()->le_comment->setText(QStringLiteral("noun"));
+    dlg.form()->te_example->setPlainText(QStringLiteral("my pen"));
+    dlg.form()->btnSave->click();
+    const DictItem out = dlg.GetItem();
+    QCOMPARE(out.id, qint64(77));
+    QCOMPARE(out.synonym, QStringLiteral("kept"));
+    QCOMPARE(out.desc, QStringLiteral("a pen"));
+    QCOMPARE(out.comment, QStringLiteral("noun"));
+    QCOMPARE(out.example, QStringLiteral("my pen"));
+}
+
+void TestWordDialogs::addFormArabicLabelsOnTheRight()
+{
+    CAppConfig::Instance()->m_nLang = LangArabic;
+    QAddwordDialog dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.layoutDirection(), Qt::RightToLeft);
+    const int label = dlg.form()->label->mapTo(&dlg, QPoint(0, 0)).x();
+    const int field = dlg.form()->le_word->mapTo(&dlg, QPoint(0, 0)).x();
+    QVERIFY2(label > field, "the label stands to the right of its field");
+}
+
+// --- Notebook manager ---
+
+void TestWordDialogs::notebookOpensOnHistory()
+{
+    fillNotebook(NotebookHistory, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    fillNotebook(NotebookNewWord, {QStringLiteral("n1")});
+    CNotebookMgrDialog dlg;
+    QVERIFY(dlg.form()->rad_history->isChecked());
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"c", "b", "a"})); // newest first
+    QCOMPARE(dlg.form()->twWords->currentRow(), 0);
+    QCOMPARE(dlg.form()->twWords->item(0, 1)->text(), QStringLiteral("c desc"));
+    QVERIFY(!(dlg.form()->twWords->item(0, 0)->flags() & Qt::ItemIsEditable));
+
+    dlg.form()->rad_newword->click();
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"n1"}));
+    dlg.form()->rad_missed->click();
+    QCOMPARE(dlg.form()->twWords->rowCount(), 0);
+    QCOMPARE(dlg.form()->twWords->currentRow(), -1);
+}
+
+void TestWordDialogs::notebookDeleteKeepsSelection_data()
+{
+    QTest::addColumn<QStringList>("words"); // shown newest first: reversed
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("selected");
+    const QStringList three = {"w3", "w2", "w1"}; // shown w1, w2, w3
+    QTest::newRow("middle of three") << three << 1 << QStringList({"w1", "w3"}) << 1;
+    QTest::newRow("last of three") << three << 2 << QStringList({"w1", "w2"}) << 1;
+    QTest::newRow("first of three") << three << 0 << QStringList({"w2", "w3"}) << 0;
+    QTest::newRow("only row") << QStringList({"w1"}) << 0 << QStringList() << -1;
+}
+
+void TestWordDialogs::notebookDeleteKeepsSelection()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, row);
+    QFETCH(QStringList, left);
+    QFETCH(int, selected);
+    fillNotebook(NotebookNewWord, words);
+    CNotebookMgrDialog dlg;
+    dlg.form()->rad_newword->click();
+    dlg.form()->twWords->setCurrentCell(row, 0);
+    dlg.form()->btnDelete->click();
+    QCOMPARE(tableWords(dlg.form()->twWords), left);
+    QCOMPARE(dlg.form()->twWords->currentRow(), selected);
+    QVector<NotebookItem> stored;
+    CNotebook::Instance()->GetItems(NotebookNewWord, stored);
+    QCOMPARE(stored.size(), left.size());
+}
+
+void TestWordDialogs::notebookDeleteHistoryLeavesPrevNext()
+{
+    fillNotebook(NotebookHistory, {QStringLiteral("old"), QStringLiteral("new")});
+    CNotebookMgrDialog dlg;
+    dlg.form()->twWords->setCurrentCell(0, 0); // "new"
+    dlg.form()->btnDelete->click();
+    QVector<NotebookItem> history;
+    CSearchHistory::Instance()->GetHistory(history);
+    QCOMPARE(history.size(), 1);
+    QCOMPARE(history[0].word, QStringLiteral("old"));
+    QCOMPARE(CSearchHistory::Instance()->PrevWord(), QStringLiteral("old"));
+    QCOMPARE(countRows(QStringLiteral("notebook"), QStringLiteral("type=1")), 1);
+}
+
+void TestWordDialogs::notebookClearAllPerKind_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<int>("type");
+    QTest::newRow("history") << QStringLiteral("rad_history") << int(NotebookHistory);
+    QTest::newRow("new words") << QStringLiteral("rad_newword") << int(NotebookNewWord);
+    QTest::newRow("missed words") << QStringLiteral("rad_missed") << int(NotebookMissedWord);
+}
+
+void TestWordDialogs::notebookClearAllPerKind()
+{
+    QFETCH(QString, radio);
+    QFETCH(int, type);
+    fillNotebook(NotebookHistory, {QStringLiteral("h1"), QStringLiteral("h2")});
+    fillNotebook(NotebookNewWord, {QStringLiteral("n1"), QStringLiteral("n2")});
+    fillNotebook(NotebookMissedWord, {QStringLiteral("m1")});
+    CNotebookMgrDialog dlg;
+    dlg.findChild<QRadioButton *>(radio)->click();
+    dlg.form()->btnClear->click();
+    QCOMPARE(dlg.form()->twWords->rowCount(), 0);
+    const int before[] = {0, 2, 2, 1};
+    for (int t = NotebookHistory; t <= NotebookMissedWord; ++t)
+        QCOMPARE(countRows(QStringLiteral("notebook"), QStringLiteral("type=%1").arg(t)), t == type ? 0 : before[t]);
+    if (type == NotebookHistory) {
+        QVector<NotebookItem> history;
+        CSearchHistory::Instance()->GetHistory(history);
+        QVERIFY(history.isEmpty());
+    }
+
+    // With nothing listed, Clear All does nothing at all.
+    dlg.form()->rad_missed->click();
+    if (type != NotebookMissedWord) {
+        dlg.form()->twWords->setCurrentCell(-1, -1);
+        dlg.form()->btnClear->click();
+        QCOMPARE(countRows(QStringLiteral("notebook"), QStringLiteral("type=3")), 1);
+    }
+}
+
+void TestWordDialogs::notebookColumns()
+{
+    CNotebookMgrDialog dlg;
+    QCOMPARE(dlg.size(), QSize(361, 370));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.form()->twWords->columnWidth(0), 153);
+    QCOMPARE(dlg.form()->twWords->columnWidth(1), 187);
+}
+
+// --- Personal-word manager ---
+
+void TestWordDialogs::mywordAddPutsWordFirst()
+{
+    CMyWord::Instance()->AddWord(word(QStringLiteral("first"), QStringLiteral("1")));
+    CMyWordDialog dlg;
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"first"}));
+
+    whenModal<QAddwordDialog>([](QAddwordDialog *add) {
+        add->form()->le_word->setText(QStringLiteral("second"));
+        add->form()->te_desc->setPlainText(QStringLiteral("2"));
+        add->form()->btnSave->click();
+    });
+    dlg.form()->btnAdd->click();
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"second", "first"}));
+    QCOMPARE(dlg.form()->twWords->currentRow(), 0);
+    QCOMPARE(countRows(QStringLiteral("myword")), 2);
+
+    // Cancelling the form changes nothing.
+    whenModal<QAddwordDialog>([](QAddwordDialog *add) { add->form()->btnCancel->click(); });
+    dlg.form()->btnAdd->click();
+    QCOMPARE(dlg.form()->twWords->rowCount(), 2);
+    QCOMPARE(countRows(QStringLiteral("myword")), 2);
+}
+
+void TestWordDialogs::mywordAddExistingFails()
+{
+    CMyWord::Instance()->AddWord(word(QStringLiteral("kitab"), QStringLiteral("book")));
+    CMyWordDialog dlg;
+    QString shown;
+    whenModal<QAddwordDialog>([&shown](QAddwordDialog *add) {
+        add->form()->le_word->setText(QStringLiteral("kitab"));
+        add->form()->te_desc->setPlainText(QStringLiteral("other"));
+        answerMessageBox(&shown);
+        add->form()->btnSave->click();
+    });
+    dlg.form()->btnAdd->click();
+    QCOMPARE(shown, QStringLiteral("Add the Word failed!"));
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"kitab"}));
+    QCOMPARE(dlg.form()->twWords->item(0, 1)->text(), QStringLiteral("book"));
+}
+
+void TestWordDialogs::mywordModifyKeepsIdAndWord()
+{
+    DictItem stored = word(QStringLiteral("qalam"), QStringLiteral("pen"));
+    stored.phonetic = QStringLiteral("qa");
+    stored.comment = QStringLiteral("c");
+    stored.example = QStringLiteral("e");
+    const int id = CMyWord::Instance()->AddWord(stored);
+    CMyWordDialog dlg;
+    dlg.form()->twWords->setCurrentCell(0, 0);
+
+    bool locked = false;
+    QStringList shownTexts;
+    whenModal<QAddwordDialog>([&](QAddwordDialog *add) {
+        Ui::QAddwordDialog *f = add->form();
+        shownTexts = {f->le_word->text(), f->le_phonetic->text(), f->te_desc->toPlainText(),
+                      f->le_comment->text(), f->te_example->toPlainText()};
+        locked = f->le_word->isReadOnly();
+        f->te_desc->setPlainText(QStringLiteral("a reed pen"));
+        f->btnSave->click();
+    });
+    dlg.form()->btnModify->click();
+    QCOMPARE(shownTexts, QStringList({"qalam", "qa", "pen", "c", "e"}));
+    QVERIFY(locked); // the row is found by its word: the word cannot change here
+    QCOMPARE(dlg.form()->twWords->item(0, 1)->text(), QStringLiteral("a reed pen"));
+
+    QVector<DictItem> all;
+    CMyWord::Instance()->GetAllWords(all);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all[0].id, qint64(id));
+    QCOMPARE(all[0].desc, QStringLiteral("a reed pen"));
+}
+
+void TestWordDialogs::mywordDeleteSelection()
+{
+    CMyWord::Instance()->AddWord(word(QStringLiteral("a"), QStringLiteral("1")));
+    CMyWord::Instance()->AddWord(word(QStringLiteral("b"), QStringLiteral("2"))); // shown first
+    CMyWordDialog dlg;
+    dlg.form()->twWords->setCurrentCell(0, 0);
+    dlg.form()->btnDelete->click();
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"a"}));
+    QCOMPARE(dlg.form()->twWords->currentRow(), 0);
+    dlg.form()->btnDelete->click();
+    QCOMPARE(dlg.form()->twWords->rowCount(), 0);
+    QCOMPARE(dlg.form()->twWords->currentRow(), -1);
+    QCOMPARE(countRows(QStringLiteral("myword")), 0);
+    dlg.form()->btnDelete->click(); // nothing left: nothing happens
+}
+
+void TestWordDialogs::mywordColumns()
+{
+    CMyWordDialog dlg;
+    QCOMPARE(dlg.size(), QSize(381, 369));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QTableWidget *t = dlg.form()->twWords;
+    QCOMPARE(QList<int>({t->columnWidth(0), t->columnWidth(1), t->columnWidth(2), t->columnWidth(3)}),
+             QList<int>({74, 92, 92, 111}));
+}
+
+ZND_TEST_MAIN(TestWordDialogs)
+#include "tst_worddialogs.moc"

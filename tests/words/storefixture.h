@@ -1,0 +1,46 @@
+#pragma once
+// A fresh database file on the default connection, with the program's schema.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "dict/dbschema.h"
+
+class StoreFixture
+{
+public:
+    StoreFixture()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::contains()
+                ? QSqlDatabase::database()
+                : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+            db.close();
+            db.setDatabaseName(m_dir.filePath(QStringLiteral("znddict.znd")));
+            m_bOk = db.open() && EnsureDatabaseSchema(db) == 0;
+        }
+    }
+    ~StoreFixture() { QSqlDatabase::database().close(); }
+    bool ok() const { return m_bOk; }
+
+    static int count(const QString &where = QString())
+    {
+        QSqlQuery q;
+        q.exec(QStringLiteral("select count(*) from ") + where);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    // Makes inserts of `word` into `table` fail, as a full disk or a broken row would.
+    static bool failInsertsOf(const QString &table, const QString &column, const QString &word)
+    {
+        QSqlQuery q;
+        return q.exec(QStringLiteral("create trigger fail_%1 before insert on %1 when new.%2='%3' "
+                                     "begin select raise(abort, 'refused'); end")
+                          .arg(table, column, word));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_bOk = false;
+};

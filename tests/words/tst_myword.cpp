@@ -1,0 +1,188 @@
+#include "app/appconfig.h"
+#include "common/zndtest.h"
+#include "storefixture.h"
+#include "words/myword.h"
+
+namespace {
+DictItem word(const QString &w, const QString &desc = QString(), const QString &example = QString())
+{
+    DictItem it;
+    it.word = w;
+    it.desc = desc;
+    it.example = example;
+    return it;
+}
+
+QStringList words(const QVector<DictItem> &items)
+{
+    QStringList out;
+    for (const DictItem &it : items)
+        out << it.word;
+    return out;
+}
+
+void resetStamp()
+{
+    CAppConfig::Instance()->m_dtSyncMyWord = QDateTime();
+    CAppConfig::Instance()->m_bSaved = true;
+}
+
+bool stamped()
+{
+    return CAppConfig::Instance()->m_dtSyncMyWord.isValid() && !CAppConfig::Instance()->m_bSaved;
+}
+} // namespace
+
+class TestMyWord : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addWord();
+    void updateWord();
+    void findWords_data();
+    void findWords();
+    void listNewestFirst();
+    void saveAll();
+    void saveAllFailureLeavesTable();
+};
+
+void TestMyWord::addWord()
+{
+    StoreFixture db;
+    QVERIFY(db.ok());
+    CMyWord store;
+    resetStamp();
+    QCOMPARE(store.AddWord(word(QString(), QStringLiteral("nothing"))), 0);
+    QVERIFY(!stamped());
+    QCOMPARE(StoreFixture::count(QStringLiteral("myword")), 0);
+
+    DictItem full = word(QStringLiteral("l'eau"), QStringLiteral("it's water"), QStringLiteral("l'eau d'ici"));
+    full.phonetic = QStringLiteral("lo");
+    full.comment = QStringLiteral("fr");
+    full.synonym = QStringLiteral("not stored");
+    const int id = store.AddWord(full);
+    QVERIFY(id > 0);
+    QVERIFY(stamped());
+
+    resetStamp();
+    QCOMPARE(store.AddWord(word(QStringLiteral("l'eau"), QStringLiteral("other"))), 0);
+    QVERIFY(!stamped());
+
+    QVector<DictItem> out;
+    QCOMPARE(store.FindWords(QStringLiteral("l'eau"), true, out), 1);
+    const DictItem &got = out.first();
+    QCOMPARE(got.id, qint64(id));
+    QCOMPARE(got.desc, QStringLiteral("it's water"));
+    QCOMPARE(got.example, QStringLiteral("l'eau d'ici"));
+    QCOMPARE(got.phonetic, QStringLiteral("lo"));
+    QCOMPARE(got.comment, QStringLiteral("fr"));
+    QCOMPARE(got.synonym, QString());
+    QCOMPARE(got.splitWords, DictItem().splitWords);
+}
+
+void TestMyWord::updateWord()
+{
+    StoreFixture db;
+    QVERIFY(db.ok());
+    CMyWord store;
+    store.AddWord(word(QStringLiteral("ab"), QStringLiteral("old"), QStringLiteral("ex")));
+    store.AddWord(word(QStringLiteral("cd"), QStringLiteral("other")));
+    resetStamp();
+    DictItem changed = word(QStringLiteral("ab"), QStringLiteral("new"), QString());
+    changed.phonetic = QStringLiteral("ph");
+    store.UpdateWord(changed);
+    QVERIFY(stamped());
+    store.UpdateWord(word(QStringLiteral("missing"), QStringLiteral("x")));
+
+    QVector<DictItem> all;
+    store.GetAllWords(all);
+    QCOMPARE(words(all), (QStringList{"cd", "ab"}));
+    QCOMPARE(all[1].desc, QStringLiteral("new"));
+    QCOMPARE(all[1].example, QString());
+    QCOMPARE(all[1].phonetic, QStringLiteral("ph"));
+    QCOMPARE(all[0].desc, QStringLiteral("other"));
+
+    resetStamp();
+    store.DeleteWord(int(all[0].id));
+    QVERIFY(stamped());
+    QCOMPARE(StoreFixture::count(QStringLiteral("myword")), 1);
+}
+
+void TestMyWord::findWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("prefix, ASCII case folded") << "ab" << false << QStringList{"ab", "abc", "ABd"};
+    QTest::newRow("exact") << "ab" << true << QStringList{"ab"};
+    QTest::newRow("percent is literal") << "5%" << false << QStringList{"5%off"};
+    QTest::newRow("underscore is literal") << "a_" << false << QStringList{"a_b"};
+    QTest::newRow("backslash is literal") << "c\\" << false << QStringList{"c\\d"};
+    QTest::newRow("Arabic prefix") << "كت" << false << QStringList{"كتاب"};
+    QTest::newRow("nothing") << "zz" << false << QStringList{};
+}
+
+void TestMyWord::findWords()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, exact);
+    QFETCH(QStringList, found);
+    StoreFixture db;
+    QVERIFY(db.ok());
+    CMyWord store;
+    for (const char *w : {"ab", "abc", "ABd", "cab", "axb", "5%off", "50off", "a_b", "c\\d", "cxd", "كتاب"})
+        store.AddWord(word(QString::fromUtf8(w), QStringLiteral("d")));
+    QVector<DictItem> out{word(QStringLiteral("stale"))};
+    QCOMPARE(store.FindWords(text, exact, out), int(found.size()));
+    QStringList got = words(out);
+    got.sort();
+    found.sort();
+    QCOMPARE(got, found);
+}
+
+void TestMyWord::listNewestFirst()
+{
+    StoreFixture db;
+    QVERIFY(db.ok());
+    CMyWord store;
+    for (const char *w : {"one", "two", "three"})
+        store.AddWord(word(QString::fromLatin1(w)));
+    QVector<DictItem> out;
+    QCOMPARE(store.GetAllWords(out), 0);
+    QCOMPARE(words(out), (QStringList{"three", "two", "one"}));
+}
+
+void TestMyWord::saveAll()
+{
+    StoreFixture db;
+    QVERIFY(db.ok());
+    CMyWord store;
+    store.AddWord(word(QStringLiteral("old")));
+    resetStamp();
+    QCOMPARE(store.SaveAll({word(QStringLiteral("twice"), QStringLiteral("1")),
+                            word(QStringLiteral("twice"), QStringLiteral("2")),
+                            word(QStringLiteral("it's"), QStringLiteral("x"))}),
+             0);
+    QVERIFY(!stamped());
+    QVector<DictItem> all;
+    store.GetAllWords(all);
+    QCOMPARE(words(all), (QStringList{"it's", "twice", "twice"}));
+}
+
+void TestMyWord::saveAllFailureLeavesTable()
+{
+    StoreFixture db;
+    QVERIFY(db.ok());
+    CMyWord store;
+    store.AddWord(word(QStringLiteral("kept"), QStringLiteral("desc")));
+    QVERIFY(StoreFixture::failInsertsOf(QStringLiteral("myword"), QStringLiteral("word"), QStringLiteral("boom")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^DB Write failed:")));
+    QCOMPARE(store.SaveAll({word(QStringLiteral("a")), word(QStringLiteral("boom")), word(QStringLiteral("c"))}), -1);
+    QVector<DictItem> all;
+    store.GetAllWords(all);
+    QCOMPARE(words(all), QStringList{"kept"});
+    QCOMPARE(all[0].desc, QStringLiteral("desc"));
+}
+
+ZND_TEST_GUILESS_MAIN(TestMyWord)
+#include "tst_myword.moc"

@@ -1,0 +1,263 @@
+// Dictionary commands: init, add, reindex, lookup, info, list.
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "command.h"
+#include "dict/dbschema.h"
+#include "dict/dictarray.h"
+#include "dict/dictimport.h"
+#include "dict/dictindexsql.h"
+#include "dict/dictrebuild.h"
+#include "lookup/lookuprules.h"
+
+namespace {
+
+QString codeText(int code)
+{
+    switch (code) {
+    case DictCode::EmptyDataPath: return QStringLiteral("empty data folder path");
+    case DictCode::OpenFailed: return QStringLiteral("cannot open the file");
+    case DictCode::EmptyWord: return QStringLiteral("empty word");
+    case DictCode::NoDevice: return QStringLiteral("empty path");
+    case DictCode::NotCurrentLayout: return QStringLiteral("not a data file of the current layout");
+    case DictCode::CopyFailed: return QStringLiteral("copy failed (the destination exists)");
+    case DictCode::Damaged: return QStringLiteral("the file is damaged");
+    case DictCode::UnsafeName: return QStringLiteral("its file name would leave the data folder");
+    case DictCode::AlreadyListed: return QStringLiteral("a dictionary with the same id is already installed");
+    case DictCode::WriteFailed: return QStringLiteral("writing failed; nothing was changed");
+    default: return QStringLiteral("error %1").arg(code);
+    }
+}
+
+QString statusText(int status)
+{
+    return status == 0 ? QStringLiteral("enabled") : status == 1 ? QStringLiteral("disabled") : QStringLiteral("locked");
+}
+
+// Opens an existing installation; "" on success, else the error line.
+QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &idx)
+{
+    if (data.isEmpty())
+        return QStringLiteral("empty data folder path");
+    if (!QFileInfo::exists(data + QStringLiteral("/znddict.znd")))
+        return QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(data);
+    idx = std::make_unique<CDictIndexSql>(data);
+    if (!idx->IsOpen())
+        return QStringLiteral("cannot open the database in \"%1\"").arg(data);
+    idx->Load();
+    return QString();
+}
+
+QString plainText(QString html)
+{
+    static const QRegularExpression br(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    html.replace(br, QStringLiteral("\n"));
+    html.remove(tag);
+    html.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    html.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return html;
+}
+
+void printIndented(const QString &label, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    out(QStringLiteral("  %1: %2").arg(label, lines.first()));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        out(QStringLiteral("  %1  %2").arg(QString(label.size(), QLatin1Char(' ')), lines.at(i)));
+}
+
+int runInit(const QStringList &args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: zndtool init DATA"));
+    const QString data = args.first();
+    if (!QDir().mkpath(data))
+        return fail(QStringLiteral("cannot create the folder \"%1\"").arg(data));
+    CDictIndexSql idx(data);
+    if (!idx.IsOpen())
+        return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));
+    const QStringList tables = QSqlDatabase::database().tables();
+    for (const char *t : {"dictmgr", "ar_filter", "dcwz", "notebook", "myword", "quran", "quran_names"}) {
+        if (!tables.contains(QString::fromLatin1(t)))
+            return fail(QStringLiteral("cannot create the table %1 in \"%2\"").arg(QString::fromLatin1(t), data));
+    }
+    out(QStringLiteral("initialised %1").arg(QDir(data).absoluteFilePath(QStringLiteral("znddict.znd"))));
+    return 0;
+}
+
+int runAdd(const QStringList &args)
+{
+    if (args.size() < 2)
+        return fail(QStringLiteral("usage: zndtool add DATA FILE..."));
+    std::unique_ptr<CDictIndexSql> idx;
+    const QString data = args.first();
+    if (const QString err = openInstallation(data, idx); !err.isEmpty())
+        return fail(err);
+    QVector<DictInfo> list = idx->DictList();
+    const qsizetype before = list.size();
+    int rc = 0;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &file = args.at(i);
+        const DictAddResult r = AddDictFile(file, data, list);
+        if (r.code != 0) {
+            rc = fail(QStringLiteral("skipped \"%1\": %2").arg(file, codeText(r.code)));
+            continue;
+        }
+        if (r.importCode == DictCode::Damaged)
+            rc = fail(QStringLiteral("\"%1\" is damaged: only the entries before the damage were converted").arg(file));
+        else if (r.importCode != 0)
+            rc = fail(QStringLiteral("\"%1\" was not imported (%2); listed the file already at %3.zndd")
+                          .arg(file, codeText(r.importCode), r.info.file));
+        out(QStringLiteral("added \"%1\" (id %2, %3) as %4.zndd")
+                .arg(r.info.name)
+                .arg(r.info.id)
+                .arg(QString::fromLatin1(DictTypeLabel(r.info.type)), r.info.file));
+    }
+    if (list.size() != before) {
+        idx->SetDictList(list);
+        if (const int w = idx->WriteDictList(); w != 0)
+            return fail(QStringLiteral("cannot write the dictionary list: %1").arg(codeText(w)));
+    }
+    return rc;
+}
+
+int runReindex(const QStringList &args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: zndtool reindex DATA"));
+    std::unique_ptr<CDictIndexSql> idx;
+    const QString data = args.first();
+    if (const QString err = openInstallation(data, idx); !err.isEmpty())
+        return fail(err);
+    const bool tty = ::isatty(fileno(stderr));
+    QStringList leftOut;
+    const QVector<DictInfo> list = idx->DictList();
+    const int rc = RebuildIndex(*idx, list, data, [&](const RebuildProgress &p) {
+        const QString head = QStringLiteral("[%1/%2] %3").arg(p.dictIndex + 1).arg(p.dictCount).arg(p.dict.name);
+        switch (p.stage) {
+        case RebuildProgress::Entries:
+            if (tty)
+                std::fprintf(stderr, "\r%s: %lld/%lld entries", head.toUtf8().constData(), p.entriesDone, p.entriesTotal);
+            break;
+        case RebuildProgress::DictEnd:
+            if (p.code == 0)
+                std::fprintf(stderr, "%s%s: %lld entries indexed\n", tty ? "\r" : "", head.toUtf8().constData(),
+                             p.entriesTotal);
+            else
+                leftOut.append(QStringLiteral("\"%1\" left out of the index: %2").arg(p.dict.name, codeText(p.code)));
+            if (tty && p.code != 0)
+                std::fprintf(stderr, "\n");
+            break;
+        case RebuildProgress::Writing:
+            std::fprintf(stderr, "writing the index...\n");
+            break;
+        default:
+            break;
+        }
+        std::fflush(stderr);
+    });
+    if (rc != 0)
+        return fail(QStringLiteral("the index was not written (%1); the previous index is unchanged").arg(codeText(rc)));
+    out(QStringLiteral("index rebuilt: %1 words, %2 positions").arg(idx->BuildWordCount()).arg(idx->BuildPositionCount()));
+    for (const QString &l : std::as_const(leftOut))
+        fail(l);
+    return leftOut.isEmpty() ? 0 : 1;
+}
+
+int runLookup(const QStringList &args)
+{
+    if (args.size() != 2)
+        return fail(QStringLiteral("usage: zndtool lookup DATA WORD"));
+    const QString data = args.first();
+    if (!QFileInfo::exists(data + QStringLiteral("/znddict.znd")))
+        return fail(QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(data));
+    const QString word = normaliseTypedText(args.at(1));
+    if (word.isEmpty())
+        return fail(QStringLiteral("empty word"));
+    DictArray *da = DictArray::Instance();
+    da->Open(data);
+    if (!da->Index()->IsOpen())
+        return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));
+    QVector<WordIndexItem> rows;
+    da->LookupPrefix(word, rows);
+    for (const WordIndexItem &r : std::as_const(rows))
+        out(QStringLiteral("%1\t%2").arg(r.word, plainText(r.brief).simplified()));
+    const int id = da->LookupExact(word);
+    if (id <= 0)
+        return fail(QStringLiteral("\"%1\" is not indexed").arg(word));
+    QVector<DictResult> res;
+    da->LookupEntries(id, res);
+    for (const DictResult &r : std::as_const(res)) {
+        out(QString());
+        out(QStringLiteral("== %1").arg(r.dict.name));
+        QString line = r.item.word;
+        if (!r.item.phonetic.isEmpty())
+            line += QStringLiteral(" [%1]").arg(r.item.phonetic);
+        if (!r.item.kind.isEmpty())
+            line += QStringLiteral(" (%1)").arg(r.item.kind);
+        out(line);
+        printIndented(QStringLiteral("desc"), plainText(r.item.desc));
+        printIndented(QStringLiteral("comment"), plainText(r.item.comment));
+        printIndented(QStringLiteral("example"), plainText(r.item.example));
+    }
+    return 0;
+}
+
+int runInfo(const QStringList &args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: zndtool info FILE"));
+    DictHeader h;
+    if (const int rc = CDictData::ReadHeaderInfo(args.first(), h); rc != 0)
+        return fail(QStringLiteral("\"%1\": %2").arg(args.first(), codeText(rc)));
+    const bool current = IsConsistentCurrentHeader(args.first());
+    out(QStringLiteral("layout: %1").arg(current ? QStringLiteral("current") : QStringLiteral("older")));
+    out(QStringLiteral("version: %1").arg(h.version));
+    out(QStringLiteral("format: %1").arg(h.format));
+    out(QStringLiteral("id: %1").arg(h.dictId));
+    out(QStringLiteral("type: %1 (%2)").arg(h.type).arg(QString::fromLatin1(DictTypeLabel(int(h.type)))));
+    out(QStringLiteral("name: %1").arg(h.name));
+    out(QStringLiteral("file name: %1").arg(h.fileName));
+    out(QStringLiteral("count: %1").arg(h.count));
+    out(QStringLiteral("bidirectional: %1").arg(h.bidirectional ? QStringLiteral("yes") : QStringLiteral("no")));
+    if (!IsSafeDictFileName(h.fileName))
+        return fail(QStringLiteral("\"%1\": %2").arg(args.first(), codeText(DictCode::UnsafeName)));
+    return 0;
+}
+
+int runList(const QStringList &args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: zndtool list DATA"));
+    std::unique_ptr<CDictIndexSql> idx;
+    if (const QString err = openInstallation(args.first(), idx); !err.isEmpty())
+        return fail(err);
+    int i = 0;
+    for (const DictInfo &d : idx->DictList()) {
+        out(QStringLiteral("%1\t%2\t%3\t%4\tid %5\t%6.zndd")
+                .arg(++i)
+                .arg(d.name, QString::fromLatin1(DictTypeLabel(d.type)), statusText(d.status))
+                .arg(d.id)
+                .arg(d.file));
+    }
+    return 0;
+}
+
+ZndCommandRegistrar regInit{"init", "DATA", "create an empty installation", runInit};
+ZndCommandRegistrar regAdd{"add", "DATA FILE...", "install dictionary files (as the manager's Add)", runAdd};
+ZndCommandRegistrar regReindex{"reindex", "DATA", "rebuild the word index over the enabled dictionaries", runReindex};
+ZndCommandRegistrar regLookup{"lookup", "DATA WORD", "words from WORD on, then every entry of WORD", runLookup};
+ZndCommandRegistrar regInfo{"info", "FILE", "header of a data or source file", runInfo};
+ZndCommandRegistrar regList{"list", "DATA", "installed dictionaries in order", runList};
+
+} // namespace

@@ -1,0 +1,210 @@
+// Importers of free dictionary data and the default installation:
+//   import-dictd, import-cedict, import-wordnet, import-stopwords, build-default.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include "command.h"
+#include "importers/cedictsource.h"
+#include "importers/defaultinstall.h"
+#include "importers/dictdsource.h"
+#include "importers/dictinstall.h"
+#include "importers/stopwordssource.h"
+#include "importers/wordnetsource.h"
+
+#include "dict/dictindexsql.h"
+
+namespace {
+// Positional arguments and "--option value" pairs; flags listed in `flags` take no value.
+struct Args
+{
+    QStringList positional;
+    QHash<QString, QString> options;
+    QString error;
+};
+
+Args parseArgs(const QStringList &args, const QStringList &valued, const QStringList &flags = {})
+{
+    Args a;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &s = args[i];
+        if (!s.startsWith(QLatin1String("--"))) {
+            a.positional.append(s);
+            continue;
+        }
+        const QString name = s.mid(2);
+        if (flags.contains(name)) {
+            a.options.insert(name, QStringLiteral("1"));
+        } else if (valued.contains(name) && i + 1 < args.size()) {
+            a.options.insert(name, args[++i]);
+        } else {
+            a.error = QStringLiteral("unknown option or missing value: %1").arg(s);
+            return a;
+        }
+    }
+    return a;
+}
+
+// Base name of a source file without its extensions: "/x/freedict-ara-eng.dict.dz" -> "freedict-ara-eng".
+QString baseNameOf(const QString &path)
+{
+    return QFileInfo(path).baseName();
+}
+
+qint64 countRows(const char *table)
+{
+    QSqlQuery q;
+    if (q.exec(QStringLiteral("select count(*) from ") + QLatin1String(table)) && q.next())
+        return q.value(0).toLongLong();
+    return 0;
+}
+
+// Writes and lists the dictionary, rebuilds the index, prints the summary.
+int installAndReport(const QString &data, const ImportedDict &dict, ImportResult parsed)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!parsed.error.isEmpty())
+        return fail(parsed.error);
+    const qsizetype entries = parsed.items.size();
+    QVector<DictInfo> list = ListedDictionaries(data);
+    QString error;
+    int shortened = 0;
+    if (InstallDictionary(data, dict, std::move(parsed.items), list, &error, &shortened) != 0)
+        return fail(error);
+    if (shortened)
+        out(QStringLiteral("%1 overlong entries shortened").arg(shortened));
+    const int rebuilt = RebuildDataFolder(data, list, [](const QString &line) { out(line); });
+    if (rebuilt != 0)
+        return fail(QStringLiteral("the index rebuild failed (%1)").arg(rebuilt));
+    out(QStringLiteral("%1: %2 entries, %3 skipped lines; index: %4 words, %5 rows (%6 ms)")
+            .arg(dict.name)
+            .arg(entries)
+            .arg(parsed.skipped)
+            .arg(countRows("dcsy0"))
+            .arg(countRows("dcwz"))
+            .arg(timer.elapsed()));
+    return 0;
+}
+
+int runImportDictd(const QStringList &args)
+{
+    const Args a = parseArgs(args, {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("file")},
+                             {QStringLiteral("bidirectional")});
+    if (!a.error.isEmpty())
+        return fail(a.error);
+    if (a.positional.size() != 3 || !a.options.contains(QStringLiteral("type")) ||
+        !a.options.contains(QStringLiteral("name")))
+        return fail(QStringLiteral("usage: import-dictd DATA INDEX DICT --type N --name NAME [--file BASE] [--bidirectional]"));
+    bool ok = false;
+    const int type = a.options.value(QStringLiteral("type")).toInt(&ok);
+    if (!ok || QString::fromLatin1(DictTypeLabel(type)) == QLatin1String("Unknown"))
+        return fail(QStringLiteral("unknown dictionary type \"%1\"").arg(a.options.value(QStringLiteral("type"))));
+
+    ImportResult parsed;
+    QFile index(a.positional[1]);
+    QByteArray dict;
+    if (!index.open(QIODevice::ReadOnly))
+        parsed.error = QStringLiteral("cannot open \"%1\"").arg(a.positional[1]);
+    else if (readGzipOrPlainFile(a.positional[2], dict, &parsed.error))
+        parsed = parseDictd(index.readAll(), dict);
+    const ImportedDict info{a.options.value(QStringLiteral("file"), baseNameOf(a.positional[2])),
+                            a.options.value(QStringLiteral("name")), type,
+                            a.options.contains(QStringLiteral("bidirectional"))};
+    return installAndReport(a.positional[0], info, std::move(parsed));
+}
+
+int runImportCedict(const QStringList &args)
+{
+    const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file")});
+    if (!a.error.isEmpty())
+        return fail(a.error);
+    if (a.positional.size() != 2 || !a.options.contains(QStringLiteral("name")))
+        return fail(QStringLiteral("usage: import-cedict DATA FILE --name NAME [--file BASE]"));
+    ImportResult parsed;
+    QFile f(a.positional[1]);
+    QString text;
+    if (!f.open(QIODevice::ReadOnly))
+        parsed.error = QStringLiteral("cannot open \"%1\"").arg(a.positional[1]);
+    else if (cedictTextFromSource(f.readAll(), text, &parsed.error))
+        parsed = parseCedict(text);
+    const ImportedDict info{a.options.value(QStringLiteral("file"), QStringLiteral("cc-cedict")),
+                            a.options.value(QStringLiteral("name")), DictTypeCnEn, true};
+    return installAndReport(a.positional[0], info, std::move(parsed));
+}
+
+int runImportWordnet(const QStringList &args)
+{
+    const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file")});
+    if (!a.error.isEmpty())
+        return fail(a.error);
+    if (a.positional.size() != 2 || !a.options.contains(QStringLiteral("name")))
+        return fail(QStringLiteral("usage: import-wordnet DATA DIR --name NAME [--file BASE]"));
+    ImportResult parsed;
+    QVector<WordNetFile> files;
+    if (loadWordNetDir(a.positional[1], files, &parsed.error))
+        parsed = parseWordNet(files);
+    const ImportedDict info{a.options.value(QStringLiteral("file"), QStringLiteral("wordnet")),
+                            a.options.value(QStringLiteral("name")), DictTypeEnglish, false};
+    return installAndReport(a.positional[0], info, std::move(parsed));
+}
+
+int runImportStopwords(const QStringList &args)
+{
+    const Args a = parseArgs(args, {QStringLiteral("lang")});
+    if (!a.error.isEmpty())
+        return fail(a.error);
+    if (a.positional.size() != 2)
+        return fail(QStringLiteral("usage: import-stopwords DATA FILE [--lang ar]"));
+    QFile f(a.positional[1]);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot open \"%1\"").arg(a.positional[1]));
+    QStringList words;
+    int skipped = 0;
+    QString error;
+    if (!parseStopwords(f.readAll(), a.options.value(QStringLiteral("lang"), QStringLiteral("ar")), words, &skipped,
+                        &error))
+        return fail(error);
+    QDir().mkpath(a.positional[0]);
+    CDictIndexSql index(a.positional[0]); // opens the database on the default connection
+    if (!index.IsOpen() || ReplaceStopWords(words) != 0)
+        return fail(QStringLiteral("cannot write the stop words into \"%1\"").arg(a.positional[0]));
+    out(QStringLiteral("%1 stop words, %2 skipped entries (the index leaves them out from its next rebuild)")
+            .arg(words.size())
+            .arg(skipped));
+    return 0;
+}
+
+int runBuildDefault(const QStringList &args)
+{
+    if (args.size() != 2)
+        return fail(QStringLiteral("usage: build-default DATA SOURCES"));
+    const DefaultInstallReport r = BuildDefaultInstallation(args[0], args[1], [](const QString &line) { out(line); });
+    if (r.code != 0)
+        return fail(r.error);
+    out(QStringLiteral("build-default: %1 entries (%2 skipped lines), %3 stop words, %4 Quran verses; "
+                       "index: %5 words, %6 rows; %7 s")
+            .arg(r.entries)
+            .arg(r.skipped)
+            .arg(r.stopWords)
+            .arg(r.quranVerses)
+            .arg(r.indexWords)
+            .arg(r.indexRows)
+            .arg(double(r.elapsedMs) / 1000.0, 0, 'f', 1));
+    return 0;
+}
+
+ZndCommandRegistrar regDictd{"import-dictd", "DATA INDEX DICT --type N --name NAME",
+                             "import a dictd dictionary (.index + .dict or .dict.dz)", runImportDictd};
+ZndCommandRegistrar regCedict{"import-cedict", "DATA FILE --name NAME", "import CC-CEDICT (text or the hanzi JS file)",
+                              runImportCedict};
+ZndCommandRegistrar regWordnet{"import-wordnet", "DATA DIR --name NAME", "import WordNet 3.0 data.* files",
+                               runImportWordnet};
+ZndCommandRegistrar regStopwords{"import-stopwords", "DATA FILE", "replace the Arabic stop words (stopwords-iso JSON)",
+                                 runImportStopwords};
+ZndCommandRegistrar regDefault{"build-default", "DATA SOURCES", "build the default installation from fetched sources",
+                               runBuildDefault};
+} // namespace

@@ -3,10 +3,14 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QWebEngineSettings>
 #include <QTimerEvent>
 
 #include "app/appconfig.h"
 #include "app/siteurls.h"
+#include "net/homepage.h"
+#include "net/homewebpage.h"
 
 namespace {
 int g_nTickCounter = 1; // process-wide: the first tick sees 1
@@ -28,7 +32,15 @@ CMainDialog::CMainDialog(QWidget *parent)
     ui->cmbWordInput->setCompleter(nullptr);
     ui->btn2Mini->hide();
     ui->chkClipGetword->setChecked(config->m_bClipboardGetWord);
-    ui->wbHome->page()->settings(); // the home page view keeps its default page until it is filled
+    // The home view: no scroll bars, links handed to the window, the data folder's page.
+    auto *homePage = new CHomeWebPage(ui->wbHome);
+    homePage->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    ui->wbHome->setPage(homePage);
+    connect(homePage, &CHomeWebPage::linkClicked, this, &CMainDialog::on_wbHome_linkClicked);
+    const QString homePath = GetHomePagePath(config->GetDataPath(), false);
+    qDebug() << "homepage:" << homePath;
+    if (QFileInfo::exists(homePath))
+        ui->wbHome->load(QUrl::fromLocalFile(homePath));
 
     InitDictionaryTab();
     InitQuranTab();

@@ -9,6 +9,7 @@
 #include "app/maindialog.h"
 #include "app/moveddialog.h"
 #include "app/platform.h"
+#include "net/homepage.h"
 #include "ui_maindialog.h"
 
 class TestMainWindow : public QObject
@@ -19,6 +20,7 @@ private slots:
     void dragMovesWindow();
     void formShape();
     void tickSavesAndCounts();
+    void homePageShown();
     void secondInstanceExits();
     void killedInstanceDoesNotBlock();
 
@@ -117,6 +119,29 @@ void TestMainWindow::tickSavesAndCounts()
     for (int i = 0; i < 70; ++i)
         w.on_timer_event();
     QCOMPARE(CMainDialog::TickCounter(), before + 71);
+}
+
+// The data folder's home page is shown; a fetched page, once there, wins.
+void TestMainWindow::homePageShown()
+{
+    QTemporaryDir dir;
+    QCOMPARE(GetHomePagePath(dir.path(), true), dir.path() + QStringLiteral("/homepage_new.html"));
+    QCOMPARE(GetHomePagePath(dir.path(), false), dir.path() + QStringLiteral("/homepage.html"));
+    QFile page(dir.path() + QStringLiteral("/homepage.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><h1>Welcome</h1><a id='x' href='https://example.org/'>x</a></body></html>");
+    page.close();
+    qputenv("ZNDDICT_DATA", dir.path().toUtf8());
+    {
+        CMainDialog w;
+        QTRY_COMPARE_WITH_TIMEOUT(w.form()->wbHome->url(), QUrl::fromLocalFile(page.fileName()), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.form()->wbHome->title(), QStringLiteral("homepage.html"), 10000);
+    }
+    QFile fetched(GetHomePagePath(dir.path(), true));
+    QVERIFY(fetched.open(QIODevice::WriteOnly));
+    fetched.close();
+    QCOMPARE(GetHomePagePath(dir.path(), false), fetched.fileName());
+    qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
 }
 
 void TestMainWindow::secondInstanceExits()

@@ -199,28 +199,43 @@ void benchDict(const BenchContext &ctx)
         const quint16 k = da.Index()->IndexKey();
         // Two rounds, alternating ours and raw per prefix; only the second round counts.
         for (int round = 0; round < 2; ++round) {
-            for (const QString &p : std::as_const(prefixes)) {
+            for (qsizetype n = 0; n < prefixes.size(); ++n) {
+                const QString &p = prefixes.at(n);
                 QElapsedTimer t;
-                t.start();
-                da.LookupPrefix(p, out);
-                const double a = msSince(t);
-
-                QString s;
-                scrambleText(p, k, s, ScrambleKind::Index);
-                const QByteArray key = s.toUtf8();
-                t.restart();
-                sqlite3_stmt *st = nullptr;
-                sqlite3_prepare_v2(db.db, "select bj,ct,js from dcsy0 where ct>=? order by ct limit 300", -1, &st, nullptr);
-                sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_STATIC);
-                qint64 sum = 0;
-                while (sqlite3_step(st) == SQLITE_ROW) {
-                    sum += sqlite3_column_int64(st, 0);
-                    sum += qint64(qstrlen(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
-                    sum += qint64(qstrlen(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))));
+                const auto runOurs = [&]() {
+                    t.start();
+                    da.LookupPrefix(p, out);
+                    return msSince(t);
+                };
+                const auto runRaw = [&]() {
+                    QString s;
+                    scrambleText(p, k, s, ScrambleKind::Index);
+                    const QByteArray key = s.toUtf8();
+                    t.start();
+                    sqlite3_stmt *st = nullptr;
+                    sqlite3_prepare_v2(db.db, "select bj,ct,js from dcsy0 where ct>=? order by ct limit 300", -1, &st,
+                                       nullptr);
+                    sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+                    qint64 sum = 0;
+                    while (sqlite3_step(st) == SQLITE_ROW) {
+                        sum += sqlite3_column_int64(st, 0);
+                        sum += qint64(qstrlen(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+                        sum += qint64(qstrlen(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))));
+                    }
+                    sqlite3_finalize(st);
+                    Q_UNUSED(sum);
+                    return msSince(t);
+                };
+                // Which of the two reads the rows first alternates, so neither gains from
+                // the other having just brought the same pages into memory.
+                double a, b;
+                if (n % 2) {
+                    a = runOurs();
+                    b = runRaw();
+                } else {
+                    b = runRaw();
+                    a = runOurs();
                 }
-                sqlite3_finalize(st);
-                const double b = msSince(t);
-                Q_UNUSED(sum);
                 if (round == 1) {
                     ours.append(a);
                     raw.append(b);

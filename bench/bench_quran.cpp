@@ -24,34 +24,46 @@ constexpr int kVerseCounts[114] = {
     4, 7, 3, 6, 3, 5, 4, 5, 6};
 
 // Words joined up to a length drawn around the mean (the real text: Arabic 112, Chinese
-// 39, English 136 characters a verse on average).
-QString sentence(std::mt19937 &rng, const QStringList &words, double mean, const QString &joiner)
+// 39, English 136 characters a verse on average). Most words are made up from the
+// script's letters; now and then one of the common words comes in.
+QString sentence(std::mt19937 &rng, const QStringList &common, double commonShare, const QString &letters,
+                 const QString &marks, int wordLength, double mean, const QString &joiner)
 {
     std::exponential_distribution<double> length(1.0 / mean);
-    std::uniform_int_distribution<qsizetype> pick(0, words.size() - 1);
+    std::uniform_real_distribution<double> share(0, 1);
+    std::uniform_int_distribution<qsizetype> pickCommon(0, common.size() - 1);
+    std::uniform_int_distribution<qsizetype> pickLetter(0, letters.size() - 1);
+    std::uniform_int_distribution<qsizetype> pickMark(0, qMax<qsizetype>(0, marks.size() - 1));
+    std::uniform_int_distribution<int> letterCount(qMax(1, wordLength - 2), wordLength + 2);
     const qsizetype target = qBound(qsizetype(8), qsizetype(length(rng)), qsizetype(1200));
     QString out;
     while (out.size() < target) {
         if (!out.isEmpty())
             out += joiner;
-        out += words.at(pick(rng));
+        if (share(rng) < commonShare) {
+            out += common.at(pickCommon(rng));
+            continue;
+        }
+        for (int n = letterCount(rng); n > 0; --n) {
+            out += letters.at(pickLetter(rng));
+            if (!marks.isEmpty())
+                out += marks.at(pickMark(rng));
+        }
     }
     return out;
 }
 
 QList<QuranTextRow> syntheticText()
 {
-    const QStringList ar = QStringLiteral(
-        "ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلۡكِتَٰبِ إِنَّ وَمَا قَالَ ٱلَّذِينَ ءَامَنُواْ عَلَىٰ مِن فِي ٱلۡأَرۡضِ وَلَا هُمۡ "
-        "يَوۡمَ ٱلۡقِيَٰمَةِ رَبِّهِمۡ قُلۡ عَذَابٌ أَلِيمٞ لَهُمۡ ٱلسَّمَٰوَٰتِ هُدٗى كَانُواْ يَعۡمَلُونَ إِلَّا "
-        "ٱلنَّاسِ مُوسَىٰ قَوۡمِهِۦٓ ٱلۡحَقِّ شَيۡءٖ عَلِيمٌ حَكِيمٞ ذَٰلِكَ أَنزَلۡنَا رَسُولٗا").split(QLatin1Char(' '));
-    const QStringList cn = QStringLiteral(
-        "安拉 真主 他们 的确 天地 信道 经典 众人 使者 穆萨 报酬 刑罚 复活日 知道 确是 至睿 万物 降示 "
-        "正道 不信道 你们 我们 谁 除非 以后 一切 赞颂 全归 养育 世界 的 主 ，").split(QLatin1Char(' '));
-    const QStringList en = QStringLiteral(
-        "Allah Lord the of and to is who those believe Book Scripture day Judgement punishment painful "
-        "heavens earth Moses people messenger truth [is] Knowing Wise guidance indeed them they We a for "
-        "in not except what which will").split(QLatin1Char(' '));
+    const QStringList ar = QStringLiteral("ٱللَّهِ ٱلۡكِتَٰبِ ٱلرَّحۡمَٰنِ إِنَّ ٱلَّذِينَ ٱلۡأَرۡضِ").split(QLatin1Char(' '));
+    const QStringList cn = QStringLiteral("安拉 经典 真主 使者").split(QLatin1Char(' '));
+    const QStringList en = QStringLiteral("Allah Lord Scripture the and of").split(QLatin1Char(' '));
+    const QString arLetters = QStringLiteral("ابتثجحخدذرزسشصضطظعغفقكلمنهويىةءأإ");
+    const QString arMarks = QStringLiteral("َُِّْٰۡ");
+    QString cnLetters;
+    for (char16_t c = 0x4e00; c < 0x4e00 + 3000; c += 3)
+        cnLetters += QChar(c);
+    const QString enLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
     std::mt19937 rng(6236);
     QList<QuranTextRow> rows;
     for (int c = 1; c <= 114; ++c) {
@@ -59,9 +71,9 @@ QList<QuranTextRow> syntheticText()
             QuranTextRow r;
             r.chapter = c;
             r.section = s;
-            r.ar = sentence(rng, ar, 112, QStringLiteral(" "));
-            r.cnMj = sentence(rng, cn, 39, QString());
-            r.en = sentence(rng, en, 136, QStringLiteral(" "));
+            r.ar = sentence(rng, ar, 0.04, arLetters, arMarks, 4, 112, QStringLiteral(" "));
+            r.cnMj = sentence(rng, cn, 0.08, cnLetters, QString(), 2, 39, QString());
+            r.en = sentence(rng, en, 0.03, enLetters, QString(), 5, 136, QStringLiteral(" "));
             rows.append(r);
         }
     }

@@ -44,6 +44,8 @@ void CMainDialog::InitQuranTab()
     m_pQuranIndex.reset(new CQuranIndexSql(CAppConfig::Instance()->GetDataPath()));
     m_pQuranIndex->Open();
 
+    // Enter in the search field searches, as the button does.
+    connect(ui->leQuranInput, &QLineEdit::returnPressed, this, &CMainDialog::on_btnQuranSearch_clicked);
     connect(ui->cmbChapter, &QComboBox::currentIndexChanged, this,
             [this](int index) { on_cmbChapter_currentIndexChanged(ui->cmbChapter->itemText(index)); });
     QStringList chapters;

@@ -73,9 +73,42 @@ QString encodeQuranText(const QString &text)
     return out;
 }
 
+// unscrambleText(stored, kQuranKey, out, Shift), written out for speed: a search decodes
+// thousands of columns. Groups of four characters, the last one possibly shorter; spaces
+// pad on the left; a group that is not hexadecimal reads as 0.
 QString decodeQuranText(const QString &stored)
 {
-    QString out;
-    unscrambleText(stored, Quran::kQuranKey, out, ScrambleKind::Shift);
+    if (stored.isEmpty())
+        return QString();
+    const qsizetype n = stored.size();
+    QString out(qsizetype((n + 3) / 4), Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const QChar *src = stored.constData();
+    for (qsizetype g = 0; g < n; g += 4) {
+        const qsizetype len = qMin<qsizetype>(4, n - g);
+        quint32 v = 0;
+        bool digits = false, valid = true;
+        for (qsizetype i = 0; i < len && valid; ++i) {
+            const char16_t c = src[g + i].unicode();
+            int d;
+            if (c == u' ') {
+                valid = !digits;
+                continue;
+            }
+            if (c >= u'0' && c <= u'9')
+                d = c - u'0';
+            else if (c >= u'a' && c <= u'f')
+                d = c - u'a' + 10;
+            else if (c >= u'A' && c <= u'F')
+                d = c - u'A' + 10;
+            else {
+                valid = false;
+                break;
+            }
+            v = (v << 4) | quint32(d);
+            digits = true;
+        }
+        *dst++ = char16_t(quint16((valid ? v : 0) - Quran::kQuranKey));
+    }
     return out;
 }

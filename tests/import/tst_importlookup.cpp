@@ -94,10 +94,11 @@ class TestImportLookup : public QObject
     QTemporaryDir m_dir;
     QString m_data;
 
-    void install(const ImportedDict &d, const ImportResult &r, QVector<DictInfo> &list)
+    void install(const ImportedDict &d, const ImportResult &r, QVector<DictInfo> &list,
+                 ReplacedDataFiles *replaced = nullptr)
     {
         QString error;
-        QCOMPARE(InstallDictionary(m_data, d, r.items, list, &error), 0);
+        QCOMPARE(InstallDictionary(m_data, d, r.items, list, &error, nullptr, replaced), 0);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
@@ -251,6 +252,38 @@ private slots:
         QCOMPARE(kitab[0].dict.name, QStringLiteral("Renamed"));
         QCOMPARE(kitab[0].item.desc, QStringLiteral("1. book (new edition)"));
         QCOMPARE(DictArray::Instance()->LookupExact(QStringLiteral("بيت")), -1);
+    }
+
+    // The index holds byte offsets into the files: a rebuild that fails must leave the
+    // previous files under the previous index.
+    void failedRebuildKeepsPreviousFiles()
+    {
+        const QVector<DictResult> before = lookup(QStringLiteral("كتاب"));
+        QCOMPARE(before.size(), 1);
+        QVector<DictInfo> list = ListedDictionaries(m_data);
+        {
+            QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
+            lock.setDatabaseName(m_data + QStringLiteral("/znddict.znd"));
+            QVERIFY(lock.open());
+            QVERIFY(QSqlQuery(lock).exec(QStringLiteral("BEGIN IMMEDIATE"))); // no other writer
+
+            ReplacedDataFiles replaced;
+            ImportResult changed = arEn();
+            changed.items.prepend(changed.items.takeLast()); // other offsets, other entries
+            install(kArEn, changed, list, &replaced);
+            install({QStringLiteral("t-new"), QStringLiteral("New"), DictTypeArEn, false}, arEn(), list, &replaced);
+            QVERIFY(RebuildDataFolder(m_data, list) != 0);
+            QVERIFY(QSqlQuery(lock).exec(QStringLiteral("ROLLBACK")));
+            lock.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+
+        DictArray::Instance()->Reload();
+        const QVector<DictResult> after = lookup(QStringLiteral("كتاب"));
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after[0].item.word, before[0].item.word);
+        QCOMPARE(after[0].item.desc, before[0].item.desc);
+        QCOMPARE(QDir(m_data).entryList({QStringLiteral("*.zndd*")}, QDir::Files).size(), 4); // nor t-new, nor copies
     }
 
     void failedWriteChangesNothing_data()

@@ -247,7 +247,7 @@ void TestQuranTab::searchPutsHeadingsBeforeEachVerse()
     QVERIFY(w);
     select(*w, 1, 3);
     w->form()->leQuranInput->setText(QStringLiteral("Book"));
-    w->form()->btnQuranSearch->click();
+    QTest::keyClick(w->form()->leQuranInput, Qt::Key_Return); // Enter searches like the button
     QTRY_VERIFY(content(*w).contains(QStringLiteral(">2.5</div>")));
     const QString html = content(*w);
     QCOMPARE(html.count(QStringLiteral("<div class=\"section\">")), 2);

@@ -1,4 +1,5 @@
 #include "common/zndtest.h"
+#include "dict/scrambler.h"
 #include "quran/quranhtml.h"
 #include "quran/qurantext.h"
 
@@ -50,6 +51,13 @@ void TestQuranText::storedFormRoundTrips()
     QVERIFY(!stored.contains(QLatin1Char('%')) && !stored.contains(QLatin1Char('_'))); // safe inside LIKE
     QCOMPARE(decodeQuranText(stored), text);
     QCOMPARE(decodeQuranText(QString()), QString());
+    // Damaged stored text decodes as the scrambler's own reader does.
+    for (const QString &damaged : {stored.left(7), stored + QStringLiteral(" 1"), QStringLiteral("  zz12 3"),
+                                   QStringLiteral("ABCD0000    ")}) {
+        QString expected;
+        unscrambleText(damaged, Quran::kQuranKey, expected, ScrambleKind::Shift);
+        QCOMPARE(decodeQuranText(damaged), expected);
+    }
 }
 
 void TestQuranText::displayMapsOpenTanween()

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 
 #include "command.h"
@@ -73,13 +74,15 @@ int installAndReport(const QString &data, const ImportedDict &dict, ImportResult
     QVector<DictInfo> list = ListedDictionaries(data);
     QString error;
     int shortened = 0;
-    if (InstallDictionary(data, dict, std::move(parsed.items), list, &error, &shortened) != 0)
+    ReplacedDataFiles replaced; // the previous file comes back unless the rebuild succeeds
+    if (InstallDictionary(data, dict, std::move(parsed.items), list, &error, &shortened, &replaced) != 0)
         return fail(error);
     if (shortened)
         out(QStringLiteral("%1 overlong entries shortened").arg(shortened));
     const int rebuilt = RebuildDataFolder(data, list, [](const QString &line) { out(line); });
     if (rebuilt != 0)
         return fail(QStringLiteral("the index rebuild failed (%1)").arg(rebuilt));
+    replaced.commit();
     out(QStringLiteral("%1: %2 entries, %3 skipped lines; index: %4 words, %5 rows (%6 ms)")
             .arg(dict.name)
             .arg(entries)

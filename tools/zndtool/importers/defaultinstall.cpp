@@ -130,6 +130,8 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
     index.Load();
     QVector<DictInfo> list = index.DictList();
 
+    // Until the rebuild has succeeded, any failure puts the previous data files back.
+    ReplacedDataFiles replaced;
     QVector<HomePageDict> installed;
     QStringList installedFiles; // parallel to installed
     for (const Source &s : dicts) {
@@ -142,7 +144,8 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
         const qint64 n = parsed.items.size();
         QString error;
         int shortened = 0;
-        const int code = InstallDictionary(dataDir, s.dict, std::move(parsed.items), list, &error, &shortened);
+        const int code =
+            InstallDictionary(dataDir, s.dict, std::move(parsed.items), list, &error, &shortened, &replaced);
         if (code != DictCode::Ok)
             return failed(code, error);
         report.entries += n;
@@ -196,6 +199,7 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
     });
     if (rebuilt != DictCode::Ok)
         return failed(rebuilt, QStringLiteral("the index rebuild failed (%1)").arg(rebuilt));
+    replaced.commit();
     report.indexWords = countRows(QStringLiteral("dcsy0"));
     report.indexRows = countRows(QStringLiteral("dcwz"));
 
@@ -213,7 +217,7 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
         shown.append({d.name, d.type, readable ? qint64(h.count) : 0, QStringLiteral("added by hand"), QString()});
     }
     const int page = WriteHomePage(
-        dataDir, BuildHomePage(shown, report.quranVerses, QStringLiteral("quran-json 3.1.2 (CC BY 4.0)")));
+        dataDir, BuildHomePage(shown, report.quranVerses, QStringLiteral("quran-json 3.1.2 (CC BY-SA 4.0)")));
     if (page != DictCode::Ok)
         return failed(page, QStringLiteral("cannot write the home page"));
 

@@ -1,11 +1,50 @@
 #include "dictinstall.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "dict/dictimport.h"
 #include "dict/dictrebuild.h"
 #include "importresult.h"
+
+ReplacedDataFiles::~ReplacedDataFiles()
+{
+    if (m_bCommitted)
+        return;
+    // Newest first, so that a file kept twice ends as it was before the first.
+    for (auto it = m_kept.crbegin(); it != m_kept.crend(); ++it) {
+        QFile::remove(it->path);
+        if (!it->copy.isEmpty())
+            QFile::rename(it->copy, it->path);
+    }
+}
+
+bool ReplacedDataFiles::keep(const QString &path)
+{
+    for (const Kept &k : std::as_const(m_kept)) {
+        if (k.path == path)
+            return true; // the copy of the original is already there
+    }
+    Kept k{path, {}};
+    if (QFileInfo::exists(path)) {
+        k.copy = path + QStringLiteral(".previous");
+        QFile::remove(k.copy);
+        if (!QFile::copy(path, k.copy))
+            return false;
+    }
+    m_kept.append(k);
+    return true;
+}
+
+void ReplacedDataFiles::commit()
+{
+    m_bCommitted = true;
+    for (const Kept &k : std::as_const(m_kept)) {
+        if (!k.copy.isEmpty())
+            QFile::remove(k.copy);
+    }
+}
 
 quint32 DictIdForFileName(const QString &fileName)
 {
@@ -53,7 +92,7 @@ bool FitEntryToLimits(DictItem &item)
 }
 
 int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<DictItem> items,
-                      QVector<DictInfo> &list, QString *error, int *shortened)
+                      QVector<DictInfo> &list, QString *error, int *shortened, ReplacedDataFiles *replaced)
 {
     const QString path = DictFilePath(dataDir, dict.fileName);
     if (path.isEmpty()) {
@@ -85,6 +124,11 @@ int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<
     header.bidirectional = dict.bidirectional ? 1 : 0;
     header.name = dict.name.left(kMaxHeaderTextLength);
     header.fileName = dict.fileName;
+    if (replaced && !replaced->keep(path)) {
+        if (error)
+            *error = QStringLiteral("cannot keep a copy of \"%1\" while it is replaced").arg(path);
+        return DictCode::WriteFailed;
+    }
     const int written = WriteDataFile(path, header, items);
     if (written != DictCode::Ok) {
         if (error)

@@ -19,6 +19,33 @@ struct ImportedDict
     bool bidirectional = false;
 };
 
+// Keeps the data files that an import replaces until the index has been rebuilt over the
+// new ones. The index records byte offsets into the files, so a new file under an old
+// index would show wrong entries: unless commit() is called, the destructor puts every
+// replaced file back and removes the files that did not exist before.
+class ReplacedDataFiles
+{
+public:
+    ReplacedDataFiles() = default;
+    ~ReplacedDataFiles();
+    ReplacedDataFiles(const ReplacedDataFiles &) = delete;
+    ReplacedDataFiles &operator=(const ReplacedDataFiles &) = delete;
+
+    // Before path is written: a copy of it when it exists. False when the copy fails.
+    bool keep(const QString &path);
+    // The rebuild succeeded: drops the copies.
+    void commit();
+
+private:
+    struct Kept
+    {
+        QString path;
+        QString copy; // empty: the file did not exist
+    };
+    QVector<Kept> m_kept;
+    bool m_bCommitted = false;
+};
+
 // A stable dictionary id for a data file's base name (31-bit, never 0), so that importing
 // the same dictionary again replaces it instead of listing it twice.
 [[nodiscard]] quint32 DictIdForFileName(const QString &fileName);
@@ -39,9 +66,10 @@ bool FitEntryToLimits(DictItem &item);
 // new name and type; a new one is appended as enabled, as Add does. Nothing is listed when
 // the file cannot be written. Overlong texts are shortened (FitEntryToLimits); shortened,
 // when given, receives the number of entries concerned. 0, or a negative DictCode with
-// error set.
+// error set. With replaced given, the previous file is kept there first.
 int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<DictItem> items,
-                      QVector<DictInfo> &list, QString *error, int *shortened = nullptr);
+                      QVector<DictInfo> &list, QString *error, int *shortened = nullptr,
+                      ReplacedDataFiles *replaced = nullptr);
 
 // Saves list and rebuilds the index of the data folder (CDictIndexSql on it; RebuildIndex).
 // 0, or the rebuild's negative code.

@@ -96,12 +96,12 @@
         <translation>الإدخال العربي</translation>
     </message>
     <message>
-        <source>Zoom out</source>
-        <translation>تصغير الخط</translation>
+        <source>Larger text</source>
+        <translation>تكبير النص</translation>
     </message>
     <message>
-        <source>Zoom in</source>
-        <translation>تكبير الخط</translation>
+        <source>Smaller text</source>
+        <translation>تصغير النص</translation>
     </message>
     <message>
         <source>HomePage</source>

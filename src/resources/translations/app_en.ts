@@ -96,12 +96,12 @@
         <translation>Arabic Input</translation>
     </message>
     <message>
-        <source>Zoom out</source>
-        <translation>Zoom out</translation>
+        <source>Larger text</source>
+        <translation>Larger text</translation>
     </message>
     <message>
-        <source>Zoom in</source>
-        <translation>Zoom in</translation>
+        <source>Smaller text</source>
+        <translation>Smaller text</translation>
     </message>
     <message>
         <source>HomePage</source>

@@ -11,11 +11,20 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimerEvent>
+
+#include <algorithm>
+#include <cmath>
 
 #include "clip/balloonplacement.h"
 
 using namespace Balloon;
+
+namespace {
+// Widest the content grows before its text wraps.
+constexpr int kMaxContentWidth = 360;
+} // namespace
 
 QPointer<QCustomToolTip> QCustomToolTip::s_pCurrent;
 
@@ -49,6 +58,13 @@ QCustomToolTip::QCustomToolTip(const QString &title, const QString &text, QWidge
     m_pContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pContent->setTextFormat(Qt::RichText);
     m_pContent->setWordWrap(true);
+    // A wrapping label settles on a narrow width by itself, which breaks even a short
+    // confirmation over several lines: give the text its natural width, up to a limit.
+    QTextDocument doc;
+    doc.setDefaultFont(m_pContent->font());
+    doc.setHtml(text);
+    const int natural = std::min(int(std::ceil(doc.idealWidth())), kMaxContentWidth);
+    m_pContent->setMinimumWidth(std::max(natural, m_pContent->sizeHint().width()));
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_pTitle, 0, 0, 1, 2);

@@ -256,10 +256,14 @@ void CMainDialog::on_wbResult_linkClicked(const QUrl &url)
     item.desc = entry.desc;
     item.idxid = m_pCurItem ? quint32(m_pCurItem->id) : 0;
     CNotebook::Instance()->AddItem(item);
+    // The links sit at the page's right edge, and the balloon goes back over the page;
+    // the Arabic page has them at its left edge, where the balloon starts at the pointer.
     const QPoint cursor = QCursor::pos();
+    const int x = CAppConfig::Instance()->m_nLang == LangArabic ? cursor.x()
+                                                                : cursor.x() - ui->wbResult->width() + 50;
     QCustomToolTip::ShowTip(tr("Add New Word"),
                             tr("Add the Newword <font color=blue>%1</font> successfully.")
                                 .arg(m_strShownWord.toHtmlEscaped()),
-                            QPoint(cursor.x() - ui->wbResult->width() + 50, cursor.y() + 40), 3000, true,
-                            QColor(240, 249, 254), QColor(182, 216, 235));
+                            QPoint(x, cursor.y() + 40), 3000, true, QColor(240, 249, 254),
+                            QColor(182, 216, 235));
 }

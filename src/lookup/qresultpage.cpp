@@ -7,8 +7,13 @@
 QResultPage::QResultPage(QObject *parent)
     : QWebEnginePage(parent)
 {
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_bReady = false; });
-    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) { m_bReady = ok; });
+    // Only a navigation this page lets through replaces its document. A refused one (an
+    // "app://" link, a link inside an entry) still reports a failed load, and must not
+    // stop the page from being filled.
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            m_bReady = true;
+    });
 }
 
 void QResultPage::SetContent(const QString &html)
@@ -32,7 +37,11 @@ bool QResultPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     if (type == NavigationTypeLinkClicked || !isMainFrame)
         return false; // links inside entries lead nowhere
     const QString scheme = url.scheme();
-    if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data") || scheme == QLatin1String("about"))
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data") || scheme == QLatin1String("about")) {
+        const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        if (accepted)
+            m_bReady = false; // a new document: "#content" exists again once it has loaded
+        return accepted;
+    }
     return false;
 }

@@ -11,7 +11,8 @@ class QResultPage : public QWebEnginePage
 public:
     explicit QResultPage(QObject *parent = nullptr);
 
-    // True between a successful load and the next load.
+    // True from a successful load of the page until the next document is let in (a
+    // refused link leaves it as it is).
     bool IsReady() const { return m_bReady; }
     // Replaces the content of "#content"; contentFilled reports the outcome.
     void SetContent(const QString &html);

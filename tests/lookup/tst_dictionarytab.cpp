@@ -338,6 +338,10 @@ void TestDictionaryTab::copyLink()
     evalJs(page(), QStringLiteral("document.querySelectorAll(\"a[href^='app://copy']\")[1].click()"));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected);
     CAppConfig::Instance()->m_bOnlyCopyDesc = false;
+    // The refused navigation of the link leaves the page usable for the next word.
+    QVERIFY(page()->IsReady());
+    type(QStringLiteral("book"));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{"a thing to read"});
 }
 
 void TestDictionaryTab::newWordLinkAndBalloon()

@@ -62,10 +62,13 @@ run)
     export ZNDDICT_DATA=${ZNDDICT_DATA:-$BUILD/bin/data}
     mkdir -p "$ZNDDICT_DATA"
     # First start: the free dictionaries, the Quran and the home page (see README).
+    # Without them (no network, say) the program still starts, empty, and the next run tries again.
     if ! compgen -G "$ZNDDICT_DATA/*.zndd" >/dev/null; then
         SOURCES=${ZND_SOURCES:-${XDG_CACHE_HOME:-$HOME/.cache}/zindar-dict/sources}
-        "$ROOT/scripts/fetch-sources.sh" "$SOURCES"
-        "$BUILD/bin/zndtool" build-default "$ZNDDICT_DATA" "$SOURCES"
+        if ! { "$ROOT/scripts/fetch-sources.sh" "$SOURCES" &&
+               "$BUILD/bin/zndtool" build-default "$ZNDDICT_DATA" "$SOURCES"; }; then
+            echo "The default dictionaries could not be installed (see above); starting without them." >&2
+        fi
     fi
     root_no_sandbox
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -39,8 +39,12 @@ CMainDialog::CMainDialog(QWidget *parent)
     connect(homePage, &CHomeWebPage::linkClicked, this, &CMainDialog::on_wbHome_linkClicked);
     const QString homePath = GetHomePagePath(config->GetDataPath(), false);
     qDebug() << "homepage:" << homePath;
-    if (QFileInfo::exists(homePath))
-        ui->wbHome->load(QUrl::fromLocalFile(homePath));
+    if (QFileInfo::exists(homePath)) {
+        // The fragment names the interface language, so a page can put its guide first.
+        QUrl home = QUrl::fromLocalFile(homePath);
+        home.setFragment(languageCatalogue(config->m_nLang));
+        ui->wbHome->load(home);
+    }
 
     InitDictionaryTab();
     InitQuranTab();

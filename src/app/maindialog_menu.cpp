@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QTranslator>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "app/appconfig.h"
@@ -235,6 +236,15 @@ void CMainDialog::ApplyLanguage(int lang)
         edit->setPlaceholderText(tr("Input keyword")); // not part of the form's texts
     CreateMainMenu();
     ui->wbResult->setLayoutDirection(dir);
+    // The reloaded page starts empty: show the current row on it again once it is there.
+    connect(
+        ui->wbResult->page(), &QWebEnginePage::loadFinished, this,
+        [this](bool ok) {
+            const QModelIndex current = ui->listviewIndex->currentIndex();
+            if (ok && current.isValid())
+                on_listviewIndex_selectedChanged(current);
+        },
+        Qt::SingleShotConnection);
     ui->wbResult->load(QUrl(arabic ? QStringLiteral("qrc:/skin/blue/content_ar.html")
                                    : QStringLiteral("qrc:/skin/blue/content.html")));
 }

@@ -34,6 +34,7 @@ inline constexpr int Damaged = -408;          // length out of range, pad above 
 inline constexpr int UnsafeName = -409;       // a file name that would leave the data folder
 inline constexpr int AlreadyListed = -410;    // a dictionary with the same id is already listed
 inline constexpr int WriteFailed = -411;      // writing a file or the index failed; nothing was changed
+inline constexpr int FileInUse = -412;        // the destination is the data file of another listed dictionary
 } // namespace DictCode
 
 // Limits of stored text lengths, in UTF-16 code units.
@@ -118,8 +119,10 @@ public:
 
     // --- Source import (dictimport.cpp) ---
     // Header of a source or data file, in either layout: 0; -405 empty path; -401 cannot
-    // open. A file counts as current only when its header reads consistently as current
-    // (see IsConsistentCurrentHeader); otherwise the 292-byte older header is used.
+    // open; -408 neither layout (shorter than an older header, or an older header whose
+    // version and format would count as current). A file counts as current only when its
+    // header reads consistently as current (see IsConsistentCurrentHeader); otherwise
+    // the 292-byte older header is used.
     static int ReadHeaderInfo(const QString &path, DictHeader &header);
     // The 292 bytes of an older header (missing bytes count as zero).
     static DictHeader ParseOldHeader(const QByteArray &bytes);

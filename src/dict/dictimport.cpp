@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include "dict/scrambler.h"
@@ -175,7 +176,16 @@ int CDictData::ReadHeaderInfo(const QString &path, DictHeader &header)
         UnscrambleHeader(header);
         return DictCode::Ok;
     }
-    header = ParseOldHeader(file.read(kOldHeaderSize));
+    // Not current, so it must be older: a file too short for the 292-byte header, or one
+    // whose older header would itself count as current, is neither.
+    const QByteArray bytes = file.read(kOldHeaderSize);
+    if (bytes.size() < kOldHeaderSize)
+        return DictCode::Damaged;
+    header = ParseOldHeader(bytes);
+    if (header.isCurrentLayout()) {
+        InitHeader(header);
+        return DictCode::Damaged;
+    }
     return DictCode::Ok;
 }
 
@@ -270,16 +280,11 @@ int CDictData::ConvertOldDict(const QString &src, const QString &dst)
     return result;
 }
 
-DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list)
+DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list, bool keepPartial)
 {
     DictAddResult r;
     if (const int rc = CDictData::ReadHeaderInfo(source, r.header); rc != DictCode::Ok) {
         r.code = rc;
-        return r;
-    }
-    // Too short for an older header and not a current one: not a dictionary at all.
-    if (QFileInfo(source).size() < kOldHeaderSize && !IsConsistentCurrentHeader(source)) {
-        r.code = DictCode::Damaged;
         return r;
     }
     for (const DictInfo &d : list) {
@@ -294,12 +299,41 @@ DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector
         r.code = DictCode::UnsafeName;
         return r;
     }
+    // A conversion replaces the destination: never the data file of another listed
+    // dictionary (a copy refuses an existing destination by itself).
+    for (const DictInfo &d : list) {
+        if (d.file == r.header.fileName) {
+            r.code = DictCode::FileInUse;
+            return r;
+        }
+    }
     QDir().mkpath(dataDir);
 
     const QString dir = cleanDir(dataDir) + QLatin1Char('/');
     QString src = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
     const bool inDataFolder = src.startsWith(dir) || src.replace(QLatin1Char('\\'), QLatin1Char('/')).startsWith(dir);
-    if (!inDataFolder || !IsConsistentCurrentHeader(source)) {
+    const bool current = IsConsistentCurrentHeader(source);
+    if (!current && !keepPartial) {
+        // Converted aside first: a damaged source installs nothing and leaves the
+        // destination as it was.
+        QTemporaryFile part(dataDir + QStringLiteral("/XXXXXX.part"));
+        if (!part.open()) {
+            r.code = DictCode::WriteFailed;
+            return r;
+        }
+        part.close();
+        r.importCode = CDictData::ConvertOldDict(source, part.fileName());
+        if (r.importCode != DictCode::Ok) {
+            r.code = r.importCode;
+            return r;
+        }
+        QFile::remove(dst);
+        if (!QFile::rename(part.fileName(), dst)) {
+            r.code = r.importCode = DictCode::WriteFailed;
+            return r;
+        }
+        r.imported = true;
+    } else if (!inDataFolder || !current) {
         r.importCode = CDictData::ImportDictFile(source, dst);
         r.imported = r.importCode == DictCode::Ok;
         if (r.importCode != DictCode::Ok)

@@ -37,8 +37,12 @@ struct DictAddResult
 // What the manager's Add does for one file: header query, same-id check against list,
 // import (copy or conversion) to <dataDir>/<fileName>.zndd unless the file already lies
 // in the data folder and is current, then appends the destination's dictionary to list as
-// enabled. code: 0; the header query's negative code; -408 a file too short to be a
-// dictionary of either layout; -409 unsafe file name; -410 id
-// already listed; or, when the destination cannot be read afterwards, its code (with
+// enabled. code: 0; the header query's negative code (-408: a file of neither layout);
+// -409 unsafe file name; -410 id already listed; -412 another listed dictionary already
+// uses the file name; or, when the destination cannot be read afterwards, its code (with
 // importCode telling why the import failed). The data folder is created when missing.
-DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list);
+// keepPartial: a damaged older source is converted up to the damage and listed (the
+// manager's way, importCode -408); without it such a source is refused with code -408
+// and nothing is written or listed.
+DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list,
+                          bool keepPartial = true);

@@ -1,16 +1,12 @@
 #include "dict/dictindexsql.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-#ifdef ZND_HAVE_SQLITE3
-#include <sqlite3.h>
-#endif
 
 #include "dict/dbschema.h"
 #include "dict/dictdata.h"
@@ -85,147 +81,6 @@ void removeTags(QString &s)
 
 const QString kArticle = QStringLiteral("\u0627\u0644");
 
-#ifdef ZND_HAVE_SQLITE3
-// The SQLite handle behind Qt's connection. The hot paths (the prefix lookup on every
-// keystroke, the bulk inserts of a rebuild) run their statements on it directly, which
-// spares a QVariant and two text conversions per value; they stay on the same connection
-// and inside its transactions.
-sqlite3 *nativeHandle(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
-// The index form (ScrambleKind::Index) straight from and to the UTF-8 bytes SQLite
-// keeps, without an intermediate QString: four characters per unit, lower-case hex
-// right-aligned in spaces. Anything that is not plain ASCII goes the general way.
-QString unscrambleIndexBytes(const char *p, int n, quint16 key)
-{
-    if (!p)
-        return QString();
-    if (key == 0)
-        return QString::fromUtf8(p, n);
-    for (int i = 0; i < n; ++i) {
-        if (uchar(p[i]) >= 0x80)
-            return unscrIndexText(QString::fromUtf8(p, n), key);
-    }
-    QString out;
-    out.resize((n + 3) / 4);
-    QChar *d = out.data();
-    int u = 0;
-    for (int pos = 0; pos < n; pos += 4, ++u) {
-        quint32 v = 0;
-        bool any = false, bad = false;
-        for (int j = pos; j < pos + 4 && j < n; ++j) {
-            const char c = p[j];
-            int digit;
-            if (c == ' ') {
-                if (any)
-                    bad = true;
-                continue;
-            }
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else {
-                bad = true;
-                continue;
-            }
-            v = (v << 4) | quint32(digit);
-            any = true;
-        }
-        const quint16 w = bad ? 0 : quint16(v);
-        d[u] = QChar(char16_t(quint16(quint16(w - quint16(Scrambler::kIndexTable[u & 7])) ^ key)));
-    }
-    return out;
-}
-
-QByteArray scrambleIndexBytes(const QString &s, quint16 key)
-{
-    if (s.isEmpty())
-        return QByteArray();
-    if (key == 0)
-        return s.toUtf8();
-    static const char digits[] = "0123456789abcdef";
-    QByteArray out(s.size() * 4, ' ');
-    char *d = out.data();
-    const QChar *c = s.constData();
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        quint16 v = quint16((c[i].unicode() ^ key) + quint16(Scrambler::kIndexTable[i & 7]));
-        char *g = d + 4 * i + 3;
-        do {
-            *g-- = digits[v & 0xf];
-            v >>= 4;
-        } while (v != 0);
-    }
-    return out;
-}
-
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const char *sql)
-    {
-        // Fails quietly: a new installation has no dcsy0 before its first rebuild.
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_st);
-            m_st = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_st); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    explicit operator bool() const { return m_st != nullptr; }
-    sqlite3_stmt *get() const { return m_st; }
-
-    void bindInt(int i, qint64 v) { sqlite3_bind_int64(m_st, i, v); }
-    // A null text binds NULL, as Qt binds a null QString.
-    void bindText(int i, const QString &s)
-    {
-        if (s.isNull()) {
-            sqlite3_bind_null(m_st, i);
-            return;
-        }
-        const QByteArray b = s.toUtf8();
-        sqlite3_bind_text(m_st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    // Runs a bound insert; true on success. Ready for the next row afterwards.
-    bool run()
-    {
-        const int rc = sqlite3_step(m_st);
-        sqlite3_reset(m_st);
-        sqlite3_clear_bindings(m_st);
-        return rc == SQLITE_DONE;
-    }
-    // A stored index text, unscrambled.
-    QString indexText(int col, quint16 key) const
-    {
-        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
-        return unscrambleIndexBytes(p, sqlite3_column_bytes(m_st, col), key);
-    }
-    // A plain text scrambled into the index form; an empty one binds NULL.
-    void bindIndexText(int i, const QString &s, quint16 key)
-    {
-        if (s.isEmpty()) {
-            sqlite3_bind_null(m_st, i);
-            return;
-        }
-        const QByteArray b = scrambleIndexBytes(s, key);
-        sqlite3_bind_text(m_st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-
-private:
-    sqlite3_stmt *m_st = nullptr;
-};
-#endif
-
 bool execOrLog(QSqlQuery &q, const char *what)
 {
     if (q.exec())
@@ -260,7 +115,8 @@ CDictIndexSql::CDictIndexSql(const QString &dataPath) : m_strDataPath(dataPath)
     bool ready = false;
     if (QSqlDatabase::contains(conn)) {
         QSqlDatabase db = QSqlDatabase::database(conn, false);
-        ready = db.isOpen() && db.driverName() == QLatin1String("QSQLITE") && db.databaseName() == file;
+        ready = db.isOpen() && db.driverName() == QLatin1String("QSQLITE")
+                && QDir::cleanPath(db.databaseName()) == QDir::cleanPath(file);
     }
     if (!ready) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
@@ -316,45 +172,74 @@ quint16 CDictIndexSql::IndexKey() const
     return quint16(quint32(m_vctDict.first().id) & 0xffff);
 }
 
+// The three lookups run on every keystroke and every chosen word: each statement is
+// prepared once per connection and kept. The kept connection copy tells when the default
+// connection has been registered anew, and each statement is reset after use, so that
+// no open read keeps a rebuild (on the same connection) from dropping dcsy0.
+struct CDictIndexSql::Queries
+{
+    QSqlDatabase db;
+    QSqlQuery prefix, exact, positions;
+    bool prefixReady = false, exactReady = false, positionsReady = false;
+};
+
+QSqlQuery *CDictIndexSql::Prepared(Lookup which)
+{
+    const QSqlDatabase cur = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    if (!cur.isOpen())
+        return nullptr;
+    if (!m_pQueries || m_pQueries->db.driver() != cur.driver()) {
+        m_pQueries = std::make_unique<Queries>();
+        m_pQueries->db = cur;
+    }
+    Queries &c = *m_pQueries;
+    QSqlQuery *q = &c.prefix;
+    bool *ready = &c.prefixReady;
+    const char *sql = "select bj,ct,js from dcsy0 where ct>=? order by ct limit ?";
+    if (which == Lookup::Exact) {
+        q = &c.exact;
+        ready = &c.exactReady;
+        sql = "select bj,ct,js from dcsy0 where ct=?";
+    } else if (which == Lookup::Positions) {
+        // Insertion order; with the dcsy index this needs no sort (index entries are kept
+        // in row id order), without it the table scan is in row id order already.
+        q = &c.positions;
+        ready = &c.positionsReady;
+        sql = "select cd,wz from dcwz where dcsy=? order by rowid";
+    }
+    if (!*ready) {
+        // A new installation has no dcsy0 before its first rebuild: try again next time.
+        *q = QSqlQuery(c.db);
+        q->setForwardOnly(true);
+        if (!q->prepare(QString::fromLatin1(sql)))
+            return nullptr;
+        *ready = true;
+    }
+    return q;
+}
+
 int CDictIndexSql::LookupPrefix(const QString &word, QVector<WordIndexItem> &out, int limit)
 {
     out.clear();
     if (word.isEmpty() || limit <= 0)
         return 0;
+    QSqlQuery *q = Prepared(Lookup::Prefix);
+    if (!q)
+        return 0;
     const quint16 k = IndexKey();
-    QSqlDatabase db = QSqlDatabase::database();
-#ifdef ZND_HAVE_SQLITE3
-    if (sqlite3 *h = nativeHandle(db)) {
-        Statement st(h, "select bj,ct,js from dcsy0 where ct>=? order by ct limit ?");
-        if (!st)
-            return 0;
-        st.bindText(1, scrIndexText(word, k));
-        st.bindInt(2, limit);
+    q->bindValue(0, scrIndexText(word, k));
+    q->bindValue(1, limit);
+    if (q->exec()) {
         out.reserve(limit);
-        while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        while (q->next()) {
             WordIndexItem it;
-            it.id = int(quint32(unscrambleNumber(sqlite3_column_int64(st.get(), 0), k, ScrambleKind::Index)));
-            it.word = st.indexText(1, k);
-            it.brief = st.indexText(2, k);
+            it.id = unscrId(q->value(0), k);
+            it.word = unscrIndexText(q->value(1).toString(), k);
+            it.brief = unscrIndexText(q->value(2).toString(), k);
             out.append(std::move(it));
         }
-        return 0;
     }
-#endif
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select bj,ct,js from dcsy0 where ct>=? order by ct limit %1").arg(limit));
-    q.addBindValue(scrIndexText(word, k));
-    if (!q.exec())
-        return 0;
-    out.reserve(limit);
-    while (q.next()) {
-        WordIndexItem it;
-        it.id = unscrId(q.value(0), k);
-        it.word = unscrIndexText(q.value(1).toString(), k);
-        it.brief = unscrIndexText(q.value(2).toString(), k);
-        out.append(std::move(it));
-    }
+    q->finish();
     return 0;
 }
 
@@ -362,35 +247,34 @@ int CDictIndexSql::LookupExact(const QString &word)
 {
     if (word.isEmpty())
         return -1;
-    const quint16 k = IndexKey();
-    QSqlQuery q(QSqlDatabase::database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select bj,ct,js from dcsy0 where ct=?"));
-    q.addBindValue(scrIndexText(word, k));
-    if (!q.exec() || !q.next())
+    QSqlQuery *q = Prepared(Lookup::Exact);
+    if (!q)
         return -1;
-    return unscrId(q.value(0), k);
+    const quint16 k = IndexKey();
+    q->bindValue(0, scrIndexText(word, k));
+    const int id = q->exec() && q->next() ? unscrId(q->value(0), k) : -1;
+    q->finish();
+    return id;
 }
 
 int CDictIndexSql::WordPositions(int wordId, QVector<WordPosition> &out)
 {
     out.clear();
-    const quint16 k = IndexKey();
-    QSqlQuery q(QSqlDatabase::database());
-    q.setForwardOnly(true);
-    // Insertion order; with the dcsy index this needs no sort (index entries are kept in
-    // row id order), without it the table scan is in row id order already.
-    q.prepare(QStringLiteral("select cd,wz from dcwz where dcsy=? order by rowid"));
-    q.addBindValue(scrId(wordId, k));
-    if (!q.exec())
+    QSqlQuery *q = Prepared(Lookup::Positions);
+    if (!q)
         return 0;
-    while (q.next()) {
-        WordPosition p;
-        p.wordId = wordId;
-        p.dictId = unscrId(q.value(0), k);
-        p.filePos = unscrambleNumber(qint64(readWz(q.value(1))), k, ScrambleKind::Index);
-        out.append(p);
+    const quint16 k = IndexKey();
+    q->bindValue(0, scrId(wordId, k));
+    if (q->exec()) {
+        while (q->next()) {
+            WordPosition p;
+            p.wordId = wordId;
+            p.dictId = unscrId(q->value(0), k);
+            p.filePos = unscrambleNumber(qint64(readWz(q->value(1))), k, ScrambleKind::Index);
+            out.append(p);
+        }
     }
+    q->finish();
     return 0;
 }
 
@@ -504,14 +388,18 @@ int CDictIndexSql::WriteIndex()
         if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS 'dcsy%1'").arg(t))
             || !q.exec(QStringLiteral("CREATE TABLE 'dcsy%1' ('bj' INTEGER PRIMARY KEY  NOT NULL  UNIQUE , "
                                       "'ct' VARCHAR NOT NULL, 'js' VARCHAR )").arg(t))
-            || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_index' ON 'dcsy%1' ('ct' ASC)").arg(t))
             || !q.exec(QStringLiteral("delete from dcwz"))) {
             qDebug() << "index write failed:" << q.lastError().text();
             return fail();
         }
+        // The word index is built once over all rows, which is much faster than keeping
+        // it up to date through every insert; the file ends up the same.
+        if (!WriteIndexRows(db, k)
+            || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_index' ON 'dcsy%1' ('ct' ASC)").arg(t))) {
+            qDebug() << "index write failed:" << q.lastError().text();
+            return fail();
+        }
     }
-    if (!WriteIndexRows(db, k))
-        return fail();
     if (!db.commit()) {
         qDebug() << "index write failed:" << "commit" << db.lastError().text();
         return fail();
@@ -554,59 +442,27 @@ int CDictIndexSql::WriteDictList()
 
 bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
 {
-#ifdef ZND_HAVE_SQLITE3
-    if (sqlite3 *h = nativeHandle(db)) {
-        Statement words(h, "insert into dcsy0(bj,ct,js) values(?,?,?)");
-        Statement pos(h, "insert into dcwz(dcsy, cd, wz)  values(?, ?, ?)");
-        if (!words || !pos) {
-            qDebug() << "index write failed:" << "prepare" << sqlite3_errmsg(h);
-            return false;
-        }
-        for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
-            if (it->word.isEmpty())
-                continue;
-            words.bindInt(1, scrId(it->id, k));
-            words.bindIndexText(2, it->word, k);
-            words.bindIndexText(3, it->brief, k);
-            if (!words.run()) {
-                qDebug() << "index write failed:" << "dcsy0" << sqlite3_errmsg(h);
-                return false;
-            }
-        }
-        for (const WordPosition &p : std::as_const(m_vctPos)) {
-            pos.bindInt(1, scrId(p.wordId, k));
-            pos.bindInt(2, scrId(p.dictId, k));
-            pos.bindText(3, QString::number(quint64(scrambleNumber(p.filePos, k, ScrambleKind::Index))));
-            if (!pos.run()) {
-                qDebug() << "index write failed:" << "dcwz" << sqlite3_errmsg(h);
-                return false;
-            }
-        }
-        return true;
-    }
-#endif
-    {
-        QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral("insert into dcsy0(bj,ct,js) values(?,?,?)")))
-            return false;
-        for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
-            if (it->word.isEmpty())
-                continue;
-            q.bindValue(0, scrId(it->id, k));
-            q.bindValue(1, scrIndexText(it->word, k));
-            q.bindValue(2, scrIndexText(it->brief, k));
-            if (!execOrLog(q, "dcsy0"))
-                return false;
-        }
-    }
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz)  values(?, ?, ?)")))
+    // Each insert is prepared once and bound per row.
+    QSqlQuery words(db), pos(db);
+    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js) values(?,?,?)"))
+        || !pos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz)  values(?, ?, ?)"))) {
+        qDebug() << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
         return false;
+    }
+    for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
+        if (it->word.isEmpty())
+            continue;
+        words.bindValue(0, scrId(it->id, k));
+        words.bindValue(1, scrIndexText(it->word, k));
+        words.bindValue(2, scrIndexText(it->brief, k)); // an empty brief is stored as NULL
+        if (!execOrLog(words, "dcsy0"))
+            return false;
+    }
     for (const WordPosition &p : std::as_const(m_vctPos)) {
-        q.bindValue(0, scrId(p.wordId, k));
-        q.bindValue(1, scrId(p.dictId, k));
-        q.bindValue(2, QString::number(quint64(scrambleNumber(p.filePos, k, ScrambleKind::Index))));
-        if (!execOrLog(q, "dcwz"))
+        pos.bindValue(0, scrId(p.wordId, k));
+        pos.bindValue(1, scrId(p.dictId, k));
+        pos.bindValue(2, QString::number(quint64(scrambleNumber(p.filePos, k, ScrambleKind::Index))));
+        if (!execOrLog(pos, "dcwz"))
             return false;
     }
     return true;

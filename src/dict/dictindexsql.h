@@ -11,6 +11,8 @@
 //   idx.LookupPrefix(u"ab", rows, 300);   // rows from the first word >= "ab" (scrambled order)
 //   int id = idx.LookupExact(u"abc");     // -1 when not indexed
 
+#include <memory>
+
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -18,6 +20,7 @@
 #include <QVector>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 // Dictionary type codes (dictmgr.type and the data file header's type).
 enum DictType : int {
@@ -116,6 +119,11 @@ public:
     [[nodiscard]] int BuildPositionCount() const { return int(m_vctPos.size()); }
 
 private:
+    enum class Lookup { Prefix, Exact, Positions };
+    struct Queries;
+    // The kept, prepared statement of a lookup on the current default connection, or
+    // nullptr when the database is not open or the statement cannot be prepared yet.
+    QSqlQuery *Prepared(Lookup which);
     bool WriteDictRows();
     bool WriteIndexRows(QSqlDatabase &db, quint16 key);
 
@@ -132,4 +140,6 @@ private:
     qsizetype m_nUnitPos = 0;
     QStringList m_lstUnitNew;   // words created since BeginBuildUnit
     QStringList m_lstUnitBrief; // existing words whose brief was set since then
+
+    std::unique_ptr<Queries> m_pQueries;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 
 #include "app/appconfig.h"
 #include "dict/dictarray.h"
@@ -21,6 +22,11 @@ QDictMgrDialog::QDictMgrDialog(QWidget *parent)
     , ui(new Ui::QDictMgrDialog)
 {
     ui->setupUi(this);
+    // The form places its content at a fixed spot that does not fit the dialog's own
+    // size: let it fill the dialog instead, and follow resizing.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(ui->verticalLayoutWidget);
     m_pIndex = std::make_unique<CDictIndexSql>(DataFolder());
     m_pIndex->Load();
 
@@ -30,6 +36,9 @@ QDictMgrDialog::QDictMgrDialog(QWidget *parent)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The columns share the dialog's width, a little more than the table's: no scroll bar
+    // for the few pixels of the status column's empty right end.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     m_vecDict = m_pIndex->DictList();
     RefreshTable(0);
@@ -186,6 +195,19 @@ void QDictMgrDialog::on_btnExit_clicked()
 void QDictMgrDialog::on_btnClose_clicked()
 {
     reject();
+}
+
+void QDictMgrDialog::on_btnMin_clicked()
+{
+    showMinimized();
+}
+
+void QDictMgrDialog::on_btnMax_clicked()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
 }
 
 void QDictMgrDialog::resizeEvent(QResizeEvent *event)

@@ -39,6 +39,8 @@ public slots:
     void on_btnSave_clicked();
     void on_btnExit_clicked();
     void on_btnClose_clicked();
+    void on_btnMin_clicked();
+    void on_btnMax_clicked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

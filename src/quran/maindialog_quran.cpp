@@ -60,12 +60,14 @@ void CMainDialog::InitQuranTab()
 void CMainDialog::RestoreQuranPosition()
 {
     const CAppConfig *config = CAppConfig::Instance();
-    // A stored position outside the lists (an edited settings file) falls back to 1.
+    // Both are read first: choosing the chapter shows its verse 1, which stores 1 as the
+    // section once the page is there.
     int chapter = config->m_nQuranChapter;
+    int section = config->m_nQuranSection;
+    // A stored position outside the lists (an edited settings file) falls back to 1.
     if (chapter < 1 || chapter > ui->cmbChapter->count())
         chapter = 1;
     ui->cmbChapter->setCurrentIndex(chapter - 1);
-    int section = config->m_nQuranSection;
     if (section < 1 || section > ui->cmbSection->count())
         section = 1;
     ui->cmbSection->setCurrentIndex(section - 1);

@@ -15,7 +15,8 @@ constexpr int kVersions = 5;
 
 // The pattern occurs in the stored text at a character boundary (an offset that is a
 // multiple of four); LIKE alone also accepts runs that straddle two stored characters.
-bool matchesAligned(const QString &stored, const QString &pattern)
+template <typename Text, typename Pattern>
+bool matchesAligned(const Text &stored, const Pattern &pattern)
 {
     for (qsizetype at = stored.indexOf(pattern); at >= 0; at = stored.indexOf(pattern, at + 1)) {
         if (at % 4 == 0)
@@ -24,12 +25,36 @@ bool matchesAligned(const QString &stored, const QString &pattern)
     return false;
 }
 
+// A stored column as the query gives it: its bytes (cast to a blob) or its text.
+QString decodeStored(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return decodeQuranText(value.toByteArray());
+    return decodeQuranText(value.toString());
+}
+
+bool storedMatches(const QVariant &value, const QString &pattern, const QByteArray &patternBytes)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return matchesAligned(value.toByteArray(), patternBytes);
+    return matchesAligned(value.toString(), pattern);
+}
+
+// The file keeps its text as UTF-8 (SQLite's default), so a column cast to a blob is the
+// stored ASCII form as it stands.
+bool storesUtf8(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA encoding")) && q.next()
+           && q.value(0).toString().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+}
+
 void appendVersions(const QSqlQuery &q, const int (&columns)[kVersions], qint32 chapter, qint32 section,
                     const QStringList &versionNames, QVector<QuranVerse> &verses, QStringList &names)
 {
     for (int k = 0; k < kVersions; ++k) {
         names.append(versionNames.value(k));
-        verses.append(QuranVerse{chapter, section, decodeQuranText(q.value(columns[k]).toString())});
+        verses.append(QuranVerse{chapter, section, decodeStored(q.value(columns[k]))});
     }
 }
 
@@ -101,15 +126,25 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     if (GetVersionNames(versionNames) < 1)
         return QuranNoNames;
     const QString pattern = encodeQuranText(text);
+    const QByteArray patternBytes = pattern.toLatin1();
     const QString column = SearchColumn(text);
 
-    QSqlQuery q(QSqlDatabase::database());
+    const QSqlDatabase db = QSqlDatabase::database();
+    QSqlQuery q(db);
     q.setForwardOnly(true);
-    // Every column the result needs (content_arnos is for matching only).
-    const QString sql = QStringLiteral("select chapter, section, content_ar, content_cn_mj, content_cn_tdz, "
-                                       "content_cn_mzg, content_en%1 from quran where %2 like ?")
-                            .arg(column == QLatin1String("content_arnos") ? QStringLiteral(", content_arnos") : QString(),
-                                 column);
+    // Every column the result needs (content_arnos is for matching only). Read as bytes,
+    // the columns skip SQLite's conversion of every value to UTF-16.
+    const bool asBytes = storesUtf8(db);
+    auto selected = [asBytes](const QString &name) {
+        return asBytes ? QStringLiteral("cast(%1 as blob) as %1").arg(name) : name;
+    };
+    QStringList fields{QStringLiteral("chapter"), QStringLiteral("section")};
+    for (const char *name : kDisplayColumns)
+        fields.append(selected(QString::fromLatin1(name)));
+    if (column == QLatin1String("content_arnos"))
+        fields.append(selected(column));
+    const QString sql =
+        QStringLiteral("select %1 from quran where quran.%2 like ?").arg(fields.join(QStringLiteral(", ")), column);
     qDebug() << "quran search:" << sql;
     if (!q.prepare(sql))
         return QuranNotFound;
@@ -128,7 +163,7 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
             sectionCol = rec.indexOf(QStringLiteral("section"));
             searchCol = rec.indexOf(column);
         }
-        if (!matchesAligned(q.value(searchCol).toString(), pattern))
+        if (!storedMatches(q.value(searchCol), pattern, patternBytes))
             continue;
         appendVersions(q, columns, q.value(chapterCol).toInt(), q.value(sectionCol).toInt(), versionNames, verses,
                        names);

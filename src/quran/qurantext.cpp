@@ -1,5 +1,7 @@
 #include "quran/qurantext.h"
 
+#include <type_traits>
+
 #include "dict/scrambler.h"
 
 namespace {
@@ -76,39 +78,118 @@ QString encodeQuranText(const QString &text)
 // unscrambleText(stored, kQuranKey, out, Shift), written out for speed: a search decodes
 // thousands of columns. Groups of four characters, the last one possibly shorter; spaces
 // pad on the left; a group that is not hexadecimal reads as 0.
-QString decodeQuranText(const QString &stored)
+namespace {
+constexpr quint8 kSpace = 0x10;
+constexpr quint8 kBad = 0x20;
+
+// Hexadecimal digit value, kSpace for ' ', kBad for anything else.
+struct HexTable
 {
-    if (stored.isEmpty())
+    quint8 v[256];
+    constexpr HexTable()
+        : v{}
+    {
+        for (int c = 0; c < 256; ++c)
+            v[c] = kBad;
+        for (int c = '0'; c <= '9'; ++c)
+            v[c] = quint8(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c)
+            v[c] = quint8(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; ++c)
+            v[c] = quint8(c - 'A' + 10);
+        v[int(' ')] = kSpace;
+    }
+};
+constexpr HexTable kHex;
+
+template <typename Unit>
+inline quint8 hexClass(Unit c)
+{
+    const auto u = static_cast<std::make_unsigned_t<Unit>>(c);
+    if constexpr (sizeof(Unit) == 1)
+        return kHex.v[u];
+    else
+        return u < 256 ? kHex.v[u] : kBad;
+}
+
+// One group of one to four characters: its value, or 0 when it is not hexadecimal.
+template <typename Unit>
+quint32 groupValue(const Unit *src, qsizetype len)
+{
+    quint32 v = 0;
+    bool digits = false;
+    for (qsizetype i = 0; i < len; ++i) {
+        const quint8 d = hexClass(src[i]);
+        if (d == kSpace) {
+            if (digits)
+                return 0; // a space after a digit
+            continue;
+        }
+        if (d == kBad)
+            return 0;
+        v = (v << 4) | d;
+        digits = true;
+    }
+    return v;
+}
+
+// Decodes n units; for bytes, gives up (nonAscii set, null result) at a byte that is
+// not ASCII, since such text is not our stored form and must be read as UTF-8 first.
+template <typename Unit>
+QString decodeGroups(const Unit *src, qsizetype n, bool &nonAscii)
+{
+    nonAscii = false;
+    if (n == 0)
         return QString();
-    const qsizetype n = stored.size();
+    auto hasNonAscii = [](const Unit *p, qsizetype len) {
+        if constexpr (sizeof(Unit) == 1) {
+            for (qsizetype i = 0; i < len; ++i) {
+                if (static_cast<unsigned char>(p[i]) >= 0x80)
+                    return true;
+            }
+        }
+        return false;
+    };
     QString out(qsizetype((n + 3) / 4), Qt::Uninitialized);
     char16_t *dst = reinterpret_cast<char16_t *>(out.data());
-    const QChar *src = stored.constData();
-    for (qsizetype g = 0; g < n; g += 4) {
-        const qsizetype len = qMin<qsizetype>(4, n - g);
-        quint32 v = 0;
-        bool digits = false, valid = true;
-        for (qsizetype i = 0; i < len && valid; ++i) {
-            const char16_t c = src[g + i].unicode();
-            int d;
-            if (c == u' ') {
-                valid = !digits;
-                continue;
+    qsizetype g = 0;
+    for (; g + 4 <= n; g += 4) {
+        const quint8 a = hexClass(src[g]), b = hexClass(src[g + 1]), c = hexClass(src[g + 2]),
+                     d = hexClass(src[g + 3]);
+        quint32 v;
+        // Almost every group is four digits: the Quran key lifts the Arabic, Latin and
+        // most CJK code units to 0x1000 and above.
+        if ((a | b | c | d) < 16) {
+            v = (quint32(a) << 12) | (quint32(b) << 8) | (quint32(c) << 4) | d;
+        } else {
+            if (hasNonAscii(src + g, 4)) {
+                nonAscii = true;
+                return QString();
             }
-            if (c >= u'0' && c <= u'9')
-                d = c - u'0';
-            else if (c >= u'a' && c <= u'f')
-                d = c - u'a' + 10;
-            else if (c >= u'A' && c <= u'F')
-                d = c - u'A' + 10;
-            else {
-                valid = false;
-                break;
-            }
-            v = (v << 4) | quint32(d);
-            digits = true;
+            v = groupValue(src + g, 4);
         }
-        *dst++ = char16_t(quint16((valid ? v : 0) - Quran::kQuranKey));
+        *dst++ = char16_t(quint16(v - Quran::kQuranKey));
+    }
+    if (g < n) {
+        if (hasNonAscii(src + g, n - g)) {
+            nonAscii = true;
+            return QString();
+        }
+        *dst++ = char16_t(quint16(groupValue(src + g, n - g) - Quran::kQuranKey));
     }
     return out;
+}
+} // namespace
+
+QString decodeQuranText(const QString &stored)
+{
+    bool nonAscii = false;
+    return decodeGroups(reinterpret_cast<const char16_t *>(stored.constData()), stored.size(), nonAscii);
+}
+
+QString decodeQuranText(const QByteArray &storedUtf8)
+{
+    bool nonAscii = false;
+    QString out = decodeGroups(storedUtf8.constData(), storedUtf8.size(), nonAscii);
+    return nonAscii ? decodeQuranText(QString::fromUtf8(storedUtf8)) : out;
 }

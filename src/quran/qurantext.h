@@ -9,6 +9,7 @@
 //   quranSearchForm(u"Lord  of ")   -> u"Lord of"
 //   quranDisplayText(u"هُدٗى")      -> the same word with U+08F0 (open fathatan)
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -31,3 +32,6 @@ inline constexpr quint16 kQuranKey = 0x5c2b;
 // Stored (scrambled) form of a text and back.
 [[nodiscard]] QString encodeQuranText(const QString &text);
 [[nodiscard]] QString decodeQuranText(const QString &stored);
+// The same for the stored text read as its UTF-8 bytes (a column cast to a blob, which
+// spares SQLite the conversion to UTF-16); the same result as decoding the text.
+[[nodiscard]] QString decodeQuranText(const QByteArray &storedUtf8);

@@ -1,7 +1,9 @@
 #include "words/addworddialog.h"
 #include "ui_addworddialog.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QShowEvent>
 
 #include "app/appconfig.h"
 
@@ -42,6 +44,17 @@ void QAddwordDialog::SetItem(const DictItem &item)
 void QAddwordDialog::SetWordLocked(bool locked)
 {
     ui->le_word->setReadOnly(locked);
+}
+
+void QAddwordDialog::showEvent(QShowEvent *event)
+{
+    CMovedDialog::showEvent(event);
+    // As a panel inside the main window the form does not get the focus by itself: the
+    // keys (Escape, Return, typing) would go on to the window behind it.
+    if (!isWindow() && !isAncestorOf(QApplication::focusWidget())) {
+        raise();
+        (ui->le_word->text().isEmpty() ? ui->le_word : ui->le_phonetic)->setFocus();
+    }
 }
 
 void QAddwordDialog::on_btnSave_clicked()

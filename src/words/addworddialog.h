@@ -28,6 +28,9 @@ public slots:
     void on_btnCancel_clicked();
     void on_btnPerfectClose_clicked();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     Ui::QAddwordDialog *ui;
     DictItem m_item;

@@ -16,6 +16,8 @@ CNotebookMgrDialog::CNotebookMgrDialog(QWidget *parent)
     ui->twWords->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->twWords->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->twWords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The two columns share the dialog's width, a little more than the table's.
+    ui->twWords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->twWords->setColumnCount(2);
     ui->twWords->setHorizontalHeaderLabels({tr("Word"), tr("Description")});
     ShowList(0);

@@ -129,13 +129,15 @@ void TestMainWindow::homePageShown()
     QCOMPARE(GetHomePagePath(dir.path(), false), dir.path() + QStringLiteral("/homepage.html"));
     QFile page(dir.path() + QStringLiteral("/homepage.html"));
     QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write("<html><body><h1>Welcome</h1><a id='x' href='https://example.org/'>x</a></body></html>");
+    page.write("<html><head><title>Welcome</title></head><body><h1>Welcome</h1><a id='x' href='https://example.org/'>x</a></body></html>");
     page.close();
     qputenv("ZNDDICT_DATA", dir.path().toUtf8());
     {
         CMainDialog w;
-        QTRY_COMPARE_WITH_TIMEOUT(w.form()->wbHome->url(), QUrl::fromLocalFile(page.fileName()), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.form()->wbHome->title(), QStringLiteral("homepage.html"), 10000);
+        QUrl expected = QUrl::fromLocalFile(page.fileName());
+        expected.setFragment(languageCatalogue(CAppConfig::Instance()->m_nLang));
+        QTRY_COMPARE_WITH_TIMEOUT(w.form()->wbHome->url(), expected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.form()->wbHome->title(), QStringLiteral("Welcome"), 10000);
     }
     QFile fetched(GetHomePagePath(dir.path(), true));
     QVERIFY(fetched.open(QIODevice::WriteOnly));

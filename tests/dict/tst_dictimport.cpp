@@ -72,6 +72,9 @@ private slots:
     void copyCurrent();
     void conversionsGetNewKeys();
     void addLists();
+    void damagedSourceRefused();
+    void neitherLayout_data();
+    void neitherLayout();
     void unsafeNames_data();
     void unsafeNames();
 
@@ -303,9 +306,24 @@ void TestDictImport::addLists()
     QVERIFY(WriteDataFile(src(QStringLiteral("clash.dict")), Fixture::header(4009, 8, QStringLiteral("here")),
                           {full(QStringLiteral("c"))}) == 0);
     r = AddDictFile(src(QStringLiteral("clash.dict")), m_data, list);
-    QCOMPARE(r.importCode, DictCode::CopyFailed);
-    QCOMPARE(r.code, DictCode::AlreadyListed);
+    QCOMPARE(r.code, DictCode::FileInUse);
     QCOMPARE(list.size(), 2);
+    // An older source would be converted over the destination: never over the data
+    // file of another listed dictionary.
+    QFile here(inPlace);
+    QVERIFY(here.open(QIODevice::ReadOnly));
+    const QByteArray hereBytes = here.readAll();
+    here.close();
+    OldSource oldClash(4011, 8, 1, QStringLiteral("Old clash"), QStringLiteral("here"));
+    oldClash.entry(full(QStringLiteral("o")));
+    QVERIFY(oldClash.save(src(QStringLiteral("oldclash.dict"))));
+    r = AddDictFile(src(QStringLiteral("oldclash.dict")), m_data, list);
+    QCOMPARE(r.code, DictCode::FileInUse);
+    QCOMPARE(r.importCode, 0);
+    QCOMPARE(list.size(), 2);
+    QVERIFY(here.open(QIODevice::ReadOnly));
+    QCOMPARE(here.readAll(), hereBytes);
+    here.close();
     QVector<DictInfo> fresh;
     r = AddDictFile(src(QStringLiteral("clash.dict")), m_data, fresh);
     QCOMPARE(r.importCode, DictCode::CopyFailed);
@@ -319,6 +337,89 @@ void TestDictImport::addLists()
     tiny.close();
     QCOMPARE(AddDictFile(tiny.fileName(), m_data, list).code, DictCode::Damaged);
     QCOMPARE(list.size(), 2);
+}
+
+// Asked not to keep a partial conversion, a damaged older source is refused: nothing is
+// listed, and a file already at the destination stays as it was.
+void TestDictImport::damagedSourceRefused()
+{
+    OldSource s(4030, 8, 2, QStringLiteral("Cut"), QStringLiteral("cut"));
+    s.entry(full(QStringLiteral("one")));
+    s.entry(full(QStringLiteral("two")));
+    s.m_bytes.chop(5);
+    QVERIFY(s.save(src(QStringLiteral("cut.dict"))));
+    const QString dst = m_data + QStringLiteral("/cut.zndd");
+    QVERIFY(QDir().mkpath(m_data));
+    QVERIFY(WriteDataFile(dst, Fixture::header(4031, 8, QStringLiteral("cut")), {full(QStringLiteral("kept"))}) == 0);
+    QFile f(dst);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    QVector<DictInfo> list;
+    const DictAddResult r = AddDictFile(src(QStringLiteral("cut.dict")), m_data, list, false);
+    QCOMPARE(r.code, DictCode::Damaged);
+    QVERIFY(list.isEmpty());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    f.close();
+    QCOMPARE(QDir(m_data).entryList(QDir::Files), QStringList{QStringLiteral("cut.zndd")});
+
+    // The manager's way keeps the entries before the damage and lists them.
+    const DictAddResult kept = AddDictFile(src(QStringLiteral("cut.dict")), m_data, list);
+    QCOMPARE(kept.code, 0);
+    QCOMPARE(kept.importCode, DictCode::Damaged);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(readAll(dst).items.size(), 1);
+}
+
+// A file that reads as neither layout is refused, not taken for an older one and
+// converted into garbage: too short for the older header, or a current header damaged
+// so that it no longer reads consistently (its older reading then has a version and
+// format that only a current file has).
+void TestDictImport::neitherLayout_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("cut");  // bytes cut off the end of a good current file, or -1
+    QTest::addColumn<int>("patchAt"); // offset of a byte set to 0x7f, or -1
+    QTest::newRow("empty file") << QByteArray() << -1 << -1;
+    QTest::newRow("shorter than an older header") << QByteArray(291, '\0') << -1 << -1;
+    QTest::newRow("current, name length out of range") << QByteArray() << 0 << 43;
+    QTest::newRow("current, cut inside the header") << QByteArray() << 0 << -1;
+}
+
+void TestDictImport::neitherLayout()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, cut);
+    QFETCH(int, patchAt);
+    if (cut >= 0) {
+        const QString good = src(QStringLiteral("good.dict"));
+        DictHeader h = Fixture::header(4020, 8, QStringLiteral("good"));
+        h.name = QString(200, QChar(u'n'));
+        QVERIFY(WriteDataFile(good, h, {full(QStringLiteral("w"))}) == 0);
+        QFile f(good);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+        if (patchAt >= 0)
+            bytes[patchAt] = char(0x7f);
+        else
+            bytes.truncate(300); // inside the 400-byte name
+    }
+    const QString path = src(QStringLiteral("neither.dict"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    DictHeader h;
+    QCOMPARE(CDictData::ReadHeaderInfo(path, h), DictCode::Damaged);
+    QCOMPARE(h.dictId, 0u);
+    QVERIFY(h.fileName.isEmpty());
+    QVector<DictInfo> list;
+    QCOMPARE(AddDictFile(path, m_data, list).code, DictCode::Damaged);
+    QVERIFY(list.isEmpty());
+    QVERIFY(QDir(m_data).entryList(QDir::Files).isEmpty());
 }
 
 void TestDictImport::unsafeNames_data()

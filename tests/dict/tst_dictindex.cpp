@@ -341,6 +341,21 @@ void TestDictIndex::emptyFolderIsEmptyInstallation()
     QCOMPARE(da.LookupPrefix(QString(), rows), -1);
     QCOMPARE(da.LookupExact(QString()), 0);
     QCOMPARE(da.LookupExact(QStringLiteral("a")), -1);
+
+    // The first save of the manager creates the index; the open collection finds it.
+    const DictHeader h = header(601, DictTypeEnglish, QStringLiteral("first"));
+    QVERIFY(Fixture::writeData(m_data, h, {entry(QStringLiteral("alpha"), QStringLiteral("first letter"))}));
+    {
+        CDictIndexSql mgr(m_data);
+        mgr.Load();
+        QCOMPARE(RebuildIndex(mgr, {info(h)}, m_data), 0);
+    }
+    da.Reload();
+    QCOMPARE(da.LookupPrefix(QStringLiteral("a"), rows), 0);
+    QCOMPARE(words(rows), QStringList{QStringLiteral("alpha")});
+    QVector<DictResult> res;
+    da.LookupEntries(da.LookupExact(QStringLiteral("Alpha")), res);
+    QCOMPARE(entryWords(res), QStringList{QStringLiteral("Dict first:alpha")});
 }
 
 void TestDictIndex::collectionLookups()

@@ -106,6 +106,9 @@ void TestZndtoolDict::errors_data()
     QTest::newRow("add without files") << QStringList{QStringLiteral("add"), QStringLiteral("@")};
     QTest::newRow("add a missing file") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/none.dict")};
     QTest::newRow("add a file leaving the folder") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/evil.dict")};
+    QTest::newRow("add a damaged older source") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/cut.dict")};
+    QTest::newRow("add a file of neither layout") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/noise.dict")};
+    QTest::newRow("info of a file of neither layout") << QStringList{QStringLiteral("info"), QStringLiteral("@/noise.dict")};
     QTest::newRow("lookup an unknown word") << QStringList{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("nothing")};
     QTest::newRow("lookup a blank word") << QStringList{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("   ")};
     QTest::newRow("info of a missing file") << QStringList{QStringLiteral("info"), QStringLiteral("@/none.dict")};
@@ -120,6 +123,14 @@ void TestZndtoolDict::errors()
     Fixture::OldSource evil(8103, 8, 1, QStringLiteral("evil"), QStringLiteral("../escaped"));
     evil.entry(item(QStringLiteral("w"), QStringLiteral("d")));
     QVERIFY(evil.save(data + QStringLiteral("/evil.dict")));
+    Fixture::OldSource cut(8104, 8, 2, QStringLiteral("cut"), QStringLiteral("cut"));
+    cut.entry(item(QStringLiteral("first"), QStringLiteral("d")));
+    cut.entry(item(QStringLiteral("second"), QStringLiteral("d")));
+    cut.m_bytes.chop(6);
+    QVERIFY(cut.save(data + QStringLiteral("/cut.dict")));
+    QFile noise(data + QStringLiteral("/noise.dict"));
+    QVERIFY(noise.open(QIODevice::WriteOnly) && noise.write(QByteArray(600, char(0xab))) == 600);
+    noise.close();
     for (QString &a : args)
         a.replace(QLatin1Char('@'), data);
     const Run r = zndtool(args);
@@ -128,6 +139,7 @@ void TestZndtoolDict::errors()
     QVERIFY(r.errLines[0].startsWith(QStringLiteral("zndtool: ")));
     QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("escaped.zndd"))));
     QCOMPARE(zndtool({QStringLiteral("list"), data}).out, QString());
+    QCOMPARE(QDir(data).entryList({QStringLiteral("*.zndd"), QStringLiteral("*.part")}, QDir::Files), QStringList());
 }
 
 ZND_TEST_GUILESS_MAIN(TestZndtoolDict)

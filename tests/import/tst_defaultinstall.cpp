@@ -54,12 +54,19 @@ private slots:
     {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false")); // one line per entry read
         m_sources = qEnvironmentVariable("ZND_SOURCES");
+        if (m_sources.isEmpty())
+            m_sources = QStringLiteral(ZND_SOURCES_DIR);
         for (const char *f : {"freedict-ara-eng.index", "freedict-eng-ara.dict.dz", "cedict_ts.u8.js", "wordnet/data.noun",
                               "stopwords-iso.json", "quran-json"}) {
-            if (m_sources.isEmpty() || !QFileInfo::exists(m_sources + QLatin1Char('/') + QLatin1String(f)))
-                QSKIP(qPrintable(QStringLiteral("the fetched sources are not in \"%1\": run scripts/fetch-sources.sh "
-                                                "(or set ZND_SOURCES) first")
-                                     .arg(m_sources)));
+            if (QFileInfo::exists(m_sources + QLatin1Char('/') + QLatin1String(f)))
+                continue;
+            const QString why = QStringLiteral("the fetched sources are not in \"%1\": run scripts/fetch-sources.sh "
+                                               "(or set ZND_SOURCES) first")
+                                    .arg(m_sources);
+            // CI fetches them first (dev.sh test): a missing file there is a fault, not a reason to skip.
+            if (!qEnvironmentVariableIsEmpty("CI"))
+                QFAIL(qPrintable(why));
+            QSKIP(qPrintable(why));
         }
         m_data = m_dir.filePath(QStringLiteral("data"));
         QString output;
@@ -102,14 +109,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected"); // each among the entries found
-        QTest::newRow("كتاب") << QStringLiteral("كتاب") << QStringList{QStringLiteral("FreeDict Arabic-English: كتاب")};
+        QTest::newRow("كتاب") << QStringLiteral("كتاب") << QStringList{QStringLiteral("FreeDict AR-EN: كتاب")};
         QTest::newRow("book") << QStringLiteral("book")
-                              << QStringList{QStringLiteral("FreeDict English-Arabic: Book"),
+                              << QStringList{QStringLiteral("FreeDict EN-AR: Book"),
                                              QStringLiteral("WordNet 3.0: book"),
-                                             QStringLiteral("CC-CEDICT Chinese-English: 书")};
-        QTest::newRow("书") << QStringLiteral("书") << QStringList{QStringLiteral("CC-CEDICT Chinese-English: 书")};
+                                             QStringLiteral("CC-CEDICT: 书")};
+        QTest::newRow("书") << QStringLiteral("书") << QStringList{QStringLiteral("CC-CEDICT: 书")};
         QTest::newRow("happy") << QStringLiteral("Happy")
-                               << QStringList{QStringLiteral("FreeDict English-Arabic: Happy"),
+                               << QStringList{QStringLiteral("FreeDict EN-AR: Happy"),
                                               QStringLiteral("WordNet 3.0: happy")};
     }
     void lookups()
@@ -119,6 +126,16 @@ private slots:
         const QStringList found = entries(typed);
         for (const QString &e : expected)
             QVERIFY2(found.contains(e), qPrintable(e + QLatin1String(" not in: ") + found.mid(0, 20).join(u", ")));
+    }
+
+    // CC-CEDICT lists the name 书 [Shū] ("abbr. for 書經") before the word "book".
+    void commonEntryFirst()
+    {
+        QVector<DictResult> results;
+        QVERIFY(DictArray::Instance()->LookupEntries(DictArray::Instance()->LookupExact(QStringLiteral("书")), results) == 0);
+        QVERIFY(!results.isEmpty());
+        QCOMPARE(results[0].item.phonetic, QStringLiteral("shū"));
+        QVERIFY2(results[0].item.desc.startsWith(QLatin1String("book")), qPrintable(results[0].item.desc));
     }
 
     void secondRunLeavesOneInstallation()

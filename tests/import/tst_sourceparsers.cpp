@@ -183,15 +183,23 @@ private slots:
             "# CC-CEDICT\n"
             "#! entries=4\n"
             "中文 中文 [Zhong1 wen2] /Chinese language/\n"
+            "書 书 [Shu1] /abbr. for 書經|书经[Shu1 jing1]/\n"
+            "冊 册 [ce4] /variant of 策[ce4]/\n"
             "書 书 [shu1] /book/letter/document/CL:本[ben3],冊|册[ce4]/to write/\n"
             "this line is not an entry\n"
             "好 好 [hao3] //\n"
             "說明 说明 [shuo1 ming2] /to explain/see also 說|说[shuo1] & <more>/\n");
         const ImportResult r = parseCedict(text);
         QCOMPARE(r.skipped, 2);
-        QCOMPARE(r.items.size(), 3);
 
-        // The single character before the longer words, whatever the file order.
+        // Single characters before longer words; among them names and mere pointers to
+        // other entries last, whatever the file order.
+        QStringList order;
+        for (const DictItem &i : r.items)
+            order << i.word + QLatin1Char(' ') + i.phonetic;
+        QCOMPARE(order, QStringList({"书 shū", "书 Shū", "册 cè", "说明 shuō míng", "中文 Zhōng wén"}));
+        QVERIFY(r.items[0].id < r.items[1].id);
+
         const DictItem &shu = r.items[0];
         QCOMPARE(shu.word, QStringLiteral("书"));
         QCOMPARE(shu.synonym, QStringLiteral("書"));
@@ -199,10 +207,8 @@ private slots:
         QCOMPARE(shu.desc, QStringLiteral("book<br>\nletter<br>\ndocument<br>\nto write"));
         QCOMPARE(shu.comment, QStringLiteral("CL:本[běn],冊|册[cè]"));
 
-        QCOMPARE(r.items[1].word, QStringLiteral("中文"));
-        QCOMPARE(r.items[1].synonym, QString()); // same form both ways
-        QCOMPARE(r.items[1].phonetic, QStringLiteral("Zhōng wén"));
-        QCOMPARE(r.items[2].desc, QStringLiteral("to explain<br>\nsee also 說|说[shuō] &amp; &lt;more&gt;"));
+        QCOMPARE(r.items[4].synonym, QString()); // same form both ways
+        QCOMPARE(r.items[3].desc, QStringLiteral("to explain<br>\nsee also 說|说[shuō] &amp; &lt;more&gt;"));
     }
 
     void wordnetEntries()

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,10 +12,14 @@
 
 #include "common/zndtest.h"
 #include "quranfixture.h"
+#include "qurantabhelpers.h"
 #include "app/appconfig.h"
 #include "app/maindialog.h"
 #include "quran/quranpage.h"
 #include "ui_maindialog.h"
+
+using namespace QuranTab;
+
 
 // Receives the links handed to the desktop.
 class UrlSink : public QObject
@@ -50,58 +55,6 @@ private:
     std::unique_ptr<CMainDialog> m_window;
 };
 
-namespace {
-CQuranPage *quranPage(CMainDialog &w)
-{
-    return qobject_cast<CQuranPage *>(w.form()->wbQuran->page());
-}
-
-// Constructs the window and waits until its Quran page has loaded.
-std::unique_ptr<CMainDialog> openWindow()
-{
-    auto w = std::make_unique<CMainDialog>();
-    if (!QTest::qWaitFor([&] { return quranPage(*w) && quranPage(*w)->IsContentReady(); }, 20000))
-        return nullptr;
-    return w;
-}
-
-QVariant runScript(CMainDialog &w, const QString &script)
-{
-    auto result = std::make_shared<QVariant>();
-    auto done = std::make_shared<bool>(false);
-    w.form()->wbQuran->page()->runJavaScript(script, [result, done](const QVariant &v) {
-        *result = v;
-        *done = true;
-    });
-    if (!QTest::qWaitFor([done] { return *done; }, 10000))
-        qWarning() << "script did not answer:" << script;
-    return *result;
-}
-
-QString content(CMainDialog &w)
-{
-    return runScript(w, QStringLiteral("document.querySelector('#content').innerHTML")).toString();
-}
-
-QString position(CMainDialog &w)
-{
-    return w.form()->cmbChapter->currentText() + QLatin1Char('.') + w.form()->cmbSection->currentText();
-}
-
-void select(CMainDialog &w, int chapter, int section)
-{
-    w.form()->cmbChapter->setCurrentIndex(chapter - 1);
-    w.form()->cmbSection->setCurrentIndex(section - 1);
-}
-
-// The page shows exactly the verse c:s of the fixture.
-bool showsVerse(CMainDialog &w, int c, int s)
-{
-    const QString html = content(w);
-    return html.contains(QStringLiteral("Verse %1:%2<").arg(c).arg(s))
-           || html.contains(QStringLiteral("Verse %1:%2 of the Book<").arg(c).arg(s));
-}
-} // namespace
 
 void TestQuranTab::initTestCase()
 {
@@ -141,8 +94,8 @@ void TestQuranTab::firstTickRestoresLastVerse()
     QVERIFY(!quranPage(*w)->IsContentReady());
     w->on_timer_event();
     QCOMPARE(position(*w), QStringLiteral("2.255"));
-    QVERIFY(QTest::qWaitFor([&] { return quranPage(*w)->IsContentReady(); }, 20000));
-    QTRY_VERIFY(showsVerse(*w, 2, 255));
+    ZND_TRY_VERIFY(quranPage(*w)->IsContentReady());
+    ZND_TRY_VERIFY(showsVerse(*w, 2, 255));
     QVERIFY(!content(*w).contains(QStringLiteral("class=\"section\"")));
     // Later ticks do not move the position again.
     select(*w, 3, 1);
@@ -165,7 +118,7 @@ void TestQuranTab::chapterFillsVerseList()
     QCOMPARE(ui->cmbSection->count(), 286);
     QCOMPARE(ui->cmbSection->itemText(285), QStringLiteral("286"));
     QCOMPARE(position(*w), QStringLiteral("2.1"));
-    QTRY_VERIFY(showsVerse(*w, 2, 1));
+    ZND_TRY_VERIFY(showsVerse(*w, 2, 1));
     // Arabic, the Chinese translation and the English one; no empty blocks.
     const QString html = content(*w);
     QCOMPARE(html.count(QStringLiteral("class=\"quran_name\"")), 3);
@@ -187,11 +140,11 @@ void TestQuranTab::stepsAcrossChapterEnds()
     ui->btnQuranNext->click();
     QCOMPARE(position(*w), QStringLiteral("3.1"));
     QCOMPARE(ui->cmbSection->count(), 3);
-    QTRY_VERIFY(showsVerse(*w, 3, 1));
+    ZND_TRY_VERIFY(showsVerse(*w, 3, 1));
     ui->btnQuranPre->click();
     QCOMPARE(position(*w), QStringLiteral("2.286"));
     QCOMPARE(ui->cmbSection->count(), 286);
-    QTRY_VERIFY(showsVerse(*w, 2, 286));
+    ZND_TRY_VERIFY(showsVerse(*w, 2, 286));
     ui->btnQuranPre->click();
     QCOMPARE(position(*w), QStringLiteral("2.285"));
     QCOMPARE(CAppConfig::Instance()->m_nQuranSection, quint16(285));
@@ -235,10 +188,10 @@ void TestQuranTab::typedVerseOutOfRangeShowsVerseOne()
     QVERIFY(w);
     select(*w, 2, 10);
     w->form()->cmbSection->setEditText(QStringLiteral("300"));
-    QTRY_VERIFY(showsVerse(*w, 2, 1));
+    ZND_TRY_VERIFY(showsVerse(*w, 2, 1));
     QCOMPARE(CAppConfig::Instance()->m_nQuranSection, quint16(1));
     w->form()->cmbSection->setEditText(QStringLiteral("12"));
-    QTRY_VERIFY(showsVerse(*w, 2, 12));
+    ZND_TRY_VERIFY(showsVerse(*w, 2, 12));
 }
 
 void TestQuranTab::searchPutsHeadingsBeforeEachVerse()
@@ -248,7 +201,7 @@ void TestQuranTab::searchPutsHeadingsBeforeEachVerse()
     select(*w, 1, 3);
     w->form()->leQuranInput->setText(QStringLiteral("Book"));
     QTest::keyClick(w->form()->leQuranInput, Qt::Key_Return); // Enter searches like the button
-    QTRY_VERIFY(content(*w).contains(QStringLiteral(">2.5</div>")));
+    ZND_TRY_VERIFY(content(*w).contains(QStringLiteral(">2.5</div>")));
     const QString html = content(*w);
     QCOMPARE(html.count(QStringLiteral("<div class=\"section\">")), 2);
     const qsizetype second = html.indexOf(QStringLiteral(">3.2</div>"));
@@ -263,7 +216,7 @@ void TestQuranTab::searchMessages()
     QVERIFY(w);
     // Nothing typed: a message box, and the page keeps what it showed.
     select(*w, 1, 4);
-    QTRY_VERIFY(showsVerse(*w, 1, 4));
+    ZND_TRY_VERIFY(showsVerse(*w, 1, 4));
     w->form()->leQuranInput->clear();
     QString message;
     QTimer::singleShot(0, this, [&message] {
@@ -283,13 +236,13 @@ void TestQuranTab::searchMessages()
     QVERIFY(!noResult.isEmpty());
     w->form()->leQuranInput->setText(QStringLiteral("Zebra"));
     w->form()->btnQuranSearch->click();
-    QTRY_VERIFY(content(*w).contains(noResult));
+    ZND_TRY_VERIFY(content(*w).contains(noResult));
     // Marks only: nothing to search for, the same message.
     w->form()->leQuranInput->setText(QStringLiteral(" َ ً "));
     select(*w, 1, 2);
-    QTRY_VERIFY(showsVerse(*w, 1, 2));
+    ZND_TRY_VERIFY(showsVerse(*w, 1, 2));
     w->form()->btnQuranSearch->click();
-    QTRY_VERIFY(content(*w).contains(noResult));
+    ZND_TRY_VERIFY(content(*w).contains(noResult));
 }
 
 void TestQuranTab::pageLinksAndZoom()
@@ -297,7 +250,7 @@ void TestQuranTab::pageLinksAndZoom()
     CMainDialog *w = window();
     QVERIFY(w);
     select(*w, 1, 5);
-    QTRY_VERIFY(showsVerse(*w, 1, 5));
+    ZND_TRY_VERIFY(showsVerse(*w, 1, 5));
     // The zoom links change the verse text size and stay on the page.
     QCOMPARE(runScript(*w, QStringLiteral("document.querySelector('#zoomout').click(); "
                                           "parseInt(getComputedStyle(document.querySelector('.quran2')).fontSize)"))
@@ -312,8 +265,8 @@ void TestQuranTab::pageLinksAndZoom()
     m_sink.urls.clear();
     runScript(*w, QStringLiteral("var a = document.createElement('a'); a.href = 'https://example.org/tafsir?q=1'; "
                                  "document.body.appendChild(a); a.click();"));
-    QTRY_COMPARE(m_sink.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/tafsir?q=1"))});
-    QTest::qWait(200);
+    ZND_TRY_COMPARE(m_sink.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/tafsir?q=1"))});
+    waitUntil([] { return false; }, 200);
     QVERIFY(quranPage(*w)->IsContentReady());
     QCOMPARE(w->form()->wbQuran->url(), CQuranPage::PageUrl());
     QVERIFY(showsVerse(*w, 1, 5));

@@ -51,12 +51,16 @@ void TestQuranText::storedFormRoundTrips()
     QVERIFY(!stored.contains(QLatin1Char('%')) && !stored.contains(QLatin1Char('_'))); // safe inside LIKE
     QCOMPARE(decodeQuranText(stored), text);
     QCOMPARE(decodeQuranText(QString()), QString());
-    // Damaged stored text decodes as the scrambler's own reader does.
+    QCOMPARE(decodeQuranText(stored.toUtf8()), text);
+    // Damaged stored text decodes as the scrambler's own reader does, from its text and
+    // from its UTF-8 bytes alike (a character beyond ASCII counts as one, not as bytes).
     for (const QString &damaged : {stored.left(7), stored + QStringLiteral(" 1"), QStringLiteral("  zz12 3"),
-                                   QStringLiteral("ABCD0000    ")}) {
+                                   QStringLiteral("ABCD0000    "), QStringLiteral("12\u00e94") + stored,
+                                   stored + QStringLiteral("7\u0627")}) {
         QString expected;
         unscrambleText(damaged, Quran::kQuranKey, expected, ScrambleKind::Shift);
         QCOMPARE(decodeQuranText(damaged), expected);
+        QCOMPARE(decodeQuranText(damaged.toUtf8()), expected);
     }
 }
 

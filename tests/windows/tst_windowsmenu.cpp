@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QWebEngineView>
 
@@ -171,6 +172,9 @@ void TestWindowsMenu::switchLanguage()
     const char *entry = lang == LangArabic ? "Arabic" : lang == LangChinese ? "Chinese" : "English";
     QAction *act = findAction(ui->btnMenu->menu(), mainText(entry));
     QVERIFY(act);
+    auto *resultPage = qobject_cast<QResultPage *>(ui->wbResult->page());
+    QVERIFY(resultPage);
+    QSignalSpy filled(resultPage, &QResultPage::contentFilled);
     act->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(CAppConfig::Instance()->m_nLang, lang);
@@ -179,6 +183,8 @@ void TestWindowsMenu::switchLanguage()
     QCOMPARE(ui->listviewIndex->layoutDirection(), dir);
     QCOMPARE(ui->wbResult->layoutDirection(), dir);
     QTRY_COMPARE_WITH_TIMEOUT(ui->wbResult->url(), QUrl(page), 10000);
+    // The reloaded page shows the current row again (the start-up row, a word not found).
+    QTRY_VERIFY_WITH_TIMEOUT(!filled.isEmpty() && filled.last().at(0).toBool(), 10000);
     // The catalogue is really loaded: the form's texts are re-applied in the language.
     QCOMPARE(ui->tabWidget->tabText(0), tabText);
     QCOMPARE(checkedLanguages(ui->btnMenu->menu()), QStringList({checked}));
@@ -268,15 +274,25 @@ void TestWindowsMenu::addWordPanel()
     QCOMPARE(found[0].desc, QStringLiteral("car"));
     QVERIFY(!w.findChild<QAddwordDialog *>());
 
-    // Once closed, the button opens a panel again.
+    // Once closed, the button opens a panel again. The panel takes the keyboard: Escape
+    // closes the panel, not the window behind it.
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.form()->cmbWordInput->setFocus();
     bool reopened = false;
+    bool keysToPanel = false;
     whenFound([&w]() -> QWidget * { return w.findChild<QAddwordDialog *>(); },
               [&](QWidget *found) {
                   reopened = true;
-                  static_cast<QAddwordDialog *>(found)->form()->btnCancel->click();
+                  keysToPanel = found->isAncestorOf(QApplication::focusWidget());
+                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                  if (found->isVisibleTo(&w)) // the key went elsewhere: close the panel
+                      static_cast<QAddwordDialog *>(found)->form()->btnCancel->click();
               });
     w.form()->btnAddWord->click();
     QVERIFY(reopened);
+    QVERIFY(keysToPanel);
+    QVERIFY(!w.findChild<QAddwordDialog *>());
+    QVERIFY(w.isVisible());
 }
 
 void TestWindowsMenu::addWordKeepsStoredWord()

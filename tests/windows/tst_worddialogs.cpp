@@ -142,6 +142,11 @@ void TestWordDialogs::addFormKeepsOtherFields()
     dlg.form()->te_desc->setPlainText(QStringLiteral("a pen"));
     dlg.form()->le_comment->setText(QStringLiteral("noun"));
     dlg.form()->te_example->setPlainText(QStringLiteral("my pen"));
+    // Tab goes on through the form's fields instead of typing into the text boxes.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::keyClick(dlg.form()->te_desc, Qt::Key_Tab);
+    QTest::keyClick(dlg.form()->te_example, Qt::Key_Tab);
     dlg.form()->btnSave->click();
     const DictItem out = dlg.GetItem();
     QCOMPARE(out.id, qint64(77));

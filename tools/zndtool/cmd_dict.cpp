@@ -30,6 +30,7 @@ QString codeText(int code)
     case DictCode::UnsafeName: return QStringLiteral("its file name would leave the data folder");
     case DictCode::AlreadyListed: return QStringLiteral("a dictionary with the same id is already installed");
     case DictCode::WriteFailed: return QStringLiteral("writing failed; nothing was changed");
+    case DictCode::FileInUse: return QStringLiteral("its file name is that of another installed dictionary");
     default: return QStringLiteral("error %1").arg(code);
     }
 }
@@ -108,14 +109,13 @@ int runAdd(const QStringList &args)
     int rc = 0;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &file = args.at(i);
-        const DictAddResult r = AddDictFile(file, data, list);
+        // A damaged source installs nothing, not the entries before the damage.
+        const DictAddResult r = AddDictFile(file, data, list, false);
         if (r.code != 0) {
             rc = fail(QStringLiteral("skipped \"%1\": %2").arg(file, codeText(r.code)));
             continue;
         }
-        if (r.importCode == DictCode::Damaged)
-            rc = fail(QStringLiteral("\"%1\" is damaged: only the entries before the damage were converted").arg(file));
-        else if (r.importCode != 0)
+        if (r.importCode != 0)
             rc = fail(QStringLiteral("\"%1\" was not imported (%2); listed the file already at %3.zndd")
                           .arg(file, codeText(r.importCode), r.info.file));
         out(QStringLiteral("added \"%1\" (id %2, %3) as %4.zndd")
@@ -181,7 +181,8 @@ int runLookup(const QStringList &args)
     const QString data = args.first();
     if (!QFileInfo::exists(data + QStringLiteral("/znddict.znd")))
         return fail(QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(data));
-    const QString word = normaliseTypedText(args.at(1));
+    // Blanks around a word on the command line are not part of it.
+    const QString word = normaliseTypedText(args.at(1).simplified());
     if (word.isEmpty())
         return fail(QStringLiteral("empty word"));
     DictArray *da = DictArray::Instance();
@@ -190,6 +191,9 @@ int runLookup(const QStringList &args)
         return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));
     QVector<WordIndexItem> rows;
     da->LookupPrefix(word, rows);
+    // As the word list: rows that do not start at the word show nothing.
+    if (!rows.isEmpty() && !rows.first().word.contains(word))
+        rows.clear();
     for (const WordIndexItem &r : std::as_const(rows))
         out(QStringLiteral("%1\t%2").arg(r.word, plainText(r.brief).simplified()));
     const int id = da->LookupExact(word);

@@ -70,6 +70,9 @@ int installAndReport(const QString &data, const ImportedDict &dict, ImportResult
     timer.start();
     if (!parsed.error.isEmpty())
         return fail(parsed.error);
+    // Not a source of this kind (or the wrong file): it must not replace a dictionary with an empty one.
+    if (parsed.items.isEmpty())
+        return fail(QStringLiteral("no entries found in the source (%1 malformed lines); nothing changed").arg(parsed.skipped));
     const qsizetype entries = parsed.items.size();
     QVector<DictInfo> list = ListedDictionaries(data);
     QString error;

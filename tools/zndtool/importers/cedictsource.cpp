@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 // Rows: a e i o u ü; columns: tones 1-4. Capitals follow.
@@ -87,6 +88,21 @@ QString markPinyinInBrackets(const QString &sense)
     out += QStringView(sense).mid(last);
     return out;
 }
+
+// A name (capitalised pinyin: 书 [Shu1], the Book of History) or an entry whose senses only
+// point elsewhere ("variant of", "abbr. for", "see …"): listed after the ordinary entries of
+// the same length, so that 书 [shu1] "book" comes before 书 [Shu1] "abbr. for 書經".
+bool isSecondaryEntry(QStringView pinyin, const QStringList &senses)
+{
+    if (!pinyin.isEmpty() && pinyin.front().isUpper())
+        return true;
+    static const QRegularExpression pointer(QStringLiteral(
+        "^(\\(\\w+\\) )?((old |archaic |ancient |Japanese |erroneous |euphemistic )?variant of|abbr\\. (for|of|to)|"
+        "see |see also |used in |surname |also written |same as )"));
+    return !senses.isEmpty() && std::all_of(senses.cbegin(), senses.cend(), [](const QString &s) {
+        return pointer.match(s).hasMatch();
+    });
+}
 } // namespace
 
 QString pinyinToToneMarks(QStringView numbered)
@@ -143,6 +159,7 @@ ImportResult parseCedict(QStringView text)
     ImportResult result;
     static const QRegularExpression shape(QStringLiteral("^(\\S+) (\\S+) \\[([^\\]]*)\\] /(.*)/$"));
     qint64 entryId = 0;
+    QVector<bool> minor; // parallel to result.items: isSecondaryEntry
     for (QStringView rawLine : text.split(u'\n')) {
         const QStringView line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
@@ -168,6 +185,7 @@ ImportResult parseCedict(QStringView text)
             ++result.skipped;
             continue;
         }
+        minor.append(isSecondaryEntry(m.capturedView(3), senses));
         DictItem item;
         item.word = m.captured(2);
         if (m.capturedView(1) != m.capturedView(2))
@@ -178,10 +196,20 @@ ImportResult parseCedict(QStringView text)
         result.items.append(std::move(item));
     }
     // Shorter headwords first: an English word of the senses lists its Chinese entries in
-    // file order, and "book" should show 书 before the hundreds of words built on it.
-    std::stable_sort(result.items.begin(), result.items.end(),
-                     [](const DictItem &a, const DictItem &b) { return a.word.size() < b.word.size(); });
-    for (DictItem &item : result.items)
-        item.id = ++entryId;
+    // file order, and "book" should show 书 before the hundreds of words built on it. Among
+    // the same length, names and pointers to other entries come last.
+    QVector<qsizetype> order(result.items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const qsizetype la = result.items[a].word.size(), lb = result.items[b].word.size();
+        return la != lb ? la < lb : minor[a] < minor[b];
+    });
+    QVector<DictItem> sorted;
+    sorted.reserve(order.size());
+    for (qsizetype i : std::as_const(order)) {
+        sorted.append(std::move(result.items[i]));
+        sorted.last().id = ++entryId;
+    }
+    result.items = std::move(sorted);
     return result;
 }

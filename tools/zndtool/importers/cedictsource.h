@@ -18,8 +18,10 @@ QString pinyinToToneMarks(QStringView numbered);
 // text that is not UTF-8.
 bool cedictTextFromSource(const QByteArray &bytes, QString &text, QString *error);
 
-// One entry per line, shorter headwords first (file order among the same length): the simplified form is the headword, the traditional
-// form the synonym when it differs, the tone-marked pinyin the phonetic, the senses the
+// One entry per line, shorter headwords first; among the same length, names (capitalised
+// pinyin) and entries that only point to others ("variant of", "abbr. for") after the rest,
+// otherwise file order. The simplified form is the headword, the traditional form the
+// synonym when it differs, the tone-marked pinyin the phonetic, the senses the
 // description (one per line) and the "CL:" senses the comment. Pinyin in brackets inside
 // senses gets tone marks too ("CL:本[ben3]" -> "CL:本[běn]"). Skipped (and counted): lines
 // not of that shape or without a sense.

@@ -14,7 +14,9 @@ struct HomePageDict
     QString licence;
 };
 
-// A complete HTML document (UTF-8); every text from the arguments is HTML-escaped.
+// A complete HTML document (UTF-8): the guide in English, Chinese and Arabic (the one named
+// by the URL's fragment "#ar", "#cn" or "#en" first), then the table of what is installed.
+// Every text from the arguments is HTML-escaped.
 // quranVerses 0 leaves the Quran out of the list.
 QString BuildHomePage(const QVector<HomePageDict> &dicts, int quranVerses, const QString &quranSource);
 

@@ -121,6 +121,10 @@ bool parseDataLine(QStringView line, qint64 &offset, Synset &synset)
     return true;
 }
 
+// Synonyms shown above the senses, in sense order: those of the first senses are enough
+// ("book" would otherwise list Koran, Bible, ledger, playscript… before its meaning).
+constexpr qsizetype kMaxSynonyms = 6;
+
 struct LemmaEntry
 {
     QString word;            // display form of the first sense
@@ -210,7 +214,8 @@ ImportResult parseWordNet(const QVector<WordNetFile> &files)
                 for (const QString &ex : s.examples)
                     examples.append(escapeHtmlText(ex));
                 for (const QString &lemma : s.lemmas) {
-                    if (lemma.compare(e.word, Qt::CaseInsensitive) != 0 && !synonyms.contains(lemma))
+                    if (synonyms.size() < kMaxSynonyms && lemma.compare(e.word, Qt::CaseInsensitive) != 0 &&
+                        !synonyms.contains(lemma))
                         synonyms.append(lemma);
                 }
             }

@@ -23,7 +23,7 @@ bool loadWordNetDir(const QString &dir, QVector<WordNetFile> &files, QString *er
 // One entry per lemma and part of speech, sorted by lemma: the word with blanks for "_"
 // and without the adjective markers "(a)", "(p)", "(ip)"; the kind; the glosses as the
 // description (numbered when there are several: "1. …"); the quoted examples as the
-// example, one per line; the synset's other lemmas as the synonym. Lines starting with
-// blanks (the licence) are not entries; other lines not of the synset shape are skipped
-// and counted.
+// example, one per line; the synsets' other lemmas (at most six, in sense order) as the
+// synonym. Lines starting with blanks (the licence) are not entries; other lines not of
+// the synset shape are skipped and counted.
 ImportResult parseWordNet(const QVector<WordNetFile> &files);

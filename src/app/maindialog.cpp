@@ -37,14 +37,7 @@ CMainDialog::CMainDialog(QWidget *parent)
     homePage->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     ui->wbHome->setPage(homePage);
     connect(homePage, &CHomeWebPage::linkClicked, this, &CMainDialog::on_wbHome_linkClicked);
-    const QString homePath = GetHomePagePath(config->GetDataPath(), false);
-    qDebug() << "homepage:" << homePath;
-    if (QFileInfo::exists(homePath)) {
-        // The fragment names the interface language, so a page can put its guide first.
-        QUrl home = QUrl::fromLocalFile(homePath);
-        home.setFragment(languageCatalogue(config->m_nLang));
-        ui->wbHome->load(home);
-    }
+    LoadHomePage();
 
     InitDictionaryTab();
     InitQuranTab();
@@ -67,6 +60,24 @@ CMainDialog::~CMainDialog()
     delete m_pMainMenu;
     delete ui;
 }
+
+void CMainDialog::LoadHomePage()
+{
+    CAppConfig *config = CAppConfig::Instance();
+    const QString homePath = GetHomePagePath(config->GetDataPath(), false);
+    qDebug() << "homepage:" << homePath;
+    if (!QFileInfo::exists(homePath))
+        return;
+    // The fragment names the interface language, so a page can put its guide first.
+    QUrl home = QUrl::fromLocalFile(homePath);
+    home.setFragment(languageCatalogue(config->m_nLang));
+    if (home == m_urlHome)
+        return;
+    m_urlHome = home;
+    ui->wbHome->load(home);
+}
+
+void CMainDialog::reject() {}
 
 void CMainDialog::timerEvent(QTimerEvent *event)
 {

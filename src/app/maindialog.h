@@ -105,8 +105,12 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    // Escape would reject the dialog and end the program without its last tick: ignored.
+    void reject() override;
 
 private:
+    // Shows the data folder's home page in the interface language (no-op when already shown).
+    void LoadHomePage();
     // Construction steps brought by each subsystem, called in the order of construction.
     void InitDictionaryTab();   // index model, collection, list model, history fill
     void InitQuranTab();        // Quran access, chapter list
@@ -128,6 +132,7 @@ private:
     Ui::CMainDialog *ui = nullptr;
     int m_nTickTimerId = 0;
     int m_nTransTimerId = 0;
+    QUrl m_urlHome; // the home page last asked for
 
     // --- Dictionary tab members ---
 public:

@@ -247,4 +247,5 @@ void CMainDialog::ApplyLanguage(int lang)
         Qt::SingleShotConnection);
     ui->wbResult->load(QUrl(arabic ? QStringLiteral("qrc:/skin/blue/content_ar.html")
                                    : QStringLiteral("qrc:/skin/blue/content.html")));
+    LoadHomePage();
 }

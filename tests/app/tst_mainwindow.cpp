@@ -20,6 +20,7 @@ private slots:
     void dragMovesWindow();
     void formShape();
     void tickSavesAndCounts();
+    void escapeKeepsWindow();
     void homePageShown();
     void secondInstanceExits();
     void killedInstanceDoesNotBlock();
@@ -119,6 +120,17 @@ void TestMainWindow::tickSavesAndCounts()
     for (int i = 0; i < 70; ++i)
         w.on_timer_event();
     QCOMPARE(CMainDialog::TickCounter(), before + 71);
+}
+
+void TestMainWindow::escapeKeepsWindow()
+{
+    CMainDialog w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy finished(&w, &QDialog::finished);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(finished.count(), 0);
 }
 
 // The data folder's home page is shown; a fetched page, once there, wins.

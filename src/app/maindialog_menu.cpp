@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QTimer>
 #include <QTranslator>
@@ -16,6 +17,7 @@ namespace {
 // One interface language per process: the translator installed by the last
 // LoadTranslator, shared by every window.
 QTranslator *g_pTranslator = nullptr;
+QTranslator *g_pQtTranslator = nullptr; // Qt's own catalogue for the language
 
 const char *reasonName(QSystemTrayIcon::ActivationReason reason)
 {
@@ -221,6 +223,25 @@ void CMainDialog::LoadTranslator(const QString &code)
     } else {
         qDebug() << "Load translator failed:" << code;
         delete translator;
+    }
+
+    // Qt's own texts (standard buttons, file dialog) from the system's Qt catalogues.
+    if (g_pQtTranslator) {
+        QCoreApplication::removeTranslator(g_pQtTranslator);
+        delete g_pQtTranslator;
+        g_pQtTranslator = nullptr;
+    }
+    const QString qtName = code == QLatin1String("ar")   ? QStringLiteral("qtbase_ar")
+                           : code == QLatin1String("cn") ? QStringLiteral("qtbase_zh_CN")
+                                                         : QString();
+    if (!qtName.isEmpty()) {
+        auto *qtTranslator = new QTranslator();
+        if (qtTranslator->load(qtName, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(qtTranslator);
+            g_pQtTranslator = qtTranslator;
+        } else {
+            delete qtTranslator;
+        }
     }
 }
 

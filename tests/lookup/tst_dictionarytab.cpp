@@ -48,7 +48,8 @@ QVariant evalJs(QWebEnginePage *page, const QString &script)
         *result = v;
         *done = true;
     });
-    QTest::qWaitFor([done] { return *done; }, 10000);
+    if (!QTest::qWaitFor([done] { return *done; }, 10000))
+        qWarning() << "script did not answer:" << script;
     return *result;
 }
 

@@ -146,12 +146,16 @@ void TestWindowsMenu::switchLanguage_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("tabText");
     QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("qtOk"); // Qt's own standard button text
     QTest::newRow("Arabic") << int(LangArabic) << Qt::RightToLeft
-                            << "qrc:/skin/blue/content_ar.html" << QStringLiteral("القاموس") << QStringLiteral("العربية");
+                            << "qrc:/skin/blue/content_ar.html" << QStringLiteral("القاموس") << QStringLiteral("العربية")
+                            << QStringLiteral("حسنًا");
     QTest::newRow("Chinese") << int(LangChinese) << Qt::LeftToRight
-                             << "qrc:/skin/blue/content.html" << QStringLiteral("词典") << QStringLiteral("中文");
+                             << "qrc:/skin/blue/content.html" << QStringLiteral("词典") << QStringLiteral("中文")
+                             << QStringLiteral("确定");
     QTest::newRow("English") << int(LangEnglish) << Qt::LeftToRight
-                             << "qrc:/skin/blue/content.html" << QStringLiteral("Dictionary") << QStringLiteral("English");
+                             << "qrc:/skin/blue/content.html" << QStringLiteral("Dictionary") << QStringLiteral("English")
+                             << QStringLiteral("OK");
 }
 
 void TestWindowsMenu::switchLanguage()
@@ -161,6 +165,7 @@ void TestWindowsMenu::switchLanguage()
     QFETCH(QString, page);
     QFETCH(QString, tabText);
     QFETCH(QString, checked);
+    QFETCH(QString, qtOk);
 
     CMainDialog w;
     Ui::CMainDialog *ui = w.form();
@@ -188,6 +193,7 @@ void TestWindowsMenu::switchLanguage()
     // The catalogue is really loaded: the form's texts are re-applied in the language.
     QCOMPARE(ui->tabWidget->tabText(0), tabText);
     QCOMPARE(checkedLanguages(ui->btnMenu->menu()), QStringList({checked}));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), qtOk);
 }
 
 void TestWindowsMenu::sameLanguageKeepsConfigSaved()

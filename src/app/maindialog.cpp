@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QWebEngineSettings>
 #include <QTimerEvent>
 
@@ -77,7 +78,14 @@ void CMainDialog::LoadHomePage()
     ui->wbHome->load(home);
 }
 
-void CMainDialog::reject() {}
+void CMainDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    CMovedDialog::keyPressEvent(event);
+}
 
 void CMainDialog::timerEvent(QTimerEvent *event)
 {

@@ -106,7 +106,7 @@ public slots:
 protected:
     void timerEvent(QTimerEvent *event) override;
     // Escape would reject the dialog and end the program without its last tick: ignored.
-    void reject() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Shows the data folder's home page in the interface language (no-op when already shown).

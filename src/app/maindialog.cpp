@@ -58,6 +58,7 @@ CMainDialog::CMainDialog(QWidget *parent)
 
 CMainDialog::~CMainDialog()
 {
+    delete m_pTrayIcon;
     delete m_pMainMenu;
     delete ui;
 }

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QModelIndex>
-#include <QPointer>
 #include <QMenu> // complete type: the destructor deletes the menu
 #include <QSystemTrayIcon>
 #include <QUrl>
@@ -15,9 +14,7 @@
 #include "net/syncuinotify.h"
 
 namespace Ui { class CMainDialog; }
-class QMenu;
 class QAction;
-class QSystemTrayIcon;
 class QTimerEvent;
 class QIndexModel;
 class QResultPage;

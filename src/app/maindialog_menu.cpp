@@ -33,8 +33,7 @@ const char *reasonName(QSystemTrayIcon::ActivationReason reason)
 
 void CMainDialog::InitTrayAndMenu()
 {
-    m_pTrayIcon = new QSystemTrayIcon(); // no parent: it goes with the window below
-    connect(this, &QObject::destroyed, m_pTrayIcon, [tray = m_pTrayIcon] { delete tray; });
+    m_pTrayIcon = new QSystemTrayIcon(); // no parent: the window's destructor deletes it
     connect(m_pTrayIcon, &QSystemTrayIcon::activated, this, &CMainDialog::trayicon_activated);
     m_pTrayIcon->setIcon(QIcon(QStringLiteral(":/skin/blue/logo_tray")));
     // Without a tray host (some desktops, CI) the icon is simply not seen; hiding then

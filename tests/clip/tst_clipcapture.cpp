@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 
+#include "common/installation.h"
 #include "common/zndtest.h"
 #include "app/appconfig.h"
 #include "app/maindialog.h"
@@ -34,7 +35,7 @@ private slots:
     void quickSuccessionLeavesLast();
 
 private:
-    QTemporaryDir m_data;
+    TestInstallation m_data;
     CMainDialog *m_dlg = nullptr;
 
     static void copy(const QString &text) { QGuiApplication::clipboard()->setText(text); }
@@ -51,35 +52,18 @@ static DictItem item(const QString &word, const QString &desc, const QString &co
     return it;
 }
 
-static void writeDict(const QString &dir, quint32 id, const QString &name, const QVector<DictItem> &items)
-{
-    DictHeader h;
-    h.dictId = id;
-    h.type = 8; // English: headwords indexed lower-cased
-    h.name = name;
-    h.fileName = name.toLower();
-    QCOMPARE(WriteDataFile(dir + QLatin1Char('/') + h.fileName + QStringLiteral(".zndd"), h, items), 0);
-}
-
 void TestClipCapture::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    const QString dir = m_data.path();
     QVector<DictItem> oxford{item(QStringLiteral("apple"), QStringLiteral("<i>a fruit</i>"), QStringLiteral("pome")),
                              item(QStringLiteral("banana"), QStringLiteral("yellow fruit")),
                              item(QStringLiteral("ghost"), QString())};
     for (int i = 0; i < 8; ++i)
         oxford << item(QStringLiteral("pear"), QStringLiteral("pear sense %1").arg(i));
-    writeDict(dir, 101, QStringLiteral("Oxford"), oxford);
-    writeDict(dir, 102, QStringLiteral("Collins"), {item(QStringLiteral("apple"), QStringLiteral("pomme"))});
-    {
-        CDictIndexSql index(dir);
-        QVERIFY(index.IsOpen());
-        index.Load();
-        const QVector<DictInfo> list{{101, 8, QStringLiteral("Oxford"), QStringLiteral("oxford"), 0},
-                                     {102, 8, QStringLiteral("Collins"), QStringLiteral("collins"), 0}};
-        QCOMPARE(RebuildIndex(index, list, dir), 0);
-    }
+    // English dictionaries: headwords indexed lower-cased.
+    QVERIFY(m_data.Build({{101, 8, QStringLiteral("Oxford"), QStringLiteral("oxford"), oxford},
+                          {102, 8, QStringLiteral("Collins"), QStringLiteral("collins"),
+                           {item(QStringLiteral("apple"), QStringLiteral("pomme"))}}}));
+    const QString dir = m_data.Path();
     qputenv("ZNDDICT_DATA", dir.toUtf8());
     m_dlg = new CMainDialog; // opens the collection on the data folder
     m_dlg->show();

@@ -6,11 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zlib.h>
-
 #include "common/zndtest.h"
+#include "importfixtures.h"
 
 namespace {
+using namespace ImportFixtures;
+
 struct Run
 {
     int code = -1;
@@ -27,33 +28,6 @@ Run zndtool(const QStringList &args)
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     return r;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// dictd's base64 digits of n.
-QByteArray b64(qint64 n)
-{
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    QByteArray s;
-    do {
-        s.prepend(digits[n % 64]);
-        n /= 64;
-    } while (n > 0);
-    return s;
-}
-
-bool writeGzip(const QString &path, const QByteArray &bytes)
-{
-    gzFile gz = gzopen(QFile::encodeName(path).constData(), "wb");
-    if (!gz)
-        return false;
-    const bool ok = gzwrite(gz, bytes.constData(), unsigned(bytes.size())) == int(bytes.size());
-    return gzclose(gz) == Z_OK && ok;
 }
 
 const QByteArray kCedict = "module.exports = `# CC-CEDICT\n"

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "common/zndtest.h"
+#include "importfixtures.h"
 #include "dict/dictarray.h"
 #include "importers/cedictsource.h"
 #include "importers/defaultinstall.h"
@@ -16,16 +17,7 @@
 #include "importers/wordnetsource.h"
 
 namespace {
-QByteArray b64(qint64 n)
-{
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    QByteArray s;
-    do {
-        s.prepend(digits[n % 64]);
-        n /= 64;
-    } while (n > 0);
-    return s;
-}
+using namespace ImportFixtures;
 
 ImportResult dictd(const QList<QByteArray> &entries)
 {

@@ -3,35 +3,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <zlib.h>
-
 #include "common/zndtest.h"
+#include "importfixtures.h"
 #include "importers/cedictsource.h"
 #include "importers/dictdsource.h"
 #include "importers/stopwordssource.h"
 #include "importers/wordnetsource.h"
 
 namespace {
-// dictd's base64 digits of n.
-QByteArray b64(qint64 n)
-{
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    QByteArray s;
-    do {
-        s.prepend(digits[n % 64]);
-        n /= 64;
-    } while (n > 0);
-    return s;
-}
-
-bool writeGzip(const QString &path, const QByteArray &bytes)
-{
-    gzFile gz = gzopen(QFile::encodeName(path).constData(), "wb");
-    if (!gz)
-        return false;
-    const bool ok = gzwrite(gz, bytes.constData(), unsigned(bytes.size())) == int(bytes.size());
-    return gzclose(gz) == Z_OK && ok;
-}
+using namespace ImportFixtures;
 
 // A dictd dictionary: a metadata entry, three words, and index lines that are broken.
 struct DictdFixture

@@ -18,9 +18,10 @@
 #include "app/appconfig.h"
 #include "app/maindialog.h"
 #include "clip/customtooltip.h"
+#include "common/urlcatcher.h"
 #include "common/zndtest.h"
 #include "dict/dictarray.h"
-#include "installation.h"
+#include "common/installation.h"
 #include "lookup/appscheme.h"
 #include "lookup/lookuprules.h"
 #include "lookup/qindexmodel.h"
@@ -29,15 +30,6 @@
 #include "ui_maindialog.h"
 #include "words/myword.h"
 #include "words/notebook.h"
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 namespace {
 QVariant evalJs(QWebEnginePage *page, const QString &script)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "common/urlcatcher.h"
 #include "common/zndtest.h"
 #include "quranfixture.h"
 #include "qurantabhelpers.h"
@@ -20,16 +21,6 @@
 
 using namespace QuranTab;
 
-
-// Receives the links handed to the desktop.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestQuranTab : public QObject
 {
@@ -51,7 +42,7 @@ private:
     // One window for the tests after the first; each test sets the position it needs.
     CMainDialog *window();
     QTemporaryDir m_data;
-    UrlSink m_sink;
+    UrlCatcher m_sink;
     std::unique_ptr<CMainDialog> m_window;
 };
 

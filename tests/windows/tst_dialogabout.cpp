@@ -2,19 +2,11 @@
 #include <QDesktopServices>
 #include <QLabel>
 
+#include "common/urlcatcher.h"
 #include "common/zndtest.h"
 #include "app/appconfig.h"
 #include "dialogs/dialogabout.h"
 #include "ui_dialogabout.h"
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class TestDialogAbout : public QObject
 {

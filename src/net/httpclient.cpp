@@ -75,13 +75,13 @@ QString CHttpClient::Run(const char *method, QNetworkReply *reply, const QUrl &u
     // A transfer timeout aborts the reply with OperationCanceledError; nothing else here
     // cancels it.
     m_bLastTimedOut = reply->error() == QNetworkReply::OperationCanceledError;
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     reply->deleteLater();
 
-    qCDebug(lcNet).nospace() << method << " " << LoggableUrl(url) << " status " << m_nLastStatus << ", "
+    qCDebug(lcNet).nospace().noquote() << method << " " << LoggableUrl(url) << " status " << m_nLastStatus << ", "
                              << body.size() << " bytes, " << clock.elapsed() << " ms";
     if (m_bLastTimedOut)
-        qCInfo(lcNet).nospace() << "http request timed out after " << m_nTimeoutMs
+        qCInfo(lcNet).nospace().noquote() << "http request timed out after " << m_nTimeoutMs
                                 << " ms: " << LoggableUrl(url);
     if (m_nLastError != QNetworkReply::NoError && emptyOnError) {
         qCInfo(lcNet) << "http request error:" << m_nLastError;

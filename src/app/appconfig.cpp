@@ -38,6 +38,11 @@ QString languageCatalogue(int lang)
     }
 }
 
+Qt::LayoutDirection LanguageDirection(int lang)
+{
+    return lang == LangArabic ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 CAppConfig *CAppConfig::Instance()
 {
     static CAppConfig *instance = [] {
@@ -123,13 +128,39 @@ void CAppConfig::Save()
     m_bSaved = true;
 }
 
+void CAppConfig::MarkChanged()
+{
+    m_bSaved = false;
+    emit changed();
+}
+
 void CAppConfig::SetLanguage(int lang)
 {
     if (lang == m_nLang)
         return;
     m_nLang = lang;
-    m_bSaved = false;
     LoadTemplates();
+    MarkChanged();
+}
+
+void CAppConfig::SetClipboardGetWord(bool on)
+{
+    Assign(m_bClipboardGetWord, on);
+}
+
+void CAppConfig::SetQuranPosition(quint16 chapter, quint16 section)
+{
+    if (chapter == m_nQuranChapter && section == m_nQuranSection)
+        return;
+    m_nQuranChapter = chapter;
+    m_nQuranSection = section;
+    MarkChanged();
+}
+
+void CAppConfig::StampSync(SyncStamp which, const QDateTime &when)
+{
+    (which == SyncStamp::Notebook ? m_dtSyncNotebook : m_dtSyncMyWord) = when;
+    MarkChanged();
 }
 
 void CAppConfig::SetStartWithOS(bool on)
@@ -137,7 +168,7 @@ void CAppConfig::SetStartWithOS(bool on)
     if (on == m_bStartWithOS)
         return;
     m_bStartWithOS = on;
-    m_bSaved = false;
+    MarkChanged();
     Platform::writeAutostartEntry(on, m_strAppPath + QStringLiteral("/ZNDDict"));
 }
 

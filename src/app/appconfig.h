@@ -1,12 +1,15 @@
 #pragma once
-// The one configuration object of the process. Every setting lives in a field;
-// a writer changes the field and clears m_bSaved, and the main window's tick saves.
+// The one configuration object of the process. Every setting lives in a field, read
+// directly; writers go through the setters, which clear m_bSaved and emit `changed`
+// when a value differs, and the main window's tick saves.
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
-class CAppConfig
+class CAppConfig : public QObject
 {
+    Q_OBJECT
 public:
     static CAppConfig *Instance();
 
@@ -14,6 +17,22 @@ public:
     void Save();
     void SetLanguage(int lang);
     void SetStartWithOS(bool on);
+    void SetClipboardGetWord(bool on);
+    void SetQuranPosition(quint16 chapter, quint16 section);
+    // Any other field: set and marked changed when the value differs.
+    template <typename T>
+    void Assign(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        MarkChanged();
+    }
+    // The time stamps of the stores' last changes, for the synchronisation.
+    enum class SyncStamp { Notebook, MyWord };
+    void StampSync(SyncStamp which, const QDateTime &when = QDateTime::currentDateTime());
+    // Clears m_bSaved, so that the next Save writes, and emits `changed`.
+    void MarkChanged();
     void LoadTemplates();
     [[nodiscard]] QString GetDataPath() const;
 
@@ -46,6 +65,9 @@ public:
     static QString ResultItemTemplatePath(int lang);
     static QString GetwordTemplatePath(int skin);
 
+signals:
+    void changed();
+
 private:
     CAppConfig() = default;
     void DeriveDeviceId();
@@ -55,3 +77,6 @@ private:
 enum AppLanguage : int { LangArabic = 0, LangChinese = 1, LangEnglish = 2 };
 // Catalogue code of a language number: "ar", "cn" or "en".
 QString languageCatalogue(int lang);
+// The layout direction of windows and views for a language number: right to left for
+// Arabic, left to right for every other.
+Qt::LayoutDirection LanguageDirection(int lang);

@@ -5,22 +5,18 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QWebEngineSettings>
 #include <QTimerEvent>
+#include <QWebEngineSettings>
 
 #include "app/appconfig.h"
 #include "app/siteurls.h"
+#include "app/traymenu.h"
+#include "clip/clipcapture.h"
+#include "lookup/dictionarytab.h"
 #include "net/homepage.h"
 #include "net/homewebpage.h"
-
-namespace {
-int g_nTickCounter = 1; // process-wide: the first tick sees 1
-}
-
-int CMainDialog::TickCounter()
-{
-    return g_nTickCounter;
-}
+#include "net/servercontroller.h"
+#include "quran/qurantab.h"
 
 CMainDialog::CMainDialog(QWidget *parent)
     : CMovedDialog(parent)
@@ -40,27 +36,53 @@ CMainDialog::CMainDialog(QWidget *parent)
     connect(homePage, &CHomeWebPage::linkClicked, this, &CMainDialog::on_wbHome_linkClicked);
     LoadHomePage();
 
-    InitDictionaryTab();
-    InitQuranTab();
+    m_pDictionary = new CDictionaryTab({ui->cmbWordInput, ui->listviewIndex, ui->wbResult, ui->sw_dict}, this);
+    connect(m_pDictionary, &CDictionaryTab::addWordRequested, this, &CMainDialog::AddWordAction);
+    m_pQuran = new CQuranTab({ui->cmbChapter, ui->cmbSection, ui->btnQuranPre, ui->btnQuranNext, ui->leQuranInput,
+                              ui->wbQuran},
+                             this);
 
     m_nTickTimerId = startTimer(3000);
     ui->sw_dict->setCurrentIndex(0);
     ui->tabWidget->setCurrentIndex(0);
 
-    InitTrayAndMenu();
-    InitClipboard();
-    StartInitialLookup();
+    m_pTray = new CTrayMenu(this, ui->btnMenu);
+    connect(m_pTray, &CTrayMenu::languageChanged, this, &CMainDialog::OnLanguageChanged);
+    m_pTray->ApplyLanguage(config->m_nLang);
+    m_pClip = new CClipCapture(this);
+    m_pDictionary->StartInitialLookup();
     ui->sw_dict->setCurrentIndex(0);
-    if (QLineEdit *edit = ui->cmbWordInput->lineEdit())
-        edit->setPlaceholderText(tr("Input keyword"));
-    RefreshServerData();
+    // The server work: registration, notices, home page and synchronisation.
+    m_pServer = new CServerController(this);
+    m_pServer->RefreshServerData();
 }
 
 CMainDialog::~CMainDialog()
 {
-    delete m_pTrayIcon;
-    delete m_pMainMenu;
     delete ui;
+}
+
+QResultPage *CMainDialog::ResultPage() const
+{
+    return m_pDictionary->ResultPage();
+}
+
+QIndexModel *CMainDialog::IndexModel() const
+{
+    return m_pDictionary->IndexModel();
+}
+
+const QVector<DictItem> &CMainDialog::ShownEntries() const
+{
+    return m_pDictionary->ShownEntries();
+}
+
+void CMainDialog::OnLanguageChanged(int lang)
+{
+    setLayoutDirection(LanguageDirection(lang));
+    ui->retranslateUi(this);
+    m_pDictionary->ApplyLanguage(lang);
+    LoadHomePage();
 }
 
 void CMainDialog::LoadHomePage()
@@ -96,7 +118,7 @@ void CMainDialog::timerEvent(QTimerEvent *event)
     }
     killTimer(event->timerId());
     if (event->timerId() == m_nTransTimerId)
-        ShowOnlineTranslation();
+        m_pServer->ShowOnlineTranslation();
     else
         on_timer_event(); // an older translation timer
 }
@@ -104,15 +126,15 @@ void CMainDialog::timerEvent(QTimerEvent *event)
 void CMainDialog::on_timer_event()
 {
     CAppConfig::Instance()->Save();
-    if (g_nTickCounter == 1) {
-        RestoreQuranPosition();
-        ShowTrayBalloon();
-        ++g_nTickCounter;
+    if (m_nTickCounter == 1) {
+        m_pQuran->RestorePosition();
+        m_pTray->ShowBalloon();
+        ++m_nTickCounter;
         return;
     }
-    if (g_nTickCounter % 60 == 0)
-        RefreshServerData();
-    ++g_nTickCounter;
+    if (m_nTickCounter % 60 == 0)
+        m_pServer->RefreshServerData();
+    ++m_nTickCounter;
 }
 
 void CMainDialog::on_btnClose_clicked()
@@ -122,7 +144,7 @@ void CMainDialog::on_btnClose_clicked()
         close();
         return;
     }
-    OnHiddenToTray();
+    m_pTray->OnHiddenToTray();
     hide();
 }
 
@@ -144,12 +166,12 @@ void CMainDialog::on_btn2Mini_clicked() {}
 
 void CMainDialog::on_tbtnPage1_clicked()
 {
-    ui->sw_dict->setCurrentIndex(0);
+    m_pDictionary->ShowPage(0);
 }
 
 void CMainDialog::on_tbtnPage2_clicked()
 {
-    ui->sw_dict->setCurrentIndex(1);
+    m_pDictionary->ShowPage(1);
 }
 
 void CMainDialog::on_btnQuickWebsite_clicked()
@@ -197,15 +219,69 @@ void CMainDialog::on_messagetips_linkActivated(const QString &link)
     QDesktopServices::openUrl(QUrl(link));
 }
 
-void CMainDialog::on_chkArabicInput_clicked(bool checked)
-{
-    ui->cmbWordInput->m_bArabicInput = checked;
-    ui->cmbWordInput->setEditText(QString());
-}
-
 void CMainDialog::OnSyncNotify(int kind, SyncNotice *notice)
 {
     if (kind != 2 || !notice)
         return;
     ui->msgtips_idx->SetTips(QStringLiteral("<a href='%1'>%2</a>").arg(notice->link, notice->title));
+}
+
+// --- Dictionary tab ---
+
+void CMainDialog::on_cmbWordInput_textChanged(const QString &text) { m_pDictionary->OnTextChanged(text); }
+void CMainDialog::on_chkArabicInput_clicked(bool checked) { m_pDictionary->SetArabicInput(checked); }
+void CMainDialog::on_btnLocalSearch_clicked() { m_pDictionary->LocalSearch(); }
+void CMainDialog::on_listviewIndex_clicked(const QModelIndex &index) { m_pDictionary->OnRowClicked(index); }
+void CMainDialog::on_btnPreview_clicked() { m_pDictionary->HistoryBack(); }
+void CMainDialog::on_btnNext_clicked() { m_pDictionary->HistoryForward(); }
+void CMainDialog::on_btnWebSearch_clicked() { m_pDictionary->WebSearch(); }
+void CMainDialog::on_tbtnZoomout_clicked() { m_pDictionary->ZoomOut(); }
+void CMainDialog::on_tbtnZoomin_clicked() { m_pDictionary->ZoomIn(); }
+void CMainDialog::on_wbResult_linkClicked(const QUrl &url) { m_pDictionary->OnLinkClicked(url); }
+
+void CMainDialog::on_listviewIndex_selectedChanged(const QModelIndex &current)
+{
+    if (m_pDictionary) // the list reports its first row while the tab is being built
+        m_pDictionary->OnCurrentRowChanged(current);
+}
+
+// --- Clipboard capture ---
+
+void CMainDialog::on_chkClipGetword_clicked(bool checked) { m_pClip->SetCapture(checked); }
+void CMainDialog::on_clipboard_datachanged() { m_pClip->OnClipboardChanged(); }
+
+// --- Quran tab ---
+
+void CMainDialog::on_cmbChapter_currentIndexChanged(const QString &text) { m_pQuran->OnChapterChosen(text); }
+void CMainDialog::on_cmbChapter_editTextChanged(const QString &text)
+{
+    if (m_pQuran) // filling the chapter list while the tab is being built
+        m_pQuran->OnChapterEdited(text);
+}
+void CMainDialog::on_cmbSection_editTextChanged(const QString &)
+{
+    if (m_pQuran)
+        m_pQuran->OnSectionEdited();
+}
+void CMainDialog::on_btnQuranPre_clicked() { m_pQuran->StepBack(); }
+void CMainDialog::on_btnQuranNext_clicked() { m_pQuran->StepForward(); }
+void CMainDialog::on_btnQuranSearch_clicked() { m_pQuran->Search(); }
+void CMainDialog::on_wbQuran_linkClicked(const QUrl &url) { m_pQuran->OnLinkClicked(url); }
+
+// --- Tray icon, main menu, language ---
+
+void CMainDialog::on_menu_display_clicked() { m_pTray->ToggleWindow(); }
+void CMainDialog::trayicon_activated(QSystemTrayIcon::ActivationReason reason) { m_pTray->OnActivated(reason); }
+void CMainDialog::on_menu_langAR_clicked() { m_pTray->ChooseLanguage(LangArabic); }
+void CMainDialog::on_menu_langCN_clicked() { m_pTray->ChooseLanguage(LangChinese); }
+void CMainDialog::on_menu_langEN_clicked() { m_pTray->ChooseLanguage(LangEnglish); }
+
+void CMainDialog::on_menu_exit_clicked()
+{
+    const bool wasHidden = !isVisible();
+    on_timer_event();
+    close();
+    // Closing a hidden window does not count as closing the last window.
+    if (wasHidden)
+        QCoreApplication::quit();
 }

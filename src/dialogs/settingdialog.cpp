@@ -8,10 +8,7 @@ namespace {
 template <typename T>
 void assign(T &field, const T &value)
 {
-    if (field == value)
-        return;
-    field = value;
-    CAppConfig::Instance()->m_bSaved = false;
+    CAppConfig::Instance()->Assign(field, value);
 }
 } // namespace
 

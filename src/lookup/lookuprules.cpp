@@ -52,6 +52,64 @@ bool IsMissedRowList(const QVector<WordIndexItem> &rows)
     return rows.size() == 1 && rows.first().id == RowMissedWord;
 }
 
+int FindPrefixRow(const QVector<WordIndexItem> &rows, const QString &text)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).word.startsWith(text, Qt::CaseInsensitive))
+            return int(i);
+    }
+    return -1;
+}
+
+TypedTextStep StepForTypedText(const QString &typed, const QVector<WordIndexItem> &shownRows)
+{
+    TypedTextStep step;
+    step.text = normaliseTypedText(typed);
+    if (step.text.isEmpty())
+        return step;
+    const int row = FindPrefixRow(shownRows, step.text);
+    if (row >= 1) {
+        step.action = TypedTextAction::SelectRow;
+        step.row = row;
+        return step;
+    }
+    step.action = TypedTextAction::Query;
+    return step;
+}
+
+QueryRows RowsForQuery(const QString &t, const QVector<WordIndexItem> &indexRows,
+                       const QVector<DictItem> &personalWords)
+{
+    QueryRows out;
+    out.rows = BuildIndexRows(t, indexRows, personalWords);
+    out.recordMissed = IsMissedRowList(out.rows);
+    return out;
+}
+
+QVector<PageEntry> PageEntriesFor(int rowId, const QVector<DictResult> &results,
+                                  const QVector<DictItem> &personalWords, const QString &myWordName)
+{
+    QVector<PageEntry> entries;
+    if (rowId == RowMissedWord)
+        return entries;
+    if (rowId > 0) {
+        entries.reserve(results.size() + personalWords.size());
+        for (const DictResult &r : results)
+            entries.append(PageEntry{r.dict.name, r.item, false});
+    }
+    for (const DictItem &p : personalWords)
+        entries.append(PageEntry{myWordName, p, true});
+    return entries;
+}
+
+QStringList HistoryWordsToShow(const QVector<NotebookItem> &history, int historyCount)
+{
+    QStringList words;
+    for (qsizetype i = 0; i < history.size() && i <= historyCount; ++i)
+        words.append(history.at(i).word);
+    return words;
+}
+
 QString FillTemplate(const QString &tpl, const QStringList &values)
 {
     QString out;

@@ -7,8 +7,10 @@
 #include <QUrl>
 #include <QVector>
 
+#include "dict/dictarray.h"
 #include "dict/dictdata.h"
 #include "dict/dictindexsql.h"
+#include "words/notebook.h"
 
 // Ids of the rows the lookup flow adds itself.
 enum IndexRowId : int { RowMissedWord = -1, RowPersonalWord = -2 };
@@ -31,6 +33,37 @@ QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> i
 // True for the list of BuildIndexRows that holds only the typed word (a missed word).
 bool IsMissedRowList(const QVector<WordIndexItem> &rows);
 
+// First row whose word begins with `text`, ignoring case; -1 when none.
+//   ([apple, apply], "APPL") -> 0;  ([apple], "b") -> -1
+int FindPrefixRow(const QVector<WordIndexItem> &rows, const QString &text);
+
+// What a change of the word input's text does to the list shown.
+enum class TypedTextAction {
+    ShowHome,  // the text is empty once normalised: the home page
+    SelectRow, // a row below the top already begins with the text: it becomes current
+    Query,     // the index is asked again for the text
+};
+struct TypedTextStep
+{
+    TypedTextAction action = TypedTextAction::ShowHome;
+    QString text; // the normalised text
+    int row = -1; // the row of SelectRow
+};
+//   ("", [..])                -> {ShowHome}
+//   ("Appl", [ap, apple])     -> {SelectRow, "appl", 1}
+//   ("ap", [ap, apple])       -> {Query, "ap"}  (the top row is never reused)
+TypedTextStep StepForTypedText(const QString &typed, const QVector<WordIndexItem> &shownRows);
+
+// The rows listed for a query and whether the typed word is recorded as missed.
+struct QueryRows
+{
+    QVector<WordIndexItem> rows;
+    bool recordMissed = false;
+};
+//   ("xyz", [y1], []) -> {[xyz(-1)], true};  ("abc", [abc], []) -> {[abc], false}
+QueryRows RowsForQuery(const QString &t, const QVector<WordIndexItem> &indexRows,
+                       const QVector<DictItem> &personalWords);
+
 // One entry of a result page: the dictionary's name and the entry. Personal words
 // are plain text the user typed; dictionary entries carry HTML by design.
 struct PageEntry
@@ -46,6 +79,20 @@ struct PageTexts
     QString newWordTitle; // %2
     QString perfectText;  // %4
 };
+
+// The entries of the page for a row of the list: for an index row (id > 0) its
+// dictionaries' entries in collection order, then for any row but the missed word the
+// personal words equal to its word, under `myWordName`. Empty: the not-found page.
+//   (row 7, [Oxford:a], [mine:a], "My Word") -> [Oxford:a, My Word:a (personal)]
+//   (row -1, .., ..)                         -> []
+QVector<PageEntry> PageEntriesFor(int rowId, const QVector<DictResult> &results,
+                                  const QVector<DictItem> &personalWords, const QString &myWordName);
+
+// The search-history words put into the word input's list: the words in list order up
+// to and including index `historyCount` (so historyCount + 1 of them; none when it is
+// negative).
+//   ([a, b, c, d], 1) -> [a, b];  ([a], 30) -> [a]
+QStringList HistoryWordsToShow(const QVector<NotebookItem> &history, int historyCount);
 
 // The most entries looked at for one page.
 constexpr int kMaxPageEntries = 51;

@@ -1,5 +1,7 @@
 #include "lookup/qindexmodel.h"
 
+#include "lookup/lookuprules.h"
+
 int QIndexModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_vecItems.size());
@@ -38,11 +40,7 @@ const WordIndexItem *QIndexModel::ItemAt(int row) const
 
 int QIndexModel::FindPrefix(const QString &text) const
 {
-    for (qsizetype i = 0; i < m_vecItems.size(); ++i) {
-        if (m_vecItems.at(i).word.startsWith(text, Qt::CaseInsensitive))
-            return int(i);
-    }
-    return -1;
+    return FindPrefixRow(m_vecItems, text);
 }
 
 void QIndexModel::SetItems(const QVector<WordIndexItem> &items)

@@ -12,9 +12,7 @@
 namespace {
 void stampMyWord()
 {
-    CAppConfig *config = CAppConfig::Instance();
-    config->m_dtSyncMyWord = QDateTime::currentDateTime();
-    config->m_bSaved = false;
+    CAppConfig::Instance()->StampSync(CAppConfig::SyncStamp::MyWord);
 }
 
 const QString kColumns = QStringLiteral("id,word,description,phonetic,comment,example");

@@ -12,9 +12,7 @@
 namespace {
 void stampNotebook()
 {
-    CAppConfig *config = CAppConfig::Instance();
-    config->m_dtSyncNotebook = QDateTime::currentDateTime();
-    config->m_bSaved = false;
+    CAppConfig::Instance()->StampSync(CAppConfig::SyncStamp::Notebook);
 }
 
 bool insertRow(QSqlQuery &q, const NotebookItem &item, bool withIdxid)

@@ -112,14 +112,14 @@ void TestMainWindow::formShape()
 void TestMainWindow::tickSavesAndCounts()
 {
     CMainDialog w;
-    const int before = CMainDialog::TickCounter();
+    const int before = w.TickCounter();
     CAppConfig::Instance()->m_bSaved = false;
     w.on_timer_event();
     QVERIFY(CAppConfig::Instance()->m_bSaved);
-    QCOMPARE(CMainDialog::TickCounter(), before + 1);
+    QCOMPARE(w.TickCounter(), before + 1);
     for (int i = 0; i < 70; ++i)
         w.on_timer_event();
-    QCOMPARE(CMainDialog::TickCounter(), before + 71);
+    QCOMPARE(w.TickCounter(), before + 71);
 }
 
 void TestMainWindow::escapeKeepsWindow()

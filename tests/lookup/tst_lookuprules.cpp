@@ -56,6 +56,14 @@ private slots:
     void normalise();
     void buildRows_data();
     void buildRows();
+    void typedTextStep_data();
+    void typedTextStep();
+    void queryRecordsMissed_data();
+    void queryRecordsMissed();
+    void pageEntries_data();
+    void pageEntries();
+    void historyWords_data();
+    void historyWords();
     void fillTemplate_data();
     void fillTemplate();
     void renderLimitsAndSkips();
@@ -284,6 +292,138 @@ void TestLookupRules::indexModel()
     QCOMPARE(model.ItemAt(2)->word, QStringLiteral("كتاب"));
     QVERIFY(!model.ItemAt(3));
     QVERIFY(!model.ItemAt(-1));
+}
+
+// A keystroke moves to a row already listed below the top, or asks the index again.
+void TestLookupRules::typedTextStep_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("row");
+    const int home = int(TypedTextAction::ShowHome), select = int(TypedTextAction::SelectRow),
+              query = int(TypedTextAction::Query);
+    const QStringList listed{QStringLiteral("ap"), QStringLiteral("apple"), QStringLiteral("apply")};
+    QTest::newRow("empty shows home") << QString() << listed << home << QString() << -1;
+    QTest::newRow("harakat only shows home") << QStringLiteral("\u064E\u064F") << listed << home << QString() << -1;
+    QTest::newRow("row below the top, any case") << QStringLiteral("APPL") << listed << select << QStringLiteral("appl") << 1;
+    QTest::newRow("top row is never reused") << QStringLiteral("ap") << listed << query << QStringLiteral("ap") << -1;
+    QTest::newRow("nothing listed begins with it") << QStringLiteral("b") << listed << query << QStringLiteral("b") << -1;
+    QTest::newRow("empty list") << QStringLiteral("a") << QStringList{} << query << QStringLiteral("a") << -1;
+    QTest::newRow("Arabic without harakat")
+        << QStringLiteral("كِتَا") << QStringList{QStringLiteral("ك"), QStringLiteral("كتاب")} << select
+        << QStringLiteral("كتا") << 1;
+}
+
+void TestLookupRules::typedTextStep()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(int, action);
+    QFETCH(QString, text);
+    QFETCH(int, row);
+    const TypedTextStep step = StepForTypedText(typed, indexRows(shown));
+    QCOMPARE(int(step.action), action);
+    QCOMPARE(step.text, text);
+    QCOMPARE(step.row, row);
+}
+
+void TestLookupRules::queryRecordsMissed_data()
+{
+    QTest::addColumn<QStringList>("index");
+    QTest::addColumn<QStringList>("personal");
+    QTest::addColumn<bool>("missed");
+    QTest::newRow("index rows match") << QStringList{QStringLiteral("abc")} << QStringList{} << false;
+    QTest::newRow("nearest row does not match") << QStringList{QStringLiteral("abd")} << QStringList{} << true;
+    QTest::newRow("nothing at all") << QStringList{} << QStringList{} << true;
+    QTest::newRow("a personal word is no miss") << QStringList{} << QStringList{QStringLiteral("abcd")} << false;
+}
+
+void TestLookupRules::queryRecordsMissed()
+{
+    QFETCH(QStringList, index);
+    QFETCH(QStringList, personal);
+    QFETCH(bool, missed);
+    QVector<DictItem> mine;
+    for (const QString &w : personal)
+        mine << entry(w, w);
+    const QueryRows q = RowsForQuery(QStringLiteral("abc"), indexRows(index), mine);
+    QCOMPARE(q.recordMissed, missed);
+    QCOMPARE(q.rows.isEmpty(), false);
+    if (missed)
+        QCOMPARE(describe(q.rows), QStringList{QStringLiteral("abc:-1")});
+}
+
+// The page's entries: dictionaries first, in collection order, then the personal words.
+void TestLookupRules::pageEntries_data()
+{
+    QTest::addColumn<int>("rowId");
+    QTest::addColumn<QStringList>("dicts");
+    QTest::addColumn<QStringList>("personal");
+    QTest::addColumn<QStringList>("expected"); // "dict name:word[:p]"
+    const QStringList two{QStringLiteral("Oxford"), QStringLiteral("Collins")};
+    QTest::newRow("index row, dictionaries then personal")
+        << 7 << two << QStringList{QStringLiteral("a")}
+        << QStringList{QStringLiteral("Oxford:a"), QStringLiteral("Collins:a"), QStringLiteral("My Word:a:p")};
+    QTest::newRow("index row without personal word") << 7 << two << QStringList{}
+                                                      << QStringList{QStringLiteral("Oxford:a"), QStringLiteral("Collins:a")};
+    QTest::newRow("personal row ignores dictionary results")
+        << int(RowPersonalWord) << two << QStringList{QStringLiteral("a")} << QStringList{QStringLiteral("My Word:a:p")};
+    QTest::newRow("missed row shows nothing") << int(RowMissedWord) << two << QStringList{QStringLiteral("a")}
+                                              << QStringList{};
+    QTest::newRow("nothing found") << 7 << QStringList{} << QStringList{} << QStringList{};
+}
+
+void TestLookupRules::pageEntries()
+{
+    QFETCH(int, rowId);
+    QFETCH(QStringList, dicts);
+    QFETCH(QStringList, personal);
+    QFETCH(QStringList, expected);
+    QVector<DictResult> results;
+    for (const QString &name : dicts) {
+        DictResult r;
+        r.dict.name = name;
+        r.item = entry(QStringLiteral("a"), name);
+        results << r;
+    }
+    QVector<DictItem> mine;
+    for (const QString &w : personal)
+        mine << entry(w, QStringLiteral("mine"));
+    QStringList got;
+    for (const PageEntry &e : PageEntriesFor(rowId, results, mine, QStringLiteral("My Word")))
+        got << e.dictName + u':' + e.item.word + (e.personal ? QStringLiteral(":p") : QString());
+    QCOMPARE(got, expected);
+}
+
+void TestLookupRules::historyWords_data()
+{
+    QTest::addColumn<int>("words");
+    QTest::addColumn<int>("historyCount");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("default 30 of 40: 31 words") << 40 << 30 << 31;
+    QTest::newRow("fewer words than the count") << 5 << 30 << 5;
+    QTest::newRow("count 0: the newest word") << 5 << 0 << 1;
+    QTest::newRow("negative count: none") << 5 << -1 << 0;
+    QTest::newRow("no history") << 0 << 30 << 0;
+}
+
+void TestLookupRules::historyWords()
+{
+    QFETCH(int, words);
+    QFETCH(int, historyCount);
+    QFETCH(int, shown);
+    QVector<NotebookItem> history;
+    QStringList expected;
+    for (int i = 0; i < words; ++i) {
+        NotebookItem item;
+        item.word = QStringLiteral("w%1").arg(i);
+        history << item;
+        if (i < shown)
+            expected << item.word;
+    }
+    QCOMPARE(HistoryWordsToShow(history, historyCount), expected);
 }
 
 ZND_TEST_GUILESS_MAIN(TestLookupRules)

@@ -33,7 +33,7 @@ void TestQuranRestore::firstTickAfterLoadRestoresLastVerse()
 
     std::unique_ptr<CMainDialog> w = openWindow();
     QVERIFY(w);
-    QCOMPARE(CMainDialog::TickCounter(), 1);
+    QCOMPARE(w->TickCounter(), 1);
     w->on_timer_event();
     QCOMPARE(position(*w), QStringLiteral("2.255"));
     ZND_TRY_VERIFY(showsVerse(*w, 2, 255));

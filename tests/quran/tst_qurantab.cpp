@@ -70,7 +70,6 @@ void TestQuranTab::cleanupTestCase()
 
 void TestQuranTab::firstTickRestoresLastVerse()
 {
-    QCOMPARE(CMainDialog::TickCounter(), 1);
     CAppConfig *config = CAppConfig::Instance();
     // The last run showed 2.255 and saved it.
     config->m_nQuranChapter = 2;
@@ -82,6 +81,7 @@ void TestQuranTab::firstTickRestoresLastVerse()
 
     // The first tick comes before the page has loaded: the verse follows once it has.
     auto w = std::make_unique<CMainDialog>();
+    QCOMPARE(w->TickCounter(), 1);
     QVERIFY(!quranPage(*w)->IsContentReady());
     w->on_timer_event();
     QCOMPARE(position(*w), QStringLiteral("2.255"));

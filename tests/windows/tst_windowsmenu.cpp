@@ -245,9 +245,9 @@ void TestWindowsMenu::exitRunsOneTickAndCloses()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     CAppConfig::Instance()->m_bSaved = false;
-    const int ticks = CMainDialog::TickCounter();
+    const int ticks = w.TickCounter();
     findAction(w.form()->btnMenu->menu(), mainText("Exit"))->trigger();
-    QCOMPARE(CMainDialog::TickCounter(), ticks + 1);
+    QCOMPARE(w.TickCounter(), ticks + 1);
     QVERIFY(CAppConfig::Instance()->m_bSaved); // the tick saved on the way out
     QVERIFY(!w.isVisible());
 }

@@ -1,36 +1,31 @@
-// Clipboard capture in the main window: a known word copied in any program pops up a
-// balloon with its first entries and goes into the search history.
+#include "clip/clipcapture.h"
+
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QGuiApplication>
 
 #include "app/appconfig.h"
-#include "app/maindialog.h"
 #include "clip/customtooltip.h"
 #include "clip/getwordpopup.h"
 #include "dict/dictarray.h"
-#include "ui_maindialog.h"
 #include "words/notebook.h"
 
-void CMainDialog::InitClipboard()
+CClipCapture::CClipCapture(QObject *parent)
+    : QObject(parent)
 {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &CMainDialog::on_clipboard_datachanged);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CClipCapture::OnClipboardChanged);
 }
 
-void CMainDialog::on_chkClipGetword_clicked(bool checked)
+void CClipCapture::SetCapture(bool on)
 {
-    CAppConfig *config = CAppConfig::Instance();
-    if (checked == config->m_bClipboardGetWord)
-        return;
-    config->m_bClipboardGetWord = checked;
-    config->m_bSaved = false;
+    CAppConfig::Instance()->SetClipboardGetWord(on);
 }
 
-void CMainDialog::on_clipboard_datachanged()
+void CClipCapture::OnClipboardChanged()
 {
-    CAppConfig *config = CAppConfig::Instance();
+    const CAppConfig *config = CAppConfig::Instance();
     if (!config->m_bClipboardGetWord)
         return;
     const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
@@ -65,8 +60,9 @@ void CMainDialog::on_clipboard_datachanged()
     CSearchHistory::Instance()->AddItem(item);
 
     qDebug() << popup.html;
+    // The balloon's title is the main window's text: it keeps its translation context.
     const QString title = QStringLiteral("<b><font size='4' color='#1E4363'>%1</font></b>")
-                              .arg(tr("Zindar Dict"));
-    QCustomToolTip::ShowTip(title, popup.html, QCursor::pos(), 20000, true,
-                            QCustomToolTip::DefaultFill(), QCustomToolTip::DefaultBorder());
+                              .arg(QCoreApplication::translate("CMainDialog", "Zindar Dict"));
+    QCustomToolTip::ShowTip(title, popup.html, QCursor::pos(), 20000, true, QCustomToolTip::DefaultFill(),
+                            QCustomToolTip::DefaultBorder());
 }

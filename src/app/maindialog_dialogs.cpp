@@ -1,36 +1,19 @@
 // The main window's buttons and menu entries that open other windows.
 #include "app/maindialog.h"
-#include "ui_maindialog.h"
 
 #include <QDebug>
 #include <QMessageBox>
 
 #include "app/appconfig.h"
-#include "dict/dictmgrdialog.h"
 #include "dialogs/dialogabout.h"
+#include "dict/dictmgrdialog.h"
 #include "dialogs/settingdialog.h"
+#include "lookup/dictionarytab.h"
 #include "words/addworddialog.h"
 #include "words/myword.h"
 #include "words/myworddialog.h"
 #include "words/notebook.h"
 #include "words/notebookmgrdialog.h"
-
-namespace {
-// At most one add-word panel opened from the main window at a time (process-wide).
-bool g_bAddWordOpen = false;
-
-// Appends the search history, newest first, to the word input's list: the words up to
-// and including index m_nHistoryCount. The combo box itself keeps at most 64 items.
-void appendHistory(QComboBox *input)
-{
-    QVector<NotebookItem> history;
-    CSearchHistory::Instance()->GetHistory(history);
-    const int last = CAppConfig::Instance()->m_nHistoryCount;
-    for (int i = 0; i < history.size() && i <= last; ++i)
-        input->addItem(history[i].word);
-    input->setEditText(QString());
-}
-} // namespace
 
 void CMainDialog::on_btnSetting_clicked()
 {
@@ -48,17 +31,8 @@ void CMainDialog::on_btnUserWordlib_clicked()
 void CMainDialog::on_menu_dictmgr_clicked()
 {
     QDictMgrDialog dlg;
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    // The index was rebuilt and word ids changed: list the typed text again so that no
-    // row of the old index stays on screen.
-    const QString text = ui->cmbWordInput->currentText();
-    if (text.isEmpty()) {
-        StartInitialLookup();
-        ui->sw_dict->setCurrentIndex(0);
-    } else {
-        on_cmbWordInput_textChanged(text);
-    }
+    if (dlg.exec() == QDialog::Accepted)
+        m_pDictionary->ListAgain();
 }
 
 void CMainDialog::on_menu_feedback_clicked()
@@ -79,7 +53,7 @@ void CMainDialog::on_btnNotebook_clicked()
         CNotebookMgrDialog dlg;
         dlg.exec();
     }
-    appendHistory(ui->cmbWordInput);
+    m_pDictionary->AppendHistory();
 }
 
 void CMainDialog::on_btnAddWord_clicked()
@@ -89,9 +63,9 @@ void CMainDialog::on_btnAddWord_clicked()
 
 void CMainDialog::AddWordAction(const QString &word)
 {
-    if (g_bAddWordOpen)
+    if (m_bAddWordOpen)
         return;
-    g_bAddWordOpen = true;
+    m_bAddWordOpen = true;
 
     // A child panel near the window's lower right corner; the window stays usable.
     QAddwordDialog dlg(this);
@@ -103,7 +77,7 @@ void CMainDialog::AddWordAction(const QString &word)
         dlg.SetItem(item);
     }
     const int result = dlg.exec();
-    g_bAddWordOpen = false;
+    m_bAddWordOpen = false;
     if (result == QDialog::Accepted) {
         // A word already in the personal list stays as stored.
         CMyWord::Instance()->AddWord(dlg.GetItem());

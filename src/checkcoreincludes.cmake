@@ -1,0 +1,20 @@
+# Fails when a core source includes a widget, GUI or web engine header in any spelling:
+# <QWidget>, <QtWidgets/QWidget>, <QtGui/qcolor.h>, <QWebEnginePage> ...
+#   cmake -DFILES="a.cpp;b.h" -DSTAMP=out.ok -P checkcoreincludes.cmake
+set(bad_modules "QtWidgets|QtGui|QtWebEngineWidgets|QtWebEngineCore|QtWebEngine|QtOpenGL|QtSvg")
+set(bad_headers "QWidget|QApplication|QDialog|QMainWindow|QMessageBox|QGuiApplication|QWebEngine[A-Za-z]*")
+set(failed)
+foreach(file IN LISTS FILES)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "[<\"](${bad_modules})/" OR line MATCHES "[<\"](${bad_headers})[>\"]")
+            string(STRIP "${line}" line)
+            list(APPEND failed "${file}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(failed)
+    list(JOIN failed "\n  " text)
+    message(FATAL_ERROR "core sources must not include widget or GUI headers:\n  ${text}")
+endif()
+file(TOUCH ${STAMP})

@@ -1,0 +1,18 @@
+#pragma once
+// Clipboard capture: a known word copied in any program pops up a balloon with its
+// first entries at the mouse pointer and goes into the search history.
+
+#include <QObject>
+
+class CClipCapture : public QObject
+{
+    Q_OBJECT
+public:
+    // Watches the application clipboard.
+    explicit CClipCapture(QObject *parent);
+
+    // The capture check box: switches capture on or off.
+    void SetCapture(bool on);
+    // The clipboard's content changed.
+    void OnClipboardChanged();
+};

@@ -1,0 +1,91 @@
+#pragma once
+// The Dictionary tab: the word input with its history, the index list and its model,
+// the result page with its links, the home/result pages and the web search. It owns
+// the tab's state (the rows listed, the row shown, the entries on the page) and drives
+// only the widgets it is given.
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVector>
+
+#include "dict/dictdata.h"
+
+class QComboBoxArInput;
+class QIndexModel;
+class QModelIndex;
+class QResultPage;
+class QStackedWidget;
+class QWebEngineView;
+class QZNDListView;
+struct WordIndexItem;
+
+class CDictionaryTab : public QObject
+{
+    Q_OBJECT
+public:
+    struct Widgets
+    {
+        QComboBoxArInput *wordInput = nullptr; // cmbWordInput
+        QZNDListView *indexList = nullptr;     // listviewIndex
+        QWebEngineView *resultView = nullptr;  // wbResult
+        QStackedWidget *pages = nullptr;       // sw_dict: 0 home, 1 result
+    };
+    // Sets up the result page, the index model and the history fill; opens the
+    // collection on the data folder.
+    CDictionaryTab(const Widgets &widgets, QObject *parent);
+
+    QResultPage *ResultPage() const { return m_pResultPage; }
+    QIndexModel *IndexModel() const { return m_pIndexModel; }
+    const QVector<DictItem> &ShownEntries() const { return m_vecEntries; }
+    // The word of the page shown ("" before the first page).
+    const QString &ShownWord() const { return m_strShownWord; }
+
+    // The list pre-filled with the words beginning with "آ".
+    void StartInitialLookup();
+    // The word input's edit text changed.
+    void OnTextChanged(const QString &text);
+    void LocalSearch();
+    void OnCurrentRowChanged(const QModelIndex &current);
+    void OnRowClicked(const QModelIndex &index);
+    void HistoryBack();
+    void HistoryForward();
+    void WebSearch();
+    void ZoomOut();
+    void ZoomIn();
+    void OnLinkClicked(const QUrl &url);
+    void SetArabicInput(bool on);
+    void ShowPage(int page);
+    // Appends the history words to the word input's list again (after the notebook
+    // manager closed).
+    void AppendHistory();
+    // The index was rebuilt and word ids changed: lists the typed text again so that
+    // no row of the old index stays on screen.
+    void ListAgain();
+    // Direction, place-holder text and the result page of the interface language.
+    void ApplyLanguage(int lang);
+
+    // Puts an online translation block for `word` on the page, in place of the
+    // waiting box "#bingtrans" (appended when the page has none); ignored when the page
+    // shows another word by now.
+    void SetOnlineBlock(const QString &word, const QString &html);
+
+signals:
+    // The perfect-word link of the page: open the add-word panel for `word`.
+    void addWordRequested(const QString &word);
+    // A page of entries or the not-found page for `word` was put on the result page.
+    void pageShown(const QString &word, bool found);
+
+private:
+    void ShowNotFoundPage();
+    void RenderResultPage(const QString &html, bool found);
+    void RecordMissedWord(const QString &word);
+    void ListRows(const QVector<WordIndexItem> &rows);
+
+    Widgets m_w;
+    QIndexModel *m_pIndexModel = nullptr;
+    const WordIndexItem *m_pCurItem = nullptr; // row shown; points into m_pIndexModel
+    QVector<DictItem> m_vecEntries;            // entries on the page, in page order
+    QString m_strShownWord;                    // word of the page shown, kept for the translation
+    QResultPage *m_pResultPage = nullptr;
+};

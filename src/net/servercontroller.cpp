@@ -1,0 +1,5 @@
+#include "net/servercontroller.h"
+
+void CServerController::RefreshServerData() {}
+
+void CServerController::ShowOnlineTranslation() {}

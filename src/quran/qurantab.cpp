@@ -1,0 +1,180 @@
+#include "quran/qurantab.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWebEngineView>
+
+#include "app/appconfig.h"
+#include "quran/dbindexbase.h"
+#include "quran/quranhtml.h"
+#include "quran/quranindexsql.h"
+#include "quran/quranpage.h"
+
+namespace {
+// The tab's texts are the main window's: they keep its translation context.
+QString windowText(const char *source)
+{
+    return QCoreApplication::translate("CMainDialog", source);
+}
+} // namespace
+
+CQuranTab::CQuranTab(const Widgets &widgets, QObject *parent)
+    : QObject(parent)
+    , m_w(widgets)
+{
+    m_pQuranPage = new CQuranPage(m_w.view);
+    m_w.view->setPage(m_pQuranPage);
+    connect(m_pQuranPage, &CQuranPage::linkClicked, this, &CQuranTab::OnLinkClicked);
+    m_pQuranPage->LoadQuranPage();
+
+    m_w.previous->setIcon(QIcon(QStringLiteral(":/skin/blue/ico_prev")));
+    m_w.next->setIcon(QIcon(QStringLiteral(":/skin/blue/ico_next")));
+
+    m_pQuranIndex = std::make_unique<CQuranIndexSql>(CAppConfig::Instance()->GetDataPath());
+    m_pQuranIndex->Open();
+
+    // Enter in the search field searches, as the button does.
+    connect(m_w.searchText, &QLineEdit::returnPressed, this, &CQuranTab::Search);
+    // Qt 6 has no currentIndexChanged(QString).
+    connect(m_w.chapter, &QComboBox::currentIndexChanged, this,
+            [this](int index) { OnChapterChosen(m_w.chapter->itemText(index)); });
+    QStringList chapters;
+    for (int c = 1; c <= kQuranChapters; ++c)
+        chapters.append(QString::number(c));
+    m_w.chapter->addItems(chapters);
+    // The lists stand at 1.1; the page keeps its introductory text until the position
+    // is restored or chosen.
+    ReadPosition();
+    m_pQuranPage->DiscardPending();
+}
+
+CQuranTab::~CQuranTab() = default;
+
+void CQuranTab::RestorePosition()
+{
+    const CAppConfig *config = CAppConfig::Instance();
+    // Both are read first: choosing the chapter shows its verse 1, which stores 1 as the
+    // section once the page is there.
+    const int chapter = config->m_nQuranChapter;
+    const int section = config->m_nQuranSection;
+    m_w.chapter->setCurrentIndex(ClampQuranPosition(chapter, 1, m_w.chapter->count(), 1).chapter - 1);
+    m_w.section->setCurrentIndex(ClampQuranPosition(1, section, 1, m_w.section->count()).section - 1);
+}
+
+void CQuranTab::FillSections(const QString &chapterText)
+{
+    const int chapter = ReadQuranNumber(chapterText);
+    if (chapter <= 0 || chapter > 0xffff)
+        return;
+    const int count = m_pQuranIndex->GetSectionCount(quint16(chapter));
+    if (count == 0)
+        return;
+    m_w.section->clear();
+    if (count > 0) {
+        QStringList sections;
+        sections.reserve(count);
+        for (int s = 1; s <= count; ++s)
+            sections.append(QString::number(s));
+        m_w.section->addItems(sections);
+    }
+    m_w.section->setCurrentIndex(0);
+}
+
+void CQuranTab::OnChapterChosen(const QString &text)
+{
+    FillSections(text);
+}
+
+void CQuranTab::OnChapterEdited(const QString &text)
+{
+    FillSections(text);
+}
+
+QuranPosition CQuranTab::ReadPosition()
+{
+    const int sections = m_w.section->count();
+    const QuranPosition pos = ClampQuranPosition(ReadQuranNumber(m_w.chapter->currentText()),
+                                                 ReadQuranNumber(m_w.section->currentText()),
+                                                 m_w.chapter->count(), sections);
+    m_w.previous->setEnabled(CanStepBack(pos));
+    m_w.next->setEnabled(CanStepForward(pos, sections));
+    return pos;
+}
+
+void CQuranTab::OnSectionEdited()
+{
+    const QuranPosition pos = ReadPosition();
+    QVector<QuranVerse> verses;
+    QStringList names;
+    m_pQuranIndex->GetVerse(quint16(pos.chapter), quint16(pos.section), verses, names);
+    if (ShowVerses(verses, names, false) != 0)
+        return;
+    CAppConfig::Instance()->SetQuranPosition(quint16(pos.chapter), quint16(pos.section));
+}
+
+void CQuranTab::StepForward()
+{
+    const QuranPosition pos = ReadPosition();
+    const QuranPosition to = NextVerse(pos, m_w.section->count());
+    if (to == pos)
+        return;
+    if (to.chapter != pos.chapter)
+        m_w.chapter->setCurrentIndex(to.chapter - 1); // refills the verse list
+    m_w.section->setCurrentIndex(to.section - 1);
+}
+
+void CQuranTab::StepBack()
+{
+    const QuranPosition pos = ReadPosition();
+    const QuranPosition to = PreviousVerse(pos);
+    if (to.section != kLastSection) {
+        m_w.section->setCurrentIndex(to.section - 1);
+        return;
+    }
+    if (to.chapter != pos.chapter)
+        m_w.chapter->setCurrentIndex(to.chapter - 1); // refills the verse list
+    qDebug() << "chapter:" << pos.chapter - 1 << " section:" << m_w.section->count();
+    m_w.section->setCurrentIndex(m_w.section->count() - 1);
+}
+
+void CQuranTab::Search()
+{
+    const QString text = m_w.searchText->text();
+    if (text.isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, QString(), windowText("Please input the search content!"),
+                        QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    QString folded = text;
+    QVector<QuranVerse> verses;
+    QStringList names;
+    m_pQuranIndex->Search(folded, verses, names);
+    ShowVerses(verses, names, true);
+}
+
+void CQuranTab::OnLinkClicked(const QUrl &url)
+{
+    qDebug() << "on_wbQuran_linkClicked:" << url;
+    QDesktopServices::openUrl(url);
+}
+
+int CQuranTab::ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings)
+{
+    QString html = RenderQuranVerses(verses, names, withHeadings);
+    if (html.isEmpty())
+        html = windowText("<table width=100%><tr><td class=font1>Can't get any quran result,please retry!</td></tr></table>");
+    if (!m_pQuranPage->IsContentReady()) {
+        // The page loads asynchronously: what was asked for is shown once it has loaded.
+        m_pQuranPage->SetContentWhenLoaded(html);
+        return -1;
+    }
+    m_pQuranPage->SetContentHtml(html);
+    return 0;
+}

@@ -1,0 +1,132 @@
+#pragma once
+// A real zndcloud process on 127.0.0.1 and a free port, and a blocking HTTP client for it.
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+struct HttpReply
+{
+    int status = 0; // 0: no reply
+    QByteArray body;
+    QByteArray contentType;
+};
+
+class HttpClient
+{
+public:
+    HttpReply get(const QString &url, const QByteArray &token = {}) { return run("GET", url, {}, token); }
+    HttpReply post(const QString &url, const QByteArray &body, const QByteArray &token = {})
+    {
+        return run("POST", url, body, token);
+    }
+
+private:
+    HttpReply run(const QByteArray &method, const QString &url, const QByteArray &body, const QByteArray &token)
+    {
+        QNetworkRequest request{QUrl(url)};
+        if (!token.isEmpty())
+            request.setRawHeader("X-Device-Token", token);
+        if (method == "POST")
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded"_ba);
+        QNetworkReply *reply = method == "POST" ? m_nam.post(request, body) : m_nam.get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        HttpReply r;
+        if (reply->isFinished()) {
+            r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            r.body = reply->readAll();
+            r.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        }
+        reply->abort();
+        reply->deleteLater();
+        return r;
+    }
+    QNetworkAccessManager m_nam;
+};
+
+// `zndcloud ARGS...` run to its end: exit code and output.
+struct CommandResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+inline CommandResult runZndcloud(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZNDCLOUD_BIN), args);
+    CommandResult r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// `zndcloud serve` on 127.0.0.1 and a port the system picks.
+class CloudProcess
+{
+public:
+    ~CloudProcess() { stop(); }
+
+    bool start(const QStringList &storeArgs, const QStringList &extra = {})
+    {
+        m_process.setProgram(QStringLiteral(ZNDCLOUD_BIN));
+        m_process.setArguments(QStringList{u"serve"_s, u"--listen"_s, u"127.0.0.1:0"_s} + storeArgs + extra);
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        // The first line names the address: "zndcloud: listening on http://127.0.0.1:PORT with ...".
+        QByteArray line;
+        while (!line.contains('\n')) {
+            if (!m_process.waitForReadyRead(30000))
+                return false;
+            line += m_process.readAllStandardOutput();
+        }
+        static const QByteArray mark = "listening on ";
+        const qsizetype at = line.indexOf(mark);
+        const qsizetype end = line.indexOf(' ', at + mark.size());
+        if (at < 0 || end < 0)
+            return false;
+        m_strBase = QString::fromLatin1(line.mid(at + mark.size(), end - at - mark.size()));
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QString base() const { return m_strBase; }
+    // What the server wrote to its log so far.
+    QString log()
+    {
+        m_strLog += QString::fromUtf8(m_process.readAllStandardError());
+        return m_strLog;
+    }
+
+private:
+    QProcess m_process;
+    QString m_strBase;
+    QString m_strLog;
+};

@@ -1,0 +1,386 @@
+// The service through real HTTP: a zndcloud process on 127.0.0.1, on SQLite or on a
+// PostgreSQL cluster started for the test (ZNDCLOUD_TEST_BACKEND=postgres).
+#include "cloudfixture.h"
+#include "pgcluster.h"
+#include "common/zndtest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+QByteArray uploadBody(const QJsonObject &o)
+{
+    return "data=" + QJsonDocument(o).toJson(QJsonDocument::Compact).toBase64();
+}
+
+QJsonObject json(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+QJsonArray sampleNotebook()
+{
+    return {QJsonObject{{u"type"_s, 2}, {u"word"_s, u"كتاب"_s}, {u"desc"_s, u"book; 书"_s}},
+            QJsonObject{{u"type"_s, 3}, {u"word"_s, u"学习"_s}, {u"desc"_s, u"to study"_s}},
+            QJsonObject{{u"type"_s, 2}, {u"word"_s, u"قرأ \"quoted\" + plus"_s}, {u"desc"_s, QString()}}};
+}
+
+QJsonArray sampleMyWords()
+{
+    return {QJsonObject{{u"word"_s, u"مدرسة"_s}, {u"desc"_s, u"school 学校"_s}, {u"kind"_s, u"n."_s},
+                        {u"phonetic"_s, u"madrasa"_s}, {u"synonym"_s, u"معهد"_s}, {u"comment"_s, QString()},
+                        {u"example"_s, u"ذهبت إلى المدرسة"_s}},
+            QJsonObject{},
+            QJsonObject{{u"word"_s, u"汉字"_s}, {u"desc"_s, u"Chinese character"_s}, {u"kind"_s, QString()},
+                        {u"phonetic"_s, u"hànzì"_s}, {u"synonym"_s, QString()}, {u"comment"_s, u"~~~"_s},
+                        {u"example"_s, QString()}}};
+}
+} // namespace
+
+class TestCloudService : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_strBackend;
+    QTemporaryDir m_data;
+    PgCluster m_pg;
+    QStringList m_storeArgs;
+    CloudProcess m_server;
+    HttpClient m_http;
+
+    QString url(const QString &pathAndQuery) const { return m_server.base() + pathAndQuery; }
+    QString syncUrl(const char *list, const char *act, const QString &device) const
+    {
+        return url(u"/sync_%1_json.php?act=%2&deviceid=%3"_s.arg(QLatin1StringView(list), QLatin1StringView(act),
+                                                                  device));
+    }
+    // Registers `device` and returns the token the service offers.
+    QByteArray registerDevice(const QString &device)
+    {
+        const HttpReply r = m_http.get(url(u"/autoregister.php?devicetype=10&deviceid=%1&version=3"_s.arg(device)));
+        if (r.status != 200)
+            return {};
+        return json(r.body).value(u"token"_s).toString().toLatin1();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_strBackend = qEnvironmentVariable("ZNDCLOUD_TEST_BACKEND", u"sqlite"_s);
+        QVERIFY(m_data.isValid());
+        m_storeArgs = QStringList{u"--data"_s, m_data.path()};
+        if (m_strBackend == "postgres"_L1) {
+            QString why;
+            if (!PgCluster::available(&why)) {
+                if (qEnvironmentVariable("CI") == "true"_L1)
+                    QFAIL(qPrintable(u"PostgreSQL is required under CI: "_s + why));
+                QSKIP(qPrintable(u"PostgreSQL is not installed, so its tests are skipped: "_s + why));
+            }
+            QVERIFY2(m_pg.start(), qPrintable(m_pg.error()));
+            const QString db = m_pg.createDatabase(u"zndcloud"_s);
+            QVERIFY2(!db.isEmpty(), qPrintable(m_pg.error()));
+            m_storeArgs << u"--db"_s << db;
+        }
+        QVERIFY(m_server.start(m_storeArgs, {u"--max-rows"_s, u"10"_s, u"--max-string"_s, u"100"_s}));
+    }
+
+    void cleanupTestCase() { m_server.stop(); }
+
+    // Upload, sync time, download: the same rows in the same order and the same time.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("download");
+        QTest::addColumn<QJsonArray>("rows");
+        QTest::newRow("notebook") << u"notebook"_s << u"getnotebook"_s << sampleNotebook();
+        QTest::newRow("personal words") << u"myword"_s << u"getmyword"_s << sampleMyWords();
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, download);
+        QFETCH(QJsonArray, rows);
+        const QString device = u"ZNDPC_RT_"_s + list;
+        const QByteArray token = registerDevice(device);
+        QCOMPARE(token.size(), 43);
+        const QString key = list == "notebook"_L1 ? u"notebooks"_s : u"mywords"_s;
+        const QString base = url(u"/sync_%1_json.php?deviceid=%2&act="_s.arg(list, device));
+
+        // Never uploaded: older than any stamp a program holds, and an empty list.
+        HttpReply r = m_http.get(base + u"getsynctime"_s, token);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(json(r.body).value(u"serverTime"_s).toString(), u"2000-01-01T00:00:00Z"_s);
+        r = m_http.get(base + download, token);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(json(r.body).value(key).toArray(), QJsonArray());
+
+        r = m_http.post(base + u"syncdata"_s, uploadBody({{key, rows}}), token);
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.contentType.startsWith("application/json"));
+        const QString stamp = json(r.body).value(u"serverTime"_s).toString();
+        const QDateTime t = QDateTime::fromString(stamp, Qt::ISODate);
+        QVERIFY(t.isValid());
+        QCOMPARE(t.timeSpec(), Qt::UTC);
+        QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+
+        r = m_http.get(base + u"getsynctime"_s, token);
+        QCOMPARE(json(r.body).value(u"serverTime"_s).toString(), stamp);
+        r = m_http.get(base + download, token);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(json(r.body).value(u"serverTime"_s).toString(), stamp);
+        QCOMPARE(json(r.body).value(key).toArray(), rows);
+
+        // A second upload replaces the list whole.
+        const QJsonArray shorter{rows.at(0)};
+        QCOMPARE(m_http.post(base + u"syncdata"_s, uploadBody({{key, shorter}}), token).status, 200);
+        QCOMPARE(json(m_http.get(base + download, token).body).value(key).toArray(), shorter);
+    }
+
+    // The raw form body, one whose "+" arrived as spaces, and a percent-encoded one agree.
+    void formEncodings_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::newRow("raw Base64") << 0;
+        QTest::newRow("plus read as space") << 1;
+        QTest::newRow("percent-encoded") << 2;
+    }
+    void formEncodings()
+    {
+        QFETCH(int, variant);
+        const QString device = u"ZNDPC_FORM_%1"_s.arg(variant);
+        const QByteArray token = registerDevice(device);
+        // "~~~" and "??>" have "+" and "/" in their Base64.
+        const QJsonArray rows{QJsonObject{{u"type"_s, 2}, {u"word"_s, u"~~~"_s}, {u"desc"_s, u"?\x3f>"_s}}};
+        QByteArray b64 = QJsonDocument(QJsonObject{{u"notebooks"_s, rows}}).toJson(QJsonDocument::Compact).toBase64();
+        QVERIFY(b64.contains('+') && b64.contains('/'));
+        if (variant == 1)
+            b64.replace('+', ' ');
+        else if (variant == 2)
+            b64 = b64.toPercentEncoding();
+        QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", device), "data=" + b64, token).status, 200);
+        QCOMPARE(json(m_http.get(syncUrl("notebook", "getnotebook", device), token).body)
+                     .value(u"notebooks"_s).toArray(),
+                 rows);
+    }
+
+    // The first registration offers a token; once used it is required, and a wrong or
+    // missing one changes nothing. A device that never uses its token keeps working.
+    void tokenRules()
+    {
+        const QString device = u"ZNDPC_TOKEN"_s;
+        const QByteArray token = registerDevice(device);
+        QVERIFY(!token.isEmpty());
+        const QByteArray body = uploadBody({{u"notebooks"_s, sampleNotebook()}});
+        HttpReply r = m_http.post(syncUrl("notebook", "syncdata", device), body, token);
+        QCOMPARE(r.status, 200);
+        const QByteArray stored = m_http.get(syncUrl("notebook", "getnotebook", device), token).body;
+
+        const QByteArray other = uploadBody({{u"notebooks"_s, QJsonArray{}}});
+        const QByteArray wrong = QByteArray(43, 'A');
+        for (const QByteArray &t : {QByteArray(), wrong}) {
+            r = m_http.post(syncUrl("notebook", "syncdata", device), other, t);
+            QCOMPARE(r.status, 403);
+            QVERIFY(json(r.body).contains(u"error"_s));
+            QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", device), t).status, 403);
+            QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), t).status, 403);
+            QCOMPARE(m_http.get(url(u"/getmessagetips_json.php?deviceid=%1&type=10"_s.arg(device)), t).status, 403);
+        }
+        // Registering again gives no new token to whoever knows the id, and changes nothing.
+        r = m_http.get(url(u"/autoregister.php?devicetype=10&deviceid=%1&version=3"_s.arg(device)));
+        QCOMPARE(r.status, 403);
+        QVERIFY(!json(r.body).contains(u"token"_s));
+        r = m_http.get(url(u"/autoregister.php?devicetype=10&deviceid=%1&version=3"_s.arg(device)), token);
+        QCOMPARE(r.status, 200);
+        QVERIFY(!json(r.body).contains(u"token"_s));
+        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", device), token).body, stored);
+
+        // Another device's token opens nothing here.
+        const QByteArray foreign = registerDevice(u"ZNDPC_TOKEN_OTHER"_s);
+        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", device), foreign).status, 403);
+
+        // An older program: registers, ignores the token, keeps working without one...
+        const QString legacy = u"ZNDPC_LEGACY"_s;
+        const QByteArray offered = registerDevice(legacy);
+        QCOMPARE(m_http.post(syncUrl("myword", "syncdata", legacy), uploadBody({{u"mywords"_s, sampleMyWords()}})).status,
+                 200);
+        QCOMPARE(json(m_http.get(syncUrl("myword", "getmyword", legacy)).body).value(u"mywords"_s).toArray(),
+                 sampleMyWords());
+        // ...and each registration offers a fresh token; the one offered before no longer binds.
+        const QByteArray fresh = registerDevice(legacy);
+        QVERIFY(!fresh.isEmpty() && fresh != offered);
+        QCOMPARE(m_http.get(syncUrl("myword", "getsynctime", legacy), offered).status, 403);
+        QCOMPARE(m_http.get(syncUrl("myword", "getsynctime", legacy), fresh).status, 200);
+        QCOMPARE(m_http.get(syncUrl("myword", "getsynctime", legacy)).status, 403);
+
+        // A device that never registered has no list to read or write.
+        QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", u"ZNDPC_NEVER"_s), body).status, 403);
+        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", u"ZNDPC_NEVER"_s)).status, 403);
+    }
+
+    // Bad input: a clear status, {"error": ...}, and the stored list stays as it was.
+    void badInput_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const auto b64 = [](const QByteArray &jsonText) { return "data=" + jsonText.toBase64(); };
+        const QString up = u"act=syncdata&deviceid=ZNDPC_BAD"_s;
+        QTest::newRow("malformed Base64") << u"POST"_s << up << "data=@@notbase64@@"_ba << 400;
+        QTest::newRow("Base64 cut short") << u"POST"_s << up << "data=eyJub3RlYm9va3MiOltdf"_ba << 400;
+        QTest::newRow("no data field") << u"POST"_s << up << "notebooks=[]"_ba << 400;
+        QTest::newRow("JSON array, not an object") << u"POST"_s << up << b64("[1,2]") << 400;
+        QTest::newRow("not JSON") << u"POST"_s << up << b64("notebooks") << 400;
+        QTest::newRow("list is not an array") << u"POST"_s << up << b64(R"({"notebooks":{"word":"a"}})") << 400;
+        QTest::newRow("row is not an object") << u"POST"_s << up << b64(R"({"notebooks":["a"]})") << 400;
+        QTest::newRow("type not an integer") << u"POST"_s << up << b64(R"({"notebooks":[{"type":2.5,"word":"a"}]})") << 400;
+        QTest::newRow("type as a string") << u"POST"_s << up << b64(R"({"notebooks":[{"type":"2","word":"a"}]})") << 400;
+        QTest::newRow("word not a string") << u"POST"_s << up << b64(R"({"notebooks":[{"type":2,"word":7}]})") << 400;
+        QTest::newRow("string over the limit")
+            << u"POST"_s << up << b64(R"({"notebooks":[{"type":2,"word":")" + QByteArray(101, 'w') + R"("}]})") << 400;
+        QByteArray many = R"({"notebooks":[)";
+        for (int i = 0; i < 11; ++i)
+            many += (i ? ",": "") + QByteArray(R"({"type":2,"word":"w"})");
+        QTest::newRow("rows over the limit") << u"POST"_s << up << b64(many + "]}") << 400;
+        for (const QString &id : {u""_s, u"a b"_s, u"x'--"_s, u"ZNDPC_%C3%A9"_s, QString(65, u'a')})
+            QTest::addRow("device id \"%s\"", qPrintable(id))
+                << u"GET"_s << u"act=getnotebook&deviceid="_s + id << QByteArray() << 400;
+        QTest::newRow("no device id") << u"GET"_s << u"act=getnotebook"_s << QByteArray() << 400;
+        QTest::newRow("unknown act") << u"GET"_s << u"act=drop&deviceid=ZNDPC_BAD"_s << QByteArray() << 400;
+        QTest::newRow("upload by GET") << u"GET"_s << up << QByteArray() << 405;
+        QTest::newRow("download by POST") << u"POST"_s << u"act=getnotebook&deviceid=ZNDPC_BAD"_s << QByteArray() << 405;
+    }
+    void badInput()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, query);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        static QByteArray token;
+        static QByteArray stored;
+        if (token.isEmpty()) {
+            token = registerDevice(u"ZNDPC_BAD"_s);
+            QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", u"ZNDPC_BAD"_s),
+                                 uploadBody({{u"notebooks"_s, sampleNotebook()}}), token).status, 200);
+            stored = m_http.get(syncUrl("notebook", "getnotebook", u"ZNDPC_BAD"_s), token).body;
+        }
+        const QString target = url(u"/sync_notebook_json.php?"_s + query);
+        const HttpReply r = method == "POST"_L1 ? m_http.post(target, body, token) : m_http.get(target, token);
+        QCOMPARE(r.status, status);
+        QVERIFY2(!json(r.body).value(u"error"_s).toString().isEmpty(), r.body.constData());
+        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", u"ZNDPC_BAD"_s), token).body, stored);
+    }
+
+    // The tip as the administrator sets it, in the tip reply and escaped on the home page.
+    void tipOnAndOff()
+    {
+        const QString tipUrl = url(u"/getmessagetips_json.php?deviceid=ZNDPC_TIP&type=10"_s);
+        QJsonObject tip = json(m_http.get(tipUrl).body);
+        QCOMPARE(tip.value(u"display"_s).toBool(), false);
+
+        const QString title = u"<b>New & 'better'</b> 新"_s;
+        const QString link = u"https://example.org/?a=1&b=2"_s;
+        CommandResult c = runZndcloud(QStringList{u"tip"_s, u"set"_s, title, link} + m_storeArgs);
+        QVERIFY2(c.exitCode == 0, qPrintable(c.err));
+        tip = json(m_http.get(tipUrl).body);
+        QCOMPARE(tip.value(u"title"_s).toString(), title);
+        QCOMPARE(tip.value(u"url"_s).toString(), link);
+        QCOMPARE(tip.value(u"display"_s).toBool(), true);
+        const QString home = QString::fromUtf8(m_http.get(url(u"/mini_index.php"_s)).body);
+        QVERIFY(home.contains(u"&lt;b&gt;New &amp; &#39;better&#39;&lt;/b&gt; 新"_s));
+        QVERIFY(home.contains(u"href=\"https://example.org/?a=1&amp;b=2\""_s));
+        QVERIFY(!home.contains(u"<b>New"_s));
+
+        c = runZndcloud(QStringList{u"tip"_s, u"off"_s} + m_storeArgs);
+        QCOMPARE(c.exitCode, 0);
+        QCOMPARE(json(m_http.get(tipUrl).body).value(u"display"_s).toBool(), false);
+        QVERIFY(!QString::fromUtf8(m_http.get(url(u"/mini_index.php"_s)).body).contains(u"New"_s));
+    }
+
+    void pages()
+    {
+        HttpReply r = m_http.get(url(u"/mini_index.php"_s));
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.contentType.startsWith("text/html"));
+        const QString page = QString::fromUtf8(r.body);
+        QVERIFY(page.contains(u"Welcome"_s) && page.contains(u"欢迎"_s) && page.contains(u"أهلاً"_s));
+        QVERIFY(!page.contains(u"{{"_s));
+        r = m_http.get(url(u"/pay"_s));
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.contentType.startsWith("text/html"));
+        QCOMPARE(m_http.get(url(u"/nothing.php"_s)).status, 404);
+    }
+
+    // Feedback is stored as text; "&" and "=" in the name survive, bad content stores nothing.
+    void feedback()
+    {
+        const QString text = u"التطبيق رائع <script>x</script>\n很好用"_s;
+        const QString post = url(u"/zindar/feedback.php?deviceid=ZNDPC_FB&type=1"_s);
+        HttpReply r = m_http.post(post, "username=Ali & co=1&content=" + text.toUtf8().toBase64());
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body.contains("feedback_is_ok"));
+        r = m_http.post(post, "username=Ali&content=%%%");
+        QCOMPARE(r.status, 400);
+        QVERIFY(!r.body.contains("feedback_is_ok"));
+        QCOMPARE(m_http.post(post, "content=" + text.toUtf8().toBase64()).status, 400);
+
+        const CommandResult c = runZndcloud(QStringList{u"feedback"_s, u"list"_s} + m_storeArgs);
+        QCOMPARE(c.exitCode, 0);
+        QCOMPARE(c.out.count(u"ZNDPC_FB"_s), 1);
+        QVERIFY(c.out.contains(u"from: Ali & co=1\n"_s));
+        QVERIFY(c.out.contains(text));
+    }
+
+    // The administration commands read the same store.
+    void devicesAndExport()
+    {
+        const QString device = u"ZNDPC_EXPORT"_s;
+        const QByteArray token = registerDevice(device);
+        QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", device), uploadBody({{u"notebooks"_s, sampleNotebook()}}),
+                             token).status, 200);
+        CommandResult c = runZndcloud(QStringList{u"export"_s, device} + m_storeArgs);
+        QVERIFY2(c.exitCode == 0, qPrintable(c.err));
+        const QJsonObject o = json(c.out.toUtf8());
+        QCOMPARE(o.value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray(), sampleNotebook());
+        QCOMPARE(o.value(u"myword"_s).toObject().value(u"serverTime"_s).toString(), u"2000-01-01T00:00:00Z"_s);
+
+        c = runZndcloud(QStringList{u"devices"_s} + m_storeArgs);
+        QCOMPARE(c.exitCode, 0);
+        const QStringList lines = c.out.split(u'\n');
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const QString &l) { return l.startsWith(device + u'\t'); });
+        QVERIFY(line != lines.end());
+        QCOMPARE(line->split(u'\t').value(3), u"bound"_s);
+        QCOMPARE(line->split(u'\t').value(4), u"3"_s);
+
+        // A device that lost its token: the administrator resets it, it registers anew.
+        QCOMPARE(runZndcloud(QStringList{u"token"_s, u"reset"_s, device} + m_storeArgs).exitCode, 0);
+        const QByteArray fresh = registerDevice(device);
+        QVERIFY(!fresh.isEmpty());
+        QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), token).status, 403);
+        QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), fresh).status, 200);
+    }
+
+    // One line per request; never a token nor a list's content.
+    void logging()
+    {
+        const QString device = u"ZNDPC_LOG"_s;
+        const QByteArray token = registerDevice(device);
+        const QJsonArray rows{QJsonObject{{u"type"_s, 2}, {u"word"_s, u"secretword"_s}, {u"desc"_s, u"hidden"_s}}};
+        QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", device), uploadBody({{u"notebooks"_s, rows}}), token).status,
+                 200);
+        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", device), token).status, 200);
+        QTRY_VERIFY(m_server.log().contains(u"GET /sync_notebook_json.php 200"_s));
+        const QString log = m_server.log();
+        QVERIFY(log.contains(u"POST /sync_notebook_json.php 200"_s));
+        QVERIFY(!log.contains(QString::fromLatin1(token)));
+        QVERIFY(!log.contains(u"secretword"_s) && !log.contains(u"hidden"_s));
+        QVERIFY(!log.contains(device));
+    }
+};
+
+ZND_TEST_GUILESS_MAIN(TestCloudService)
+#include "tst_cloudservice.moc"

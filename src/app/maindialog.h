@@ -142,6 +142,7 @@ private:
     int m_nTransTimerId = 0;    // the deferred online translation (one-shot)
     QUrl m_urlHome;             // the home page last asked for
     bool m_bAddWordOpen = false; // at most one add-word panel at a time
+    QDialog *m_pDictMgr = nullptr; // the dictionary manager while it is open
 
     CDictionaryTab *m_pDictionary = nullptr;
     CQuranTab *m_pQuran = nullptr;

@@ -2,6 +2,7 @@
 #include "app/maindialog.h"
 
 #include <QDebug>
+#include <QEventLoop>
 #include <QMessageBox>
 
 #include "app/appconfig.h"
@@ -30,8 +31,22 @@ void CMainDialog::on_btnUserWordlib_clicked()
 
 void CMainDialog::on_menu_dictmgr_clicked()
 {
+    if (m_pDictMgr) { // still open, rebuilding without blocking this window
+        m_pDictMgr->raise();
+        m_pDictMgr->activateWindow();
+        return;
+    }
+    // Modal as exec() would run it, until a rebuild starts: the dialog then lets this
+    // window answer lookups on the old index, which exec() could not survive.
     QDictMgrDialog dlg;
-    if (dlg.exec() == QDialog::Accepted)
+    dlg.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
+    m_pDictMgr = &dlg;
+    dlg.show();
+    loop.exec(QEventLoop::DialogExec);
+    m_pDictMgr = nullptr;
+    if (dlg.result() == QDialog::Accepted)
         m_pDictionary->ListAgain();
 }
 

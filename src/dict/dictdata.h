@@ -35,6 +35,7 @@ inline constexpr int UnsafeName = -409;       // a file name that would leave th
 inline constexpr int AlreadyListed = -410;    // a dictionary with the same id is already listed
 inline constexpr int WriteFailed = -411;      // writing a file or the index failed; nothing was changed
 inline constexpr int FileInUse = -412;        // the destination is the data file of another listed dictionary
+inline constexpr int Cancelled = -413;        // the rebuild was cancelled; the index was not changed
 } // namespace DictCode
 
 // Limits of stored text lengths, in UTF-16 code units.

@@ -108,10 +108,17 @@ const char *DictTypeLabel(int type)
     }
 }
 
-CDictIndexSql::CDictIndexSql(const QString &dataPath) : m_strDataPath(dataPath)
+CDictIndexSql::CDictIndexSql(const QString &dataPath)
+    : CDictIndexSql(dataPath, QLatin1String(QSqlDatabase::defaultConnection))
+{
+}
+
+CDictIndexSql::CDictIndexSql(const QString &dataPath, const QString &connection)
+    : m_strDataPath(dataPath)
+    , m_strConnection(connection)
 {
     const QString file = dataPath + QStringLiteral("/znddict.znd");
-    const QString conn = QLatin1String(QSqlDatabase::defaultConnection);
+    const QString &conn = m_strConnection;
     bool ready = false;
     if (QSqlDatabase::contains(conn)) {
         QSqlDatabase db = QSqlDatabase::database(conn, false);
@@ -119,28 +126,28 @@ CDictIndexSql::CDictIndexSql(const QString &dataPath) : m_strDataPath(dataPath)
                 && QDir::cleanPath(db.databaseName()) == QDir::cleanPath(file);
     }
     if (!ready) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
         db.setDatabaseName(file);
         if (!db.open()) {
             qDebug() << "can't open the database for zindar";
             return;
         }
     }
-    EnsureDatabaseSchema(QSqlDatabase::database());
+    EnsureDatabaseSchema(QSqlDatabase::database(conn));
 }
 
 CDictIndexSql::~CDictIndexSql() = default;
 
 bool CDictIndexSql::IsOpen() const
 {
-    return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen();
+    return QSqlDatabase::database(m_strConnection, false).isOpen();
 }
 
 int CDictIndexSql::Load()
 {
     m_lstFilter.clear();
     m_vctDict.clear();
-    QSqlDatabase db = QSqlDatabase::database();
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection);
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -185,7 +192,7 @@ struct CDictIndexSql::Queries
 
 QSqlQuery *CDictIndexSql::Prepared(Lookup which)
 {
-    const QSqlDatabase cur = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    const QSqlDatabase cur = QSqlDatabase::database(m_strConnection, false);
     if (!cur.isOpen())
         return nullptr;
     if (!m_pQueries || m_pQueries->db.driver() != cur.driver()) {
@@ -370,7 +377,7 @@ void CDictIndexSql::DiscardBuildUnit()
 
 int CDictIndexSql::WriteIndex()
 {
-    QSqlDatabase db = QSqlDatabase::database();
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection);
     if (!db.isOpen() || !db.transaction()) {
         qDebug() << "index write failed:" << "transaction" << db.lastError().text();
         return DictCode::WriteFailed;
@@ -409,7 +416,7 @@ int CDictIndexSql::WriteIndex()
 
 bool CDictIndexSql::WriteDictRows()
 {
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(QSqlDatabase::database(m_strConnection));
     if (!q.exec(QStringLiteral("delete from dictmgr")))
         return false;
     if (!q.prepare(QStringLiteral("insert into dictmgr(id,type,name,file,status,orders) values(?,?,?,?,?,?)")))
@@ -430,7 +437,7 @@ bool CDictIndexSql::WriteDictRows()
 
 int CDictIndexSql::WriteDictList()
 {
-    QSqlDatabase db = QSqlDatabase::database();
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection);
     if (!db.isOpen() || !db.transaction())
         return DictCode::WriteFailed;
     if (!WriteDictRows() || !db.commit()) {

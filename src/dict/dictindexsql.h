@@ -5,7 +5,8 @@
 // index key, ScrambleKind::Index; names and file names are stored in clear.
 //
 // Every statement runs on Qt's default connection, so objects of this class and the
-// Quran access share one registration of the same file.
+// Quran access share one registration of the same file; a rebuild in another thread
+// names a connection of its own.
 //
 //   CDictIndexSql idx(dataDir); idx.Load();
 //   idx.LookupPrefix(u"ab", rows, 300);   // rows from the first word >= "ab" (scrambled order)
@@ -71,6 +72,9 @@ public:
     // already names the same file) and opens it. Missing tables are created; existing
     // ones are never altered. Does not load.
     explicit CDictIndexSql(const QString &dataPath);
+    // The same on a connection of its own, `connection`, for a thread other than the
+    // GUI's (a connection is used only by the thread that opened it).
+    CDictIndexSql(const QString &dataPath, const QString &connection);
     ~CDictIndexSql();
     CDictIndexSql(const CDictIndexSql &) = delete;
     CDictIndexSql &operator=(const CDictIndexSql &) = delete;
@@ -142,4 +146,5 @@ private:
     QStringList m_lstUnitBrief; // existing words whose brief was set since then
 
     std::unique_ptr<Queries> m_pQueries;
+    QString m_strConnection; // the connection every statement runs on
 };

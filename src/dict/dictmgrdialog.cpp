@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QResizeEvent>
@@ -12,6 +13,7 @@
 #include "dict/dictarray.h"
 #include "dict/dictimport.h"
 #include "dict/dictrebuild.h"
+#include "dict/dictrebuildjob.h"
 
 namespace {
 enum Column { ColName = 0, ColType = 1, ColStatus = 2 };
@@ -42,8 +44,11 @@ QDictMgrDialog::QDictMgrDialog(QWidget *parent)
 
     m_vecDict = m_pIndex->DictList();
     RefreshTable(0);
-    if (CAppConfig::Instance()->m_nLang == LangArabic)
-        setLayoutDirection(Qt::RightToLeft);
+    setLayoutDirection(LanguageDirection(CAppConfig::Instance()->m_nLang));
+
+    m_pJob = new CDictRebuildJob(this);
+    connect(m_pJob, &CDictRebuildJob::progress, this, &QDictMgrDialog::OnRebuildProgress);
+    connect(m_pJob, &CDictRebuildJob::finished, this, &QDictMgrDialog::OnRebuildFinished);
 }
 
 QDictMgrDialog::~QDictMgrDialog()
@@ -162,29 +167,90 @@ void QDictMgrDialog::OnRebuildProgress(const RebuildProgress &p)
         ui->lblStatus->setText(tr("Finished Index：") + p.dict.name);
         break;
     case RebuildProgress::Writing:
+        ui->btnCancel->setEnabled(false); // the tables are written in one go
+        break;
     case RebuildProgress::Done:
-        return; // the tables are written in one go: nothing may run in between
+        break;
     }
-    // The rebuild runs on the GUI thread (the index shares the default database
-    // connection); let the window repaint and the bar move, but hold back user input
-    // so nothing re-enters the dialog meanwhile.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QDictMgrDialog::SetEditing(bool on)
+{
+    ui->tableWidget->setEnabled(on);
+    ui->btnAdd->setEnabled(on);
+    ui->btnDel->setEnabled(on);
+    ui->btnUp->setEnabled(on);
+    ui->btnDown->setEnabled(on);
+    ui->btnSave->setEnabled(on);
+    ui->btnCancel->setEnabled(!on);
+}
+
+bool QDictMgrDialog::IsRebuilding() const
+{
+    return m_pJob->IsRunning();
+}
+
+bool QDictMgrDialog::WaitForRebuild(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (m_pJob->IsRunning() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !m_pJob->IsRunning();
 }
 
 void QDictMgrDialog::on_btnSave_clicked()
 {
+    if (m_pJob->IsRunning())
+        return;
     ReadStatuses();
-    const int rc = RebuildIndex(*m_pIndex, m_vecDict, DataFolder(),
-                                [this](const RebuildProgress &p) { OnRebuildProgress(p); });
-    if (rc < 0) {
+    SetEditing(false);
+    // The old index answers lookups until the new one is written: let the other
+    // windows be used meanwhile (a modal dialog must be hidden to change that).
+    if (isVisible() && windowModality() != Qt::NonModal) {
+        hide();
+        setWindowModality(Qt::NonModal);
+        show();
+    }
+    m_pJob->Start(m_vecDict, DataFolder());
+}
+
+void QDictMgrDialog::on_btnCancel_clicked()
+{
+    if (m_pJob->IsRunning())
+        m_pJob->Cancel();
+}
+
+void QDictMgrDialog::OnRebuildFinished(int code)
+{
+    SetEditing(true);
+    if (code == DictCode::Cancelled) {
+        qDebug() << "Rebuild index cancelled";
+        ui->pregress_save->setValue(0);
+        ui->lblStatus->setText(tr("Save cancelled: the index was not changed."));
+    } else if (code < 0) {
         // The previous index is kept as it was; say so instead of claiming success.
-        qDebug() << "Rebuild index failed:" << rc;
+        qDebug() << "Rebuild index failed:" << code;
         ui->lblStatus->setText(tr("Save failed!"));
+    } else {
+        ui->lblStatus->setText(tr("Save success!"));
+        DictArray::Instance()->Reload();
+        accept();
         return;
     }
-    ui->lblStatus->setText(tr("Save success!"));
-    DictArray::Instance()->Reload();
-    accept();
+    if (m_bCloseWhenStopped) {
+        m_bCloseWhenStopped = false;
+        CMovedDialog::reject();
+    }
+}
+
+void QDictMgrDialog::reject()
+{
+    if (m_pJob->IsRunning()) {
+        m_bCloseWhenStopped = true;
+        m_pJob->Cancel();
+        return;
+    }
+    CMovedDialog::reject();
 }
 
 void QDictMgrDialog::on_btnExit_clicked()

@@ -1,7 +1,9 @@
 #pragma once
 // Managing the installed dictionaries: import ".dict" files, delete, reorder, enable or
 // disable them. The dialog works on its own copy of the list; nothing is written before
-// Apply, which rebuilds the merged word index and makes the collection reload.
+// Apply, which rebuilds the merged word index off the GUI thread and makes the collection
+// reload. Cancel stops the rebuild and leaves the old index as it was; lookups go on
+// meanwhile, so the dialog stops blocking the other windows while it runs.
 
 #include <memory>
 
@@ -12,6 +14,7 @@
 #include "dict/dictindexsql.h"
 
 namespace Ui { class QDictMgrDialog; }
+class CDictRebuildJob;
 struct RebuildProgress;
 
 class QDictMgrDialog : public CMovedDialog
@@ -29,6 +32,9 @@ public:
     void ReadStatuses();
 
     [[nodiscard]] const QVector<DictInfo> &WorkingList() const { return m_vecDict; }
+    [[nodiscard]] bool IsRebuilding() const;
+    // Waits, turning the event loop, until no rebuild runs; false on timeout.
+    bool WaitForRebuild(int timeoutMs = 60000);
     Ui::QDictMgrDialog *form() const { return ui; }
 
 public slots:
@@ -37,19 +43,27 @@ public slots:
     void on_btnUp_clicked();
     void on_btnDown_clicked();
     void on_btnSave_clicked();
+    void on_btnCancel_clicked();
     void on_btnExit_clicked();
     void on_btnClose_clicked();
     void on_btnMin_clicked();
     void on_btnMax_clicked();
+
+    // Closing while the rebuild runs cancels it and closes once it has stopped.
+    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void OnRebuildProgress(const RebuildProgress &p);
+    void OnRebuildFinished(int code);
+    void SetEditing(bool on);
     [[nodiscard]] QString DataFolder() const;
 
     Ui::QDictMgrDialog *ui;
     std::unique_ptr<CDictIndexSql> m_pIndex;
     QVector<DictInfo> m_vecDict;
+    CDictRebuildJob *m_pJob = nullptr;
+    bool m_bCloseWhenStopped = false;
 };

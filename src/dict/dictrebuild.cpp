@@ -73,7 +73,8 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint
 }
 
 int IndexDictFile(CDictIndexSql &index, const QString &path,
-                  const std::function<void(qint64, qint64)> &onEntries, int every)
+                  const std::function<void(qint64, qint64)> &onEntries, int every,
+                  const std::atomic<bool> *cancel)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -97,6 +98,10 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
         index.BeginBuildUnit();
         qint64 i = 0;
         while (!file.atEnd()) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) {
+                index.DiscardBuildUnit();
+                return DictCode::Cancelled;
+            }
             const qint64 offset = file.pos();
             DictItem e;
             if (CDictData::ReadEntry(e, &file, h.key) != DictCode::Ok) {
@@ -120,8 +125,9 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
 }
 
 int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
-                 const RebuildCallback &progress)
+                 const RebuildCallback &progress, const std::atomic<bool> *cancel)
 {
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
     index.SetDictList(list);
     index.ClearIndexBuild();
     RebuildProgress p;
@@ -145,13 +151,23 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
             qDebug() << "unsafe file name in the dictionary list:" << d.file;
             p.code = DictCode::UnsafeName;
         } else {
-            p.code = IndexDictFile(index, path, [&](qint64 done, qint64 total) {
-                p.entriesDone = done;
-                p.entriesTotal = total;
-                report(RebuildProgress::Entries);
-            });
+            p.code = IndexDictFile(
+                index, path,
+                [&](qint64 done, qint64 total) {
+                    p.entriesDone = done;
+                    p.entriesTotal = total;
+                    report(RebuildProgress::Entries);
+                },
+                500, cancel);
         }
+        if (p.code == DictCode::Cancelled || cancelled())
+            break;
         report(RebuildProgress::DictEnd);
+    }
+    if (cancelled()) {
+        p.code = DictCode::Cancelled;
+        report(RebuildProgress::Done);
+        return p.code;
     }
     p.code = 0;
     report(RebuildProgress::Writing);

@@ -3,6 +3,7 @@
 // and `zndtool reindex` do: set the list, clear the build, index every enabled
 // dictionary's data file by its type, write the index in one transaction.
 
+#include <atomic>
 #include <functional>
 
 #include <QString>
@@ -34,8 +35,10 @@ using RebuildCallback = std::function<void(const RebuildProgress &)>;
 // open; -406 unsuitable header (version below 2 or format below 200); -408 damaged: the
 // entries already added are taken back out, so a damaged file leaves no trace.
 // onEntries(done, total) is called at the start, every `every` entries and at the end.
+// When *cancel turns true the entries added are taken back out and -413 is returned.
 int IndexDictFile(CDictIndexSql &index, const QString &path,
-                  const std::function<void(qint64 done, qint64 total)> &onEntries = {}, int every = 500);
+                  const std::function<void(qint64 done, qint64 total)> &onEntries = {}, int every = 500,
+                  const std::atomic<bool> *cancel = nullptr);
 
 // Indexes one entry by dictionary type (the indexing table of the manager); item's texts
 // are modified as AddIndexWord modifies them.
@@ -44,5 +47,7 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &header, DictItem &it
 // SetDictList(list), ClearIndexBuild, IndexDictFile for each item with status 0 (a file
 // that cannot be indexed is left out and the rebuild goes on), WriteIndex. 0, or the
 // negative code of WriteIndex, in which case the previous index is left exactly as it was.
+// *cancel turning true before the index is written ends the rebuild with -413 and
+// nothing written; once writing has begun it runs to its end.
 int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
-                 const RebuildCallback &progress = {});
+                 const RebuildCallback &progress = {}, const std::atomic<bool> *cancel = nullptr);

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 
 #include "common/zndtest.h"
@@ -33,6 +34,9 @@ private slots:
     void otherStatusShownDisabled();
     void failedWriteSaysSoAndKeepsIndex();
     void longRebuildKeepsEventLoopTurning();
+    void cancelLeavesOldIndex();
+    void lookupsAnswerDuringRebuild();
+    void closingDuringRebuildCancels();
     void columnsFollowWidth();
     void arabicIsRightToLeft();
 
@@ -173,6 +177,7 @@ void TestDictMgrDialog::deleteOnlyRowThenSaveEmpties()
         QDictMgrDialog dlg;
         dlg.AddFiles({source(41, QStringLiteral("only"), {QStringLiteral("melon")})});
         dlg.form()->btnSave->click();
+        QVERIFY(dlg.WaitForRebuild());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
     QCOMPARE(rows(QStringLiteral("dictmgr")), 1);
@@ -184,6 +189,7 @@ void TestDictMgrDialog::deleteOnlyRowThenSaveEmpties()
     QCOMPARE(dlg.form()->tableWidget->rowCount(), 0);
     dlg.form()->btnDel->click(); // nothing left: nothing happens
     dlg.form()->btnSave->click();
+    QVERIFY(dlg.WaitForRebuild());
     QCOMPARE(rows(QStringLiteral("dictmgr")), 0);
     QCOMPARE(rows(QStringLiteral("dcsy0")), 0);
     QCOMPARE(rows(QStringLiteral("dcwz")), 0);
@@ -219,6 +225,7 @@ void TestDictMgrDialog::saveKeepsDisabledDropsItsWords()
         dlg.AddFiles({source(51, QStringLiteral("first"), {QStringLiteral("apple")}),
                       source(52, QStringLiteral("second"), {QStringLiteral("banana")})});
         dlg.form()->btnSave->click();
+        QVERIFY(dlg.WaitForRebuild());
     }
     QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("apple")) >= 0);
 
@@ -231,6 +238,7 @@ void TestDictMgrDialog::saveKeepsDisabledDropsItsWords()
     QCOMPARE(t->item(1, 2)->checkState(), Qt::Checked);
     t->item(1, 2)->setCheckState(Qt::Unchecked);
     dlg.form()->btnSave->click();
+    QVERIFY(dlg.WaitForRebuild());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.form()->lblStatus->text(), QStringLiteral("Save success!"));
 
@@ -269,12 +277,14 @@ void TestDictMgrDialog::failedWriteSaysSoAndKeepsIndex()
         QDictMgrDialog dlg;
         dlg.AddFiles({source(81, QStringLiteral("kept"), {QStringLiteral("cherry")})});
         dlg.form()->btnSave->click();
+        QVERIFY(dlg.WaitForRebuild());
     }
     QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger refuse before insert on dictmgr "
                                             "begin select raise(abort, 'refused'); end")));
     QDictMgrDialog dlg;
     dlg.AddFiles({source(82, QStringLiteral("more"), {QStringLiteral("grape")})});
     dlg.form()->btnSave->click();
+    QVERIFY(dlg.WaitForRebuild());
     QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger refuse")));
 
     QCOMPARE(dlg.result(), int(QDialog::Rejected)); // stays open
@@ -304,7 +314,9 @@ void TestDictMgrDialog::longRebuildKeepsEventLoopTurning()
         statuses << dlg.form()->lblStatus->text();
     });
     beat.start(0);
-    dlg.form()->btnSave->click(); // returns when the rebuild is done; only it can turn the loop
+    dlg.form()->btnSave->click(); // the rebuild runs in its own thread: the loop goes on turning
+    QVERIFY(dlg.IsRebuilding());
+    QVERIFY(dlg.WaitForRebuild());
     beat.stop();
 
     QVERIFY2(turns >= 3, qPrintable(QString::number(turns)));
@@ -313,6 +325,112 @@ void TestDictMgrDialog::longRebuildKeepsEventLoopTurning()
     QVERIFY(std::is_sorted(values.begin(), values.end()));
     QCOMPARE(values.last(), 4000);
     QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("word3999")) >= 0);
+}
+
+namespace {
+// Every row of the dictionary tables, as stored.
+QString dumpIndex()
+{
+    QString out;
+    for (const char *sql : {"select * from dictmgr order by orders", "select * from dcsy0 order by bj",
+                            "select * from dcwz order by dcsy, cd, wz"}) {
+        QSqlQuery q;
+        if (!q.exec(QString::fromLatin1(sql)))
+            return QStringLiteral("error");
+        while (q.next()) {
+            for (int c = 0; c < q.record().count(); ++c)
+                out += q.value(c).toString() + u'|';
+            out += u'\n';
+        }
+    }
+    return out;
+}
+} // namespace
+
+// Cancel before the write: the tables stay exactly as they were and the dialog stays open.
+void TestDictMgrDialog::cancelLeavesOldIndex()
+{
+    {
+        QDictMgrDialog dlg;
+        dlg.AddFiles({source(91, QStringLiteral("old"), {QStringLiteral("cherry"), QStringLiteral("plum")})});
+        dlg.form()->btnSave->click();
+        QVERIFY(dlg.WaitForRebuild());
+    }
+    const QString before = dumpIndex();
+    QVERIFY(before.contains(QStringLiteral("Dict old")));
+    QStringList words;
+    for (int i = 0; i < 20000; ++i)
+        words << QStringLiteral("cancelled%1").arg(i);
+    QDictMgrDialog dlg;
+    dlg.AddFiles({source(92, QStringLiteral("huge"), words)});
+    dlg.form()->btnSave->click();
+    QVERIFY(dlg.IsRebuilding());
+    QVERIFY(dlg.form()->btnCancel->isEnabled());
+    QVERIFY(!dlg.form()->btnSave->isEnabled());
+    dlg.form()->btnCancel->click();
+    QVERIFY(dlg.WaitForRebuild());
+
+    QCOMPARE(dlg.result(), int(QDialog::Rejected)); // stays open
+    QCOMPARE(dlg.form()->lblStatus->text(), QStringLiteral("Save cancelled: the index was not changed."));
+    QVERIFY(dlg.form()->btnSave->isEnabled());
+    QVERIFY(!dlg.form()->btnCancel->isEnabled());
+    QCOMPARE(dumpIndex(), before);
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("cherry")) >= 0);
+    QCOMPARE(DictArray::Instance()->LookupExact(QStringLiteral("cancelled1")), -1);
+
+    // Apply again after the cancel: the new list is written.
+    dlg.form()->btnSave->click();
+    QVERIFY(dlg.WaitForRebuild());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("cancelled19999")) >= 0);
+}
+
+// While the new index is built, the collection answers from the old one.
+void TestDictMgrDialog::lookupsAnswerDuringRebuild()
+{
+    {
+        QDictMgrDialog dlg;
+        dlg.AddFiles({source(93, QStringLiteral("first"), {QStringLiteral("apricot")})});
+        dlg.form()->btnSave->click();
+        QVERIFY(dlg.WaitForRebuild());
+    }
+    QStringList words;
+    for (int i = 0; i < 20000; ++i)
+        words << QStringLiteral("later%1").arg(i);
+    QDictMgrDialog dlg;
+    dlg.AddFiles({source(94, QStringLiteral("second"), words)});
+    int answeredWhileRunning = 0;
+    connect(dlg.form()->pregress_save, &QProgressBar::valueChanged, this, [&] {
+        if (!dlg.IsRebuilding())
+            return;
+        QVector<DictResult> results;
+        const int id = DictArray::Instance()->LookupExact(QStringLiteral("apricot"));
+        if (id >= 0 && DictArray::Instance()->LookupEntries(id, results) == 0 && !results.isEmpty())
+            ++answeredWhileRunning;
+    });
+    dlg.form()->btnSave->click();
+    QVERIFY(dlg.WaitForRebuild());
+    QVERIFY(answeredWhileRunning > 0);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    // Reloaded: the new list answers, the old dictionary is still there.
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("later5")) >= 0);
+    QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("apricot")) >= 0);
+}
+
+// Quit while rebuilding: the rebuild is cancelled, then the dialog closes unsaved.
+void TestDictMgrDialog::closingDuringRebuildCancels()
+{
+    const QString before = dumpIndex();
+    QStringList words;
+    for (int i = 0; i < 20000; ++i)
+        words << QStringLiteral("closed%1").arg(i);
+    QDictMgrDialog dlg;
+    dlg.AddFiles({source(95, QStringLiteral("closed"), words)});
+    dlg.form()->btnSave->click();
+    dlg.form()->btnExit->click();
+    QVERIFY(dlg.WaitForRebuild());
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(dumpIndex(), before);
 }
 
 void TestDictMgrDialog::columnsFollowWidth()

@@ -458,6 +458,18 @@ Thanks for support!</source>
         <translation>فشل الحفظ!</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message>
+        <source>Stop the rebuild and keep the index as it was</source>
+        <translation>إيقاف إعادة البناء مع إبقاء الفهرس كما كان</translation>
+    </message>
+    <message>
+        <source>Save cancelled: the index was not changed.</source>
+        <translation>أُلغي الحفظ: لم يتغير الفهرس.</translation>
+    </message>
+    <message>
         <source>AR-CN</source>
         <translation>عربي -صيني </translation>
     </message>

@@ -458,6 +458,18 @@ Thanks for support!</source>
         <translation>保存失败！</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Stop the rebuild and keep the index as it was</source>
+        <translation>停止重建并保留原有索引</translation>
+    </message>
+    <message>
+        <source>Save cancelled: the index was not changed.</source>
+        <translation>已取消保存：索引没有改变。</translation>
+    </message>
+    <message>
         <source>AR-CN</source>
         <translation>阿中</translation>
     </message>

@@ -458,6 +458,18 @@ Thanks for your support!</translation>
         <translation>Save failed!</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Stop the rebuild and keep the index as it was</source>
+        <translation>Stop the rebuild and keep the index as it was</translation>
+    </message>
+    <message>
+        <source>Save cancelled: the index was not changed.</source>
+        <translation>Save cancelled: the index was not changed.</translation>
+    </message>
+    <message>
         <source>AR-CN</source>
         <translation>AR-CN</translation>
     </message>

@@ -1,0 +1,45 @@
+#pragma once
+// The index rebuild off the GUI thread: RebuildIndex in a thread of its own, on a
+// database connection of its own, with progress and the result reported by signal.
+// Until the new index is committed the old one stays readable on every other
+// connection, so lookups go on meanwhile; Cancel before the write leaves it untouched.
+//
+//   auto *job = new CDictRebuildJob(this);
+//   connect(job, &CDictRebuildJob::finished, this, [](int code) { ... });
+//   job->Start(list, dataDir);
+
+#include <atomic>
+
+#include <QObject>
+#include <QVector>
+
+#include "dict/dictrebuild.h"
+
+class QThread;
+
+class CDictRebuildJob : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CDictRebuildJob(QObject *parent = nullptr);
+    // Cancels a running rebuild and waits for its thread.
+    ~CDictRebuildJob() override;
+
+    // Starts the rebuild of `list`; false when one is running already.
+    bool Start(const QVector<DictInfo> &list, const QString &dataDir);
+    // Asks the running rebuild to stop; it ends with finished(-413) unless it is
+    // already writing the index.
+    void Cancel();
+    [[nodiscard]] bool IsRunning() const { return m_pThread != nullptr; }
+
+signals:
+    // Delivered on the job's thread (the GUI thread).
+    void progress(const RebuildProgress &p);
+    // 0, -413 cancelled, or the negative code of the write (index unchanged).
+    void finished(int code);
+
+private:
+    QThread *m_pThread = nullptr;
+    std::atomic<bool> m_bCancel{false};
+    std::atomic<int> m_nResult{0};
+};

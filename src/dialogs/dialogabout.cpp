@@ -38,7 +38,7 @@ DialogAbout::DialogAbout(QWidget *parent)
 
     ui->lbl_deviceid->setText(QStringLiteral("DeviceID:%1").arg(config->m_strDeviceID));
     ui->lbl_deviceid->hide();
-    setLayoutDirection(config->m_nLang == LangArabic ? Qt::RightToLeft : Qt::LeftToRight);
+    setLayoutDirection(LanguageDirection(config->m_nLang));
 }
 
 DialogAbout::~DialogAbout()

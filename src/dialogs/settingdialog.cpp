@@ -32,7 +32,7 @@ CSettingDialog::CSettingDialog(QWidget *parent)
     ui->chkAutoSearchInternet->setChecked(config->m_bSearchOnInternet);
     ui->chkAcceptTask->hide();
 
-    setLayoutDirection(config->m_nLang == LangArabic ? Qt::RightToLeft : Qt::LeftToRight);
+    setLayoutDirection(LanguageDirection(config->m_nLang));
 }
 
 CSettingDialog::~CSettingDialog()

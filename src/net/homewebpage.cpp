@@ -1,10 +1,6 @@
 #include "net/homewebpage.h"
 
-bool CHomeWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+CWebPage::Route CHomeWebPage::RouteFor(const QUrl &, NavigationType type, bool isMainFrame) const
 {
-    if (type == NavigationTypeLinkClicked && isMainFrame) {
-        emit linkClicked(url);
-        return false;
-    }
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    return type == NavigationTypeLinkClicked && isMainFrame ? Route::HandOver : Route::Follow;
 }

@@ -2,17 +2,14 @@
 // The page behind the home view: it shows a local file and hands every link that
 // leaves it to the window instead of following it.
 
-#include <QWebEnginePage>
+#include "app/webpage.h"
 
-class CHomeWebPage : public QWebEnginePage
+class CHomeWebPage : public CWebPage
 {
     Q_OBJECT
 public:
-    using QWebEnginePage::QWebEnginePage;
-
-signals:
-    void linkClicked(const QUrl &url);
+    using CWebPage::CWebPage;
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    Route RouteFor(const QUrl &url, NavigationType type, bool isMainFrame) const override;
 };

@@ -19,17 +19,13 @@ bool isLocalScheme(const QString &scheme)
 } // namespace
 
 CQuranPage::CQuranPage(QObject *parent)
-    : QWebEnginePage(parent)
+    : CWebPage(parent)
 {
-    // A refused navigation (an external link) also reports a failed load, while the
-    // document stays as it was: only a finished load of another document changes readiness.
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_bLoading = true; });
-    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    // Connected after the base class's own: the loaded state is already up to date.
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool) {
         m_bLoading = false;
-        const bool onQuranPage = url().matches(PageUrl(), QUrl::RemoveFragment | QUrl::StripTrailingSlash);
-        if (ok || !onQuranPage)
-            m_bReady = ok && onQuranPage;
-        if (m_bReady && !m_strPending.isEmpty()) {
+        if (IsContentReady() && !m_strPending.isEmpty()) {
             SetContentHtml(m_strPending);
             m_strPending.clear();
         }
@@ -41,12 +37,17 @@ QUrl CQuranPage::PageUrl()
     return QUrl(QStringLiteral("qrc:/skin/blue/quran.html"));
 }
 
+bool CQuranPage::IsContentReady() const
+{
+    return IsLoaded() && url().matches(PageUrl(), QUrl::RemoveFragment | QUrl::StripTrailingSlash);
+}
+
 void CQuranPage::LoadQuranPage()
 {
     if (m_bLoading)
         return;
     m_bLoading = true; // loadStarted follows asynchronously
-    m_bReady = false;
+    MarkUnloaded();
     load(PageUrl());
 }
 
@@ -63,11 +64,9 @@ void CQuranPage::SetContentHtml(const QString &html)
                       .arg(jsString(html)));
 }
 
-bool CQuranPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+CWebPage::Route CQuranPage::RouteFor(const QUrl &url, NavigationType type, bool) const
 {
-    if (type == NavigationTypeLinkClicked && !isLocalScheme(url.scheme())) {
-        emit linkClicked(url);
-        return false;
-    }
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    if (type == NavigationTypeLinkClicked && !isLocalScheme(url.scheme()))
+        return Route::HandOver;
+    return Route::Follow;
 }

@@ -3,10 +3,9 @@
 // Clicked links that leave the local schemes (qrc, file, data) are reported through
 // linkClicked and not followed; the page's own links (its zoom script links) stay in it.
 
-#include <QUrl>
-#include <QWebEnginePage>
+#include "app/webpage.h"
 
-class CQuranPage : public QWebEnginePage
+class CQuranPage : public CWebPage
 {
     Q_OBJECT
 public:
@@ -14,7 +13,7 @@ public:
 
     static QUrl PageUrl();
     // The Quran page has finished loading, so "#content" exists.
-    [[nodiscard]] bool IsContentReady() const { return m_bReady; }
+    [[nodiscard]] bool IsContentReady() const;
     [[nodiscard]] bool IsLoading() const { return m_bLoading; }
     // Loads the Quran page unless it is loading already.
     void LoadQuranPage();
@@ -25,14 +24,10 @@ public:
     void SetContentWhenLoaded(const QString &html);
     void DiscardPending() { m_strPending.clear(); }
 
-signals:
-    void linkClicked(const QUrl &url);
-
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    Route RouteFor(const QUrl &url, NavigationType type, bool isMainFrame) const override;
 
 private:
-    bool m_bReady = false;
     bool m_bLoading = false;
     QString m_strPending;
 };

@@ -21,8 +21,7 @@ QAddwordDialog::QAddwordDialog(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-    if (CAppConfig::Instance()->m_nLang == LangArabic)
-        setLayoutDirection(Qt::RightToLeft);
+    setLayoutDirection(LanguageDirection(CAppConfig::Instance()->m_nLang));
 }
 
 QAddwordDialog::~QAddwordDialog()

@@ -21,7 +21,7 @@ CMyWordDialog::CMyWordDialog(QWidget *parent)
     CMyWord::Instance()->GetAllWords(m_vecItems);
     InitTableHeader();
     ShowList(0);
-    setLayoutDirection(CAppConfig::Instance()->m_nLang == LangArabic ? Qt::RightToLeft : Qt::LeftToRight);
+    setLayoutDirection(LanguageDirection(CAppConfig::Instance()->m_nLang));
 }
 
 CMyWordDialog::~CMyWordDialog()

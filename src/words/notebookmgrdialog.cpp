@@ -22,7 +22,7 @@ CNotebookMgrDialog::CNotebookMgrDialog(QWidget *parent)
     ui->twWords->setHorizontalHeaderLabels({tr("Word"), tr("Description")});
     ShowList(0);
 
-    setLayoutDirection(CAppConfig::Instance()->m_nLang == LangArabic ? Qt::RightToLeft : Qt::LeftToRight);
+    setLayoutDirection(LanguageDirection(CAppConfig::Instance()->m_nLang));
 }
 
 CNotebookMgrDialog::~CNotebookMgrDialog()

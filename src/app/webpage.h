@@ -1,0 +1,33 @@
+#pragma once
+// The one page class behind the window's web views (home, result, Quran): it knows
+// whether its document has loaded, and hands the links that leave the page to the
+// window (linkClicked) instead of following them. Each view decides, in Route, which
+// navigations it follows, hands over or refuses.
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+class CWebPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    explicit CWebPage(QObject *parent = nullptr);
+
+    // True from a successful load until the next document is let in; a refused or
+    // handed-over link leaves it as it is.
+    [[nodiscard]] bool IsLoaded() const { return m_bLoaded; }
+
+signals:
+    void linkClicked(const QUrl &url);
+
+protected:
+    enum class Route { Follow, HandOver, Refuse };
+    virtual Route RouteFor(const QUrl &url, NavigationType type, bool isMainFrame) const = 0;
+    // A load asked for by the program: not loaded until it has finished.
+    void MarkUnloaded() { m_bLoaded = false; }
+
+private:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) final;
+
+    bool m_bLoaded = false;
+};

@@ -1,0 +1,72 @@
+// translate: the online translation engines and the offline dictionary gloss, for scripts.
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include "command.h"
+#include "dict/dictarray.h"
+#include "net/gloss.h"
+#include "net/translator.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kOffline = -1;
+
+int runTranslate(const QStringList &args)
+{
+    const QString usage = u"usage: translate DATA [--engine google|bing|youdao|libre|offline] [--base-url URL] TEXT"_s;
+    QStringList rest;
+    int engine = EngineGoogle;
+    QString baseUrl;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == u"--engine"_s && i + 1 < args.size()) {
+            const QString name = args.at(++i);
+            engine = name == u"offline"_s ? kOffline : EngineFromName(name);
+            if (engine == 0)
+                return fail(u"unknown engine \"%1\" (google, bing, youdao, libre, offline)"_s.arg(name));
+        } else if (a == u"--base-url"_s && i + 1 < args.size()) {
+            baseUrl = args.at(++i);
+        } else if (a.startsWith(u"--"_s) && a != u"--"_s) {
+            return fail(usage);
+        } else {
+            rest << a;
+        }
+    }
+    if (rest.size() != 2 || rest.at(1).trimmed().isEmpty())
+        return fail(usage);
+    const QString data = rest.at(0);
+    const QString text = rest.at(1);
+    // The reason goes into the one error line; the helper's own notes only with ZNDTOOL_DEBUG.
+    if (qEnvironmentVariableIsEmpty("ZNDTOOL_DEBUG"))
+        QLoggingCategory::setFilterRules(u"*.debug=false\nznd.net.info=false"_s);
+
+    if (engine == kOffline) {
+        if (!QFileInfo(data).isDir())
+            return fail(u"no data folder %1"_s.arg(QDir::toNativeSeparators(data)));
+        DictArray dicts;
+        if (dicts.Open(data) != 0)
+            return fail(u"cannot open the data folder %1"_s.arg(QDir::toNativeSeparators(data)));
+        const QString gloss = DictionaryGloss(&dicts, text);
+        if (gloss.isEmpty())
+            return fail(u"no word of the text is in the installed dictionaries"_s);
+        out(gloss);
+        return 0;
+    }
+
+    TranslatorSettings settings = TranslatorSettings::Load();
+    if (!baseUrl.isEmpty())
+        settings.SetBaseUrl(engine, baseUrl);
+    CTranslator translator(text, engine, settings);
+    const QString result = translator.Translate();
+    if (!translator.HasTranslation())
+        return fail(u"%1 gave no translation: %2"_s.arg(EngineDisplayName(engine), translator.LastProblem()));
+    out(result);
+    return 0;
+}
+
+ZndCommandRegistrar reg{"translate", "DATA [--engine E] [--base-url URL] TEXT",
+                        "translate TEXT online (google, bing, youdao, libre) or by the dictionaries (offline)",
+                        runTranslate};
+} // namespace

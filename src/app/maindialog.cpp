@@ -15,7 +15,9 @@
 #include "lookup/dictionarytab.h"
 #include "net/homepage.h"
 #include "net/homewebpage.h"
+#include "net/onlinelookup.h"
 #include "net/servercontroller.h"
+#include "net/translatetab.h"
 #include "quran/qurantab.h"
 
 CMainDialog::CMainDialog(QWidget *parent)
@@ -38,6 +40,13 @@ CMainDialog::CMainDialog(QWidget *parent)
 
     m_pDictionary = new CDictionaryTab({ui->cmbWordInput, ui->listviewIndex, ui->wbResult, ui->sw_dict}, this);
     connect(m_pDictionary, &CDictionaryTab::addWordRequested, this, &CMainDialog::AddWordAction);
+    // The online translation of each result page, when it is switched on.
+    m_pOnline = new COnlineLookup(this);
+    connect(m_pDictionary, &CDictionaryTab::pageShown, m_pOnline, &COnlineLookup::PageShown);
+    connect(m_pOnline, &COnlineLookup::blockReady, m_pDictionary, &CDictionaryTab::SetOnlineBlock);
+    m_pTranslate = new CTranslateTab({ui->textedit_trans_src, ui->textedit_trans_dest, ui->rad_google, ui->rad_bing,
+                                      ui->rad_youdao, ui->rad_libre, ui->btnTranslate},
+                                     this);
     m_pQuran = new CQuranTab({ui->cmbChapter, ui->cmbSection, ui->btnQuranPre, ui->btnQuranNext, ui->leQuranInput,
                               ui->wbQuran},
                              this);
@@ -121,6 +130,21 @@ void CMainDialog::timerEvent(QTimerEvent *event)
         m_pServer->ShowOnlineTranslation();
     else
         on_timer_event(); // an older translation timer
+}
+
+void CMainDialog::on_btnTranslate_clicked()
+{
+    m_pTranslate->Translate();
+}
+
+void CMainDialog::on_btnCopy_clicked()
+{
+    m_pTranslate->Copy();
+}
+
+void CMainDialog::on_btnClear_clicked()
+{
+    m_pTranslate->Clear();
 }
 
 void CMainDialog::on_timer_event()

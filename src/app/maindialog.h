@@ -9,7 +9,9 @@
 //   CQuranTab                Quran tab: Quran access, page, position
 //   CTrayMenu                tray icon, main menu, interface language
 //   CClipCapture             clipboard capture and its balloon
-//   CServerController        server refresh and the deferred online translation
+//   CServerController        server refresh
+//   CTranslateTab            Translate tab: engines, translation, offline gloss
+//   COnlineLookup            the result page's online translation (waiting box, block)
 //
 // Controllers are given the widgets they drive and talk through signals: the language
 // change reaches every area; a rebuilt index makes the Dictionary tab list again.
@@ -27,7 +29,9 @@ namespace Ui { class CMainDialog; }
 class CClipCapture;
 class CDictionaryTab;
 class CQuranTab;
+class COnlineLookup;
 class CServerController;
+class CTranslateTab;
 class CTrayMenu;
 class QIndexModel;
 class QKeyEvent;
@@ -50,6 +54,8 @@ public:
     CQuranTab *QuranTab() const { return m_pQuran; }
     CTrayMenu *TrayMenu() const { return m_pTray; }
     CServerController *Server() const { return m_pServer; }
+    CTranslateTab *TranslateTab() const { return m_pTranslate; }
+    COnlineLookup *OnlineLookup() const { return m_pOnline; }
     // The Dictionary tab's result page, index model and shown entries (tests, tools).
     QResultPage *ResultPage() const;
     QIndexModel *IndexModel() const;
@@ -94,6 +100,11 @@ public slots:
     void on_btnWebSearch_clicked();
     void on_tbtnZoomout_clicked();
     void on_tbtnZoomin_clicked();
+
+    // Translate tab -> CTranslateTab.
+    void on_btnTranslate_clicked();
+    void on_btnCopy_clicked();
+    void on_btnClear_clicked();
 
     // Clipboard capture -> CClipCapture.
     void on_chkClipGetword_clicked(bool checked);
@@ -149,4 +160,6 @@ private:
     CTrayMenu *m_pTray = nullptr;
     CClipCapture *m_pClip = nullptr;
     CServerController *m_pServer = nullptr;
+    CTranslateTab *m_pTranslate = nullptr;
+    COnlineLookup *m_pOnline = nullptr;
 };

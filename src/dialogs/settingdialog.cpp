@@ -2,6 +2,7 @@
 #include "ui_settingdialog.h"
 
 #include "app/appconfig.h"
+#include "net/translator.h"
 
 namespace {
 // Changes a setting, and marks the configuration unsaved, only when the value differs.
@@ -31,6 +32,10 @@ CSettingDialog::CSettingDialog(QWidget *parent)
     ui->chkAcceptTask->setChecked(config->m_bAcceptTask);
     ui->chkAutoSearchInternet->setChecked(config->m_bSearchOnInternet);
     ui->chkAcceptTask->hide();
+    // The engine of the lookup's online step.
+    ui->cmbOnlineEngine->addItem(tr("Google Translate"), int(EngineGoogle));
+    ui->cmbOnlineEngine->addItem(tr("LibreTranslate"), int(EngineLibre));
+    ui->cmbOnlineEngine->setCurrentIndex(qMax(0, ui->cmbOnlineEngine->findData(LookupEngineSetting())));
 
     setLayoutDirection(LanguageDirection(config->m_nLang));
 }
@@ -50,6 +55,9 @@ void CSettingDialog::on_btnSave_clicked()
     assign(config->m_bAcceptTask, ui->chkAcceptTask->isChecked());
     assign(config->m_bActiveCloud, ui->chkActiveCloud->isChecked());
     assign(config->m_bSearchOnInternet, ui->chkAutoSearchInternet->isChecked());
+    const int engine = ui->cmbOnlineEngine->currentData().toInt();
+    if (engine != LookupEngineSetting())
+        SetLookupEngineSetting(engine);
     config->Save();
     accept();
 }

@@ -10,6 +10,7 @@
 #include "app/appconfig.h"
 #include "app/platform.h"
 #include "dialogs/settingdialog.h"
+#include "net/translator.h"
 #include "ui_settingdialog.h"
 
 class TestSettingDialog : public QObject
@@ -25,6 +26,7 @@ private slots:
     void cancelChangesNothing();
     void startWithSystemWritesAutostart();
     void arabicIsRightToLeft();
+    void onlineEngineChoice();
 
 private:
     static QString settingsFile();
@@ -161,6 +163,30 @@ void TestSettingDialog::arabicIsRightToLeft()
     cfg()->m_nLang = LangEnglish;
     CSettingDialog en;
     QCOMPARE(en.layoutDirection(), Qt::LeftToRight);
+}
+
+// The engine of the lookup's online step: Google by default, LibreTranslate on Save,
+// nothing on Cancel.
+void TestSettingDialog::onlineEngineChoice()
+{
+    {
+        CSettingDialog dlg;
+        QComboBox *engine = dlg.form()->cmbOnlineEngine;
+        QCOMPARE(engine->currentText(), QStringLiteral("Google Translate"));
+        engine->setCurrentIndex(engine->findText(QStringLiteral("LibreTranslate")));
+        dlg.form()->btnCancel->click();
+    }
+    QCOMPARE(LookupEngineSetting(), int(EngineGoogle));
+    {
+        CSettingDialog dlg;
+        QComboBox *engine = dlg.form()->cmbOnlineEngine;
+        engine->setCurrentIndex(engine->findText(QStringLiteral("LibreTranslate")));
+        dlg.form()->btnSave->click();
+    }
+    QCOMPARE(LookupEngineSetting(), int(EngineLibre));
+    CSettingDialog again;
+    QCOMPARE(again.form()->cmbOnlineEngine->currentText(), QStringLiteral("LibreTranslate"));
+    SetLookupEngineSetting(EngineGoogle);
 }
 
 ZND_TEST_MAIN(TestSettingDialog)

@@ -1,0 +1,57 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ar">
+<context>
+    <name>COnlineLookup</name>
+    <message>
+        <source>Google Translate</source>
+        <translation>ترجمة جوجل</translation>
+    </message>
+    <message>
+        <source>LibreTranslate</source>
+        <translation>LibreTranslate</translation>
+    </message>
+    <message>
+        <source>Waiting for Google Translate...</source>
+        <translation>في انتظار ترجمة جوجل...</translation>
+    </message>
+    <message>
+        <source>Waiting for LibreTranslate...</source>
+        <translation>في انتظار LibreTranslate...</translation>
+    </message>
+    <message>
+        <source>No answer from %1.</source>
+        <translation>لا رد من %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CTranslateTab</name>
+    <message>
+        <source>%1 gave no translation.</source>
+        <translation>لم يقدم %1 أي ترجمة.</translation>
+    </message>
+    <message>
+        <source>Dictionary gloss (offline)</source>
+        <translation>شرح الكلمات من المعاجم (دون اتصال)</translation>
+    </message>
+    <message>
+        <source>No word of the text is in the installed dictionaries.</source>
+        <translation>لا توجد أي كلمة من النص في المعاجم المثبتة.</translation>
+    </message>
+</context>
+<context>
+    <name>CSettingDialog</name>
+    <message>
+        <source>Online translation by</source>
+        <translation>الترجمة عبر الانترنت بواسطة</translation>
+    </message>
+    <message>
+        <source>Google Translate</source>
+        <translation>ترجمة جوجل</translation>
+    </message>
+    <message>
+        <source>LibreTranslate</source>
+        <translation>LibreTranslate</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,250 @@
+// The Translate tab and the Dictionary tab's online step in the real window, against a
+// loopback server that plays the services, on a small installation.
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTextEdit>
+
+#include <memory>
+
+#include "app/appconfig.h"
+#include "app/maindialog.h"
+#include "common/installation.h"
+#include "common/loopbackhttp.h"
+#include "common/zndtest.h"
+#include "dict/dictarray.h"
+#include "lookup/appscheme.h"
+#include "lookup/qresultpage.h"
+#include "net/translatetab.h"
+#include "net/translator.h"
+#include "ui_maindialog.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QVariant evalJs(QWebEnginePage *page, const QString &script)
+{
+    auto result = std::make_shared<QVariant>();
+    auto done = std::make_shared<bool>(false);
+    page->runJavaScript(script, [result, done](const QVariant &v) {
+        *result = v;
+        *done = true;
+    });
+    if (!QTest::qWaitFor([done] { return *done; }, 10000))
+        qWarning() << "script did not answer:" << script;
+    return *result;
+}
+
+QStringList texts(QWebEnginePage *page, const QString &selector)
+{
+    return evalJs(page, u"Array.from(document.querySelectorAll(\"%1\")).map(e => e.textContent.trim())"_s.arg(selector))
+        .toStringList();
+}
+
+void setTimeoutSetting(int ms)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, u"Zindar Software"_s, u"Dict"_s);
+    s.setValue(u"Net/TransferTimeout"_s, ms);
+}
+} // namespace
+
+class TestTranslateTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(u"qt.core.qmetaobject.connectslotsbyname=false\ndefault.debug=false"_s);
+        registerAppScheme();
+        installAppSchemeHandler();
+        QVERIFY(m_install.Build({
+            {1, DictTypeArEn, u"AR-EN"_s, u"aren"_s,
+             {TestEntry(u"أنا"_s, u"I"_s), TestEntry(u"أحب"_s, u"to love"_s), TestEntry(u"كتاب"_s, u"book"_s)}},
+            {2, DictTypeCnEn, u"CN-EN"_s, u"cnen"_s,
+             {TestEntry(u"我"_s, u"I; me"_s), TestEntry(u"喜欢"_s, u"to like"_s), TestEntry(u"读书"_s, u"to read"_s)}},
+            {3, DictTypeEnAr, u"EN-AR"_s, u"enar"_s,
+             {TestEntry(u"love"_s, u"حب"_s), TestEntry(u"books"_s, u"كتب"_s), TestEntry(u"abc"_s, u"alphabet"_s),
+              TestEntry(u"apple"_s, u"تفاحة"_s)}},
+        }));
+        qputenv("ZNDDICT_DATA", m_install.Path().toUtf8());
+        for (const char *var : {"ZNDDICT_WEBSITE_URL", "ZNDDICT_DOWNLOAD_URL", "ZNDDICT_CLOUD_URL"})
+            qputenv(var, "http://127.0.0.1:9");
+        for (const char *var : {"ZNDDICT_GOOGLE_URL", "ZNDDICT_BING_URL", "ZNDDICT_YOUDAO_URL", "ZNDDICT_LIBRE_URL"})
+            qputenv(var, m_server.baseUrl().toUtf8());
+        QCOMPARE(DictArray::Instance()->Open(m_install.Path()), 0);
+        CAppConfig *config = CAppConfig::Instance();
+        config->m_nLang = LangEnglish;
+        config->LoadTemplates();
+        config->m_bClipboardGetWord = false;
+        config->m_bSearchOnInternet = false;
+        setTimeoutSetting(3000);
+    }
+
+    void init()
+    {
+        m_server.requests.clear();
+        m_win = std::make_unique<CMainDialog>();
+        QTRY_VERIFY_WITH_TIMEOUT(m_win->ResultPage()->IsReady(), 20000);
+    }
+    void cleanup()
+    {
+        m_win.reset();
+        CAppConfig::Instance()->m_bSearchOnInternet = false;
+        setTimeoutSetting(3000);
+    }
+
+    // Each radio button's engine answers; the button is disabled while it waits.
+    void engines_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("google") << u"rad_google"_s << u"/translate_a/t"_s << u"[[[\"我爱书\"]]]"_s.toUtf8()
+                                << u"我爱书"_s;
+        QTest::newRow("bing") << u"rad_bing"_s << u"/V2/Ajax.svc/Translate"_s << u"\"我爱书\""_s.toUtf8()
+                              << u" 我爱书 "_s;
+        QTest::newRow("youdao") << u"rad_youdao"_s << u"/openapi.do"_s
+                                << u"{\"translation\":[\"我爱书\"]}"_s.toUtf8() << u"أحب الكتب\n我爱书; "_s;
+        QTest::newRow("libre") << u"rad_libre"_s << u"/translate"_s
+                               << u"{\"translatedText\":\"我爱书\"}"_s.toUtf8() << u"我爱书"_s;
+    }
+    void engines()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        LoopbackHttp::Reply r;
+        r.body = reply;
+        r.delayMs = 200;
+        m_server.setReply(path, r);
+        m_server.setReply(u"/languages"_s, R"([{"code":"zh"}])");
+        Ui::CMainDialog *ui = m_win->form();
+        m_win->findChild<QRadioButton *>(radio)->setChecked(true);
+        ui->textedit_trans_src->setPlainText(u"أحب الكتب"_s);
+        bool disabledMeanwhile = false;
+        QTimer::singleShot(100, this, [&] { disabledMeanwhile = !ui->btnTranslate->isEnabled(); });
+        ui->btnTranslate->click();
+        QVERIFY(disabledMeanwhile);
+        QVERIFY(ui->btnTranslate->isEnabled());
+        QCOMPARE(ui->textedit_trans_dest->toPlainText(), shown);
+        QVERIFY(!m_win->TranslateTab()->ShowsGloss());
+        QCOMPARE(m_server.requests.last().url.path(), path);
+        m_server.setReply(path, QByteArray(), 404);
+    }
+
+    // No answer (nothing served, or a silent service): the dictionary gloss, captioned.
+    void offlineGloss_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("gloss");
+        QTest::newRow("arabic, error reply") << u"أنا أحب الكتاب"_s << false
+                                             << u"أنا: I\nأحب: to love\nالكتاب (كتاب): book"_s;
+        QTest::newRow("chinese, silent service") << u"我喜欢读书"_s << true << u"我: I; me\n喜欢: to like\n读书: to read"_s;
+        QTest::newRow("english, error reply") << u"I love books"_s << false << u"I: ?\nlove: حب\nbooks: كتب"_s;
+    }
+    void offlineGloss()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, silent);
+        QFETCH(QString, gloss);
+        LoopbackHttp::Reply never;
+        never.never = true;
+        if (silent) {
+            setTimeoutSetting(400);
+            m_server.setReply(u"/translate_a/t"_s, never);
+        }
+        Ui::CMainDialog *ui = m_win->form();
+        ui->textedit_trans_src->setPlainText(text);
+        ui->btnTranslate->click();
+        m_server.setReply(u"/translate_a/t"_s, QByteArray(), 404);
+        QVERIFY(m_win->TranslateTab()->ShowsGloss());
+        const QString shown = ui->textedit_trans_dest->toPlainText();
+        QVERIFY2(shown.startsWith(u"Dictionary gloss (offline)\nGoogle Translate gave no translation."_s),
+                 qPrintable(shown));
+        QVERIFY2(shown.endsWith(gloss), qPrintable(shown));
+    }
+
+    void nothingKnownIsExplained()
+    {
+        Ui::CMainDialog *ui = m_win->form();
+        ui->textedit_trans_src->setPlainText(u"zzzz qqqq"_s);
+        ui->btnTranslate->click();
+        QVERIFY(ui->textedit_trans_dest->toPlainText().contains(
+            u"No word of the text is in the installed dictionaries."_s));
+    }
+
+    void emptySourceCopyAndClear()
+    {
+        Ui::CMainDialog *ui = m_win->form();
+        ui->textedit_trans_dest->setPlainText(u"kept"_s);
+        ui->btnTranslate->click();
+        QCOMPARE(ui->textedit_trans_dest->toPlainText(), u"kept"_s);
+        QVERIFY(m_server.requests.isEmpty());
+
+        QGuiApplication::clipboard()->setText(u"before"_s);
+        ui->textedit_trans_dest->clear();
+        ui->btnCopy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"before"_s);
+        ui->textedit_trans_dest->setPlainText(u"书"_s);
+        ui->btnCopy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"书"_s);
+
+        ui->textedit_trans_src->setPlainText(u"x"_s);
+        ui->btnClear->click();
+        QCOMPARE(ui->textedit_trans_src->toPlainText(), QString());
+        QCOMPARE(ui->textedit_trans_dest->toPlainText(), QString());
+    }
+
+    // Online translation on: the shown word's block replaces the waiting box; a reply
+    // for a word typed over while it waited never reaches the page.
+    void resultPageShowsOnlyTheShownWord()
+    {
+        CAppConfig::Instance()->m_bSearchOnInternet = true;
+        LoopbackHttp::Reply slow;
+        slow.body = u"[[[\"ترجمة <i>\"]]]"_s.toUtf8();
+        slow.delayMs = 400;
+        m_server.setReply(u"/translate_a/t"_s, slow);
+        QResultPage *page = m_win->ResultPage();
+        QComboBox *input = m_win->form()->cmbWordInput;
+        // "apple" is typed while the translation of "abc" waits.
+        QTimer::singleShot(150, this, [input] { input->setEditText(u"apple"_s); });
+        input->setEditText(u"abc"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.size() == 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(page, u"#bingtrans .dict_name"_s), QStringList{u"Google Translate"_s}, 10000);
+        QCOMPARE(texts(page, u"#content .word"_s).last(), u"apple"_s);
+        QCOMPARE(texts(page, u"#bingtrans .word"_s), QStringList{u"apple"_s});
+        QCOMPARE(texts(page, u"#bingtrans .desc"_s), QStringList{u"ترجمة <i>"_s}); // as text, not markup
+        QCOMPARE(m_server.requests.at(0).query(u"text"_s), u"abc"_s);
+        QCOMPARE(m_server.requests.at(1).query(u"text"_s), u"apple"_s);
+        QTest::qWait(600);
+        QCOMPARE(texts(page, u"#bingtrans .word"_s), QStringList{u"apple"_s});
+        QCOMPARE(m_server.requests.size(), 2);
+    }
+
+    void offlineShowsNoWaitingBox()
+    {
+        QResultPage *page = m_win->ResultPage();
+        QSignalSpy filled(page, &QResultPage::contentFilled);
+        m_win->form()->cmbWordInput->setEditText(u"abc"_s);
+        QVERIFY(filled.wait(10000));
+        QTest::qWait(100);
+        QCOMPARE(texts(page, u"#bingtrans"_s), QStringList{});
+        QVERIFY(m_server.requests.isEmpty());
+    }
+
+private:
+    TestInstallation m_install;
+    LoopbackHttp m_server;
+    std::unique_ptr<CMainDialog> m_win;
+};
+
+ZND_TEST_MAIN(TestTranslateTab)
+#include "tst_translatetab.moc"

@@ -1,5 +1,7 @@
 #include "cloudservice.h"
 
+#include "requestguard.h"
+
 #include <QSslSocket>
 #include <QThread>
 
@@ -21,16 +23,24 @@ void ConnectionServer::incomingConnection(qintptr socketDescriptor)
 {
     if (!m_bTls) {
         auto plain = std::make_unique<QTcpSocket>(this);
-        if (plain->setSocketDescriptor(socketDescriptor))
-            addPendingConnection(plain.release());
+        if (!plain->setSocketDescriptor(socketDescriptor))
+            return;
+        // Replies go out in several writes (head, body): do not hold them back for ACKs.
+        plain->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        new RequestGuard(plain.get(), m_limits); // owned by the socket
+        addPendingConnection(plain.release());
         return;
     }
     auto secure = std::make_unique<QSslSocket>(this);
     if (!secure->setSocketDescriptor(socketDescriptor))
         return;
+    secure->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QSslSocket *socket = secure.release();
     socket->setSslConfiguration(m_tls);
-    connect(socket, &QSslSocket::encrypted, this, [this, socket] { addPendingConnection(socket); });
+    connect(socket, &QSslSocket::encrypted, this, [this, socket] {
+        new RequestGuard(socket, m_limits); // owned by the socket
+        addPendingConnection(socket);
+    });
     connect(socket, &QSslSocket::errorOccurred, socket, [socket] { socket->deleteLater(); });
     connect(socket, &QAbstractSocket::disconnected, socket, [socket] {
         if (!socket->isEncrypted())

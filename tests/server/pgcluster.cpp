@@ -72,7 +72,7 @@ bool PgCluster::run(const QString &program, const QStringList &args, int timeout
     return true;
 }
 
-bool PgCluster::start()
+bool PgCluster::start(const QStringList &settings)
 {
     m_strBin = binDir();
     if (m_strBin.isEmpty()) {
@@ -102,9 +102,10 @@ bool PgCluster::start()
             }
             m_nPort = probe.serverPort();
         }
-        const QString options = u"-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200"_s
-                                    .arg(m_nPort)
-                                    .arg(m_pDir->path());
+        QString options = u"-p %1 -k %2 -c listen_addresses=127.0.0.1 -c max_connections=200"_s.arg(m_nPort).arg(
+            m_pDir->path());
+        for (const QString &s : settings)
+            options += u" -c "_s + s;
         m_bRunning = run(m_strBin + u"/pg_ctl"_s, {u"-D"_s, m_strData, u"-o"_s, options, u"-l"_s,
                                                    m_pDir->path() + u"/server.log"_s, u"-w"_s, u"-t"_s, u"60"_s,
                                                    u"start"_s});

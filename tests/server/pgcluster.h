@@ -21,7 +21,8 @@ public:
     // Whether the server programs are installed; `why` says what is missing.
     static bool available(QString *why);
 
-    [[nodiscard]] bool start();
+    // `settings` are extra server settings ("-c name=value" each); tests turn fsync off.
+    [[nodiscard]] bool start(const QStringList &settings = {QStringLiteral("fsync=off")});
     void stop();
     // Creates a database and returns its URL for zndcloud --db, or "" (see error()).
     QString createDatabase(const QString &name);

@@ -1,5 +1,6 @@
 // The service's rules without a server: ids, times, form Base64, feedback bodies, tokens.
 #include "cloudrules.h"
+#include "requestguard.h"
 #include "common/zndtest.h"
 
 using namespace Qt::StringLiterals;
@@ -123,6 +124,49 @@ private slots:
         QVERIFY(!tokenHash(a).contains(a));
         QVERIFY(sameHash(tokenHash(a), tokenHash(a)));
         QVERIFY(!sameHash(tokenHash(a), tokenHash(b)));
+    }
+
+    // Framing requests as they arrive, in pieces, to judge each body's size from its head.
+    void framing_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<int>("verdict");
+        using V = RequestFraming::Verdict;
+        const QByteArray post = "POST /x HTTP/1.1\r\nHost: h\r\n";
+        QTest::newRow("small body") << QList<QByteArray>{post + "Content-Length: 5\r\n\r\nhello"} << int(V::Fine);
+        QTest::newRow("at the limit") << QList<QByteArray>{post + "Content-Length: 100\r\n\r\n"} << int(V::Fine);
+        QTest::newRow("over the limit") << QList<QByteArray>{post + "content-length: 101\r\n\r\n"} << int(V::TooLarge);
+        QTest::newRow("head split inside its end")
+            << QList<QByteArray>{post + "Content-Length: 101\r\n\r", "\n"} << int(V::TooLarge);
+        QTest::newRow("head split in the length")
+            << QList<QByteArray>{post + "Content-Len", "gth: 999\r\n", "\r\n"} << int(V::TooLarge);
+        QTest::newRow("bare line feeds") << QList<QByteArray>{"POST /x HTTP/1.1\nContent-Length: 101\n\n"}
+                                         << int(V::TooLarge);
+        // A body that looks like a head is not one.
+        QTest::newRow("head-like body")
+            << QList<QByteArray>{post + "Content-Length: 30\r\n\r\n", "GET / HTTP/1.1\r\nContent-Length: 999\r\n\r\n"}
+            << int(V::Fine);
+        QTest::newRow("second request too large")
+            << QList<QByteArray>{post + "Content-Length: 2\r\n\r\nok" + post + "Content-Length: 500\r\n\r\n"}
+            << int(V::TooLarge);
+        QTest::newRow("chunked") << QList<QByteArray>{post + "Transfer-Encoding: chunked\r\n\r\n"} << int(V::NoLength);
+        QTest::newRow("negative length") << QList<QByteArray>{post + "Content-Length: -1\r\n\r\n"} << int(V::Malformed);
+        QTest::newRow("two lengths") << QList<QByteArray>{post + "Content-Length: 1\r\nContent-Length: 2\r\n\r\n"}
+                                     << int(V::Malformed);
+        QTest::newRow("endless head") << QList<QByteArray>{post, QByteArray(70000, 'x')} << int(V::HeadTooLarge);
+    }
+    void framing()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(int, verdict);
+        RequestFraming f(100);
+        RequestFraming::Verdict v = RequestFraming::Verdict::Fine;
+        for (const QByteArray &p : pieces) {
+            v = f.feed(p);
+            if (v != RequestFraming::Verdict::Fine)
+                break;
+        }
+        QCOMPARE(int(v), verdict);
     }
 
     void safeText()

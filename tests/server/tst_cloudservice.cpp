@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace {
@@ -84,7 +85,8 @@ private slots:
             QVERIFY2(!db.isEmpty(), qPrintable(m_pg.error()));
             m_storeArgs << u"--db"_s << db;
         }
-        QVERIFY(m_server.start(m_storeArgs, {u"--max-rows"_s, u"10"_s, u"--max-string"_s, u"100"_s}));
+        QVERIFY(m_server.start(m_storeArgs, {u"--max-rows"_s, u"10"_s, u"--max-string"_s, u"100"_s,
+                                             u"--max-body"_s, u"4096"_s}));
     }
 
     void cleanupTestCase() { m_server.stop(); }
@@ -274,6 +276,82 @@ private slots:
         QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", u"ZNDPC_BAD"_s), token).body, stored);
     }
 
+    // A body over the limit is refused from its head alone: the answer comes while the
+    // client has sent no byte of it.
+    void oversizedBodyRefusedEarly_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("status");
+        const QByteArray up = "POST /sync_notebook_json.php?act=syncdata&deviceid=ZNDPC_BIG HTTP/1.1\r\nHost: x\r\n";
+        QTest::newRow("10 GB announced") << up + "Content-Length: 10000000000\r\n\r\n" << 413;
+        QTest::newRow("one byte over") << up + "Content-Length: 4097\r\n\r\n" << 413;
+        QTest::newRow("chunked") << up + "Transfer-Encoding: chunked\r\n\r\n" << 411;
+        QTest::newRow("two lengths") << up + "Content-Length: 10\r\nContent-Length: 20\r\n\r\n" << 400;
+        QTest::newRow("head over 64 KiB") << up + "X-Filler: " + QByteArray(70000, 'f') << 431;
+    }
+    void oversizedBodyRefusedEarly()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, status);
+        static QByteArray token;
+        static QByteArray stored;
+        if (token.isEmpty()) {
+            token = registerDevice(u"ZNDPC_BIG"_s);
+            QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", u"ZNDPC_BIG"_s),
+                                 uploadBody({{u"notebooks"_s, sampleNotebook()}}), token).status, 200);
+            stored = m_http.get(syncUrl("notebook", "getnotebook", u"ZNDPC_BIG"_s), token).body;
+        }
+
+        QTcpSocket socket;
+        const QUrl base(m_server.base());
+        socket.connectToHost(base.host(), quint16(base.port()));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(head);
+        QByteArray answer;
+        while (!(answer.contains("\r\n\r\n") && answer.endsWith('}')) && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), answer.left(80).constData());
+        QVERIFY(answer.contains("\r\nConnection: close\r\n"));
+        QVERIFY(answer.contains(R"({"error":)"));
+        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", u"ZNDPC_BIG"_s), token).body, stored);
+    }
+
+    // An ordinary client posting too much gets the 413 too, and a body right at the limit
+    // is read (and judged on its content).
+    void bodyLimitThroughClient()
+    {
+        const QByteArray token = registerDevice(u"ZNDPC_LIMIT"_s);
+        const QString up = syncUrl("notebook", "syncdata", u"ZNDPC_LIMIT"_s);
+        HttpReply r = m_http.post(up, "data=" + QByteArray(5000, 'A'), token);
+        QCOMPARE(r.status, 413);
+        QVERIFY(json(r.body).contains(u"error"_s));
+        r = m_http.post(up, "data=" + QByteArray(4096 - 5, 'A'), token);
+        QCOMPARE(r.status, 400);
+        QCOMPARE(json(m_http.get(syncUrl("notebook", "getsynctime", u"ZNDPC_LIMIT"_s), token).body)
+                     .value(u"serverTime"_s).toString(), u"2000-01-01T00:00:00Z"_s);
+    }
+
+    // Requests one after another on one connection, written in one go, are each answered.
+    void pipelinedRequests()
+    {
+        const QString device = u"ZNDPC_PIPE"_s;
+        const QByteArray token = registerDevice(device);
+        const QByteArray body = uploadBody({{u"notebooks"_s, sampleNotebook()}});
+        const QByteArray path = "/sync_notebook_json.php?deviceid=" + device.toLatin1() + "&act=";
+        const QByteArray headers = "Host: x\r\nX-Device-Token: " + token + "\r\n";
+        QTcpSocket socket;
+        const QUrl base(m_server.base());
+        socket.connectToHost(base.host(), quint16(base.port()));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("POST " + path + "syncdata HTTP/1.1\r\n" + headers + "Content-Length: " +
+                     QByteArray::number(body.size()) + "\r\n\r\n" + body + "GET " + path +
+                     "getnotebook HTTP/1.1\r\n" + headers + "\r\n");
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll(), answer.count("HTTP/1.1 200 ") == 2
+                                  && answer.endsWith("Z\"}")), 10000);
+        QVERIFY(answer.contains("\u0643") || answer.contains(u"كتاب"_s.toUtf8()));
+    }
+
     // The tip as the administrator sets it, in the tip reply and escaped on the home page.
     void tipOnAndOff()
     {
@@ -362,6 +440,32 @@ private slots:
         QVERIFY(!fresh.isEmpty());
         QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), token).status, 403);
         QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), fresh).status, 200);
+    }
+
+    // Two processes on one PostgreSQL database serve the same devices.
+    void twoProcessesOneDatabase()
+    {
+        if (m_strBackend != "postgres"_L1)
+            QSKIP("two processes share a PostgreSQL database only");
+        QTemporaryDir otherData;
+        CloudProcess other;
+        QVERIFY(other.start(QStringList{u"--data"_s, otherData.path()} + m_storeArgs.mid(2)));
+        const QString device = u"ZNDPC_TWO"_s;
+        const QByteArray token = registerDevice(device);
+        const QString list = u"/sync_myword_json.php?deviceid=%1&act="_s.arg(device);
+        HttpReply r = m_http.post(url(list + u"syncdata"_s), uploadBody({{u"mywords"_s, sampleMyWords()}}), token);
+        QCOMPARE(r.status, 200);
+        const QString stamp = json(r.body).value(u"serverTime"_s).toString();
+        r = m_http.get(other.base() + list + u"getmyword"_s, token);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(json(r.body).value(u"mywords"_s).toArray(), sampleMyWords());
+        QCOMPARE(json(r.body).value(u"serverTime"_s).toString(), stamp);
+        // The token bound through one is required by the other.
+        QCOMPARE(m_http.get(other.base() + list + u"getmyword"_s).status, 403);
+        // And the other way round.
+        const QJsonArray one{sampleMyWords().at(0)};
+        QCOMPARE(m_http.post(other.base() + list + u"syncdata"_s, uploadBody({{u"mywords"_s, one}}), token).status, 200);
+        QCOMPARE(json(m_http.get(url(list + u"getmyword"_s), token).body).value(u"mywords"_s).toArray(), one);
     }
 
     // One line per request; never a token nor a list's content.

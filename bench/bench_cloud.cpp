@@ -13,9 +13,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int kDevices = 1000;
 constexpr int kLanes = 64;
+constexpr int kClientThreads = 4; // the load comes from several threads, so the client is not the limit
 constexpr int kNotebookWords = 200;
 constexpr int kMyWords = 50;
 constexpr int kThreadsPerProcess = 4;
@@ -88,10 +91,13 @@ struct Results
 class LoadRun : public QObject
 {
 public:
-    LoadRun(std::vector<Device> *devices, const QList<QUrl> &servers, Results *results)
+    LoadRun(std::vector<Device> *devices, const QList<QUrl> &servers, Results *results, int lanes,
+            std::atomic<int> *next)
         : m_devices(devices)
         , m_servers(servers)
         , m_results(results)
+        , m_nLanes(lanes)
+        , m_next(next)
     {
     }
 
@@ -101,8 +107,8 @@ public:
         wall.start();
         QEventLoop loop;
         m_loop = &loop;
-        m_lanes.resize(kLanes);
-        for (int i = 0; i < kLanes; ++i) {
+        m_lanes.resize(m_nLanes);
+        for (int i = 0; i < m_nLanes; ++i) {
             Lane &lane = m_lanes[i];
             for (const QUrl &s : m_servers) {
                 auto socket = std::make_unique<QTcpSocket>();
@@ -114,7 +120,7 @@ public:
                 lane.sockets.push_back(std::move(socket));
             }
         }
-        for (int i = 0; i < kLanes; ++i)
+        for (int i = 0; i < m_nLanes; ++i)
             nextDevice(i);
         QTimer::singleShot(600000, &loop, &QEventLoop::quit);
         if (m_active > 0)
@@ -137,14 +143,15 @@ private:
     void nextDevice(int i)
     {
         Lane &lane = m_lanes[i];
-        if (m_next >= int(m_devices->size())) {
+        const int device = m_next->fetch_add(1);
+        if (device >= int(m_devices->size())) {
             lane.device = -1;
             if (m_active == 0)
                 m_loop->quit();
             return;
         }
         ++m_active;
-        lane.device = m_next++;
+        lane.device = device;
         lane.step = 0;
         send(i);
     }
@@ -240,7 +247,8 @@ private:
     Results *m_results;
     std::vector<Lane> m_lanes;
     QEventLoop *m_loop = nullptr;
-    int m_next = 0;
+    int m_nLanes;
+    std::atomic<int> *m_next;
     int m_active = 0;
 };
 
@@ -297,9 +305,32 @@ std::vector<Device> makeDevices(const QString &scenario)
 double runScenario(const QString &scenario, const QList<QUrl> &servers, qint64 *rowsLost)
 {
     std::vector<Device> devices = makeDevices(scenario);
+    std::atomic<int> next{0};
+    std::vector<Results> parts(kClientThreads);
+    std::atomic<bool> finished{true};
+    QElapsedTimer wall;
+    wall.start();
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < kClientThreads; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            LoadRun load(&devices, servers, &parts[t], kLanes / kClientThreads, &next);
+            if (!load.run())
+                finished = false;
+        }));
+        threads.back()->start();
+    }
+    for (auto &t : threads)
+        t->wait();
     Results r;
-    LoadRun load(&devices, servers, &r);
-    if (!load.run()) {
+    r.seconds = double(wall.nsecsElapsed()) / 1e9;
+    for (const Results &part : parts) {
+        r.all += part.all;
+        for (int k = 0; k < KindCount; ++k)
+            r.byKind[k] += part.byKind[k];
+        r.rowsLost += part.rowsLost;
+        r.errors += part.errors;
+    }
+    if (!finished) {
         std::fprintf(stderr, "cloud.%s: the run did not finish\n", qPrintable(scenario));
         *rowsLost += qint64(kDevices) * (kNotebookWords + kMyWords);
         return 0;

@@ -71,9 +71,26 @@ CloudStore::~CloudStore()
     }
 }
 
+namespace {
+// The write lock shared by every connection of this process to one SQLite file. Without it
+// concurrent writers meet SQLite's busy handler, which sleeps in steps of milliseconds.
+QMutex *sqliteWriteLock(const QString &path)
+{
+    static QMutex guard;
+    static std::map<QString, std::unique_ptr<QMutex>> locks;
+    QMutexLocker locker(&guard);
+    auto &lock = locks[QFileInfo(path).absoluteFilePath()];
+    if (!lock)
+        lock = std::make_unique<QMutex>();
+    return lock.get();
+}
+} // namespace
+
 bool CloudStore::open(const StoreTarget &target)
 {
     m_target = target;
+    if (target.kind == StoreTarget::Kind::Sqlite)
+        m_pWriteLock = sqliteWriteLock(target.path);
     QSqlDatabase db;
     if (target.kind == StoreTarget::Kind::Sqlite) {
         const QFileInfo file(target.path);
@@ -191,6 +208,7 @@ CloudStore::Access CloudStore::authorize(const QString &deviceId, QByteArrayView
     if (offered.isEmpty() || !sameHash(hash, offered))
         return Access::Refused;
     // The device shows it kept the offered token: from now on it is required.
+    QMutexLocker writing(m_pWriteLock);
     QSqlQuery *bind = prepared("UPDATE cloud_devices SET token_hash = offered_hash, offered_hash = NULL "
                                "WHERE device_id = ? AND token_hash IS NULL AND offered_hash = ?"_L1);
     if (!bind)
@@ -202,6 +220,7 @@ CloudStore::Access CloudStore::authorize(const QString &deviceId, QByteArrayView
     if (bind->numRowsAffected() == 1)
         return Access::Granted;
     // Bound meanwhile by another request: judge again against what is bound now.
+    writing.unlock();
     return authorize(deviceId, token);
 }
 
@@ -212,6 +231,7 @@ CloudStore::Registration CloudStore::registerDevice(const QString &deviceId, int
     r.access = authorize(deviceId, token);
     if (r.access == Access::Failed || r.access == Access::Refused)
         return r;
+    QMutexLocker writing(m_pWriteLock);
     if (r.access == Access::Granted) {
         QSqlQuery *q = prepared("UPDATE cloud_devices SET last_seen = ?, device_type = ?, version = ? "
                                 "WHERE device_id = ?"_L1);
@@ -280,6 +300,7 @@ std::optional<StoredList> CloudStore::list(const QString &deviceId, ListKind kin
 bool CloudStore::saveList(const QString &deviceId, ListKind kind, const QByteArray &itemsJson, int count,
                           const QString &syncedAt)
 {
+    QMutexLocker writing(m_pWriteLock);
     QSqlQuery *q = prepared(
         "INSERT INTO cloud_lists (device_id, kind, synced_at, row_count, items) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT (device_id, kind) DO UPDATE SET synced_at = excluded.synced_at, "
@@ -316,6 +337,7 @@ std::optional<Tip> CloudStore::tip()
 
 bool CloudStore::setTip(const Tip &tip)
 {
+    QMutexLocker writing(m_pWriteLock);
     QSqlQuery *q = prepared("INSERT INTO cloud_tip (id, title, url, display) VALUES (1, ?, ?, ?) "
                             "ON CONFLICT (id) DO UPDATE SET title = excluded.title, url = excluded.url, "
                             "display = excluded.display"_L1);
@@ -330,6 +352,7 @@ bool CloudStore::setTip(const Tip &tip)
 bool CloudStore::addFeedback(const QString &deviceId, int type, const QString &userName,
                              const QString &content, const QString &receivedAt)
 {
+    QMutexLocker writing(m_pWriteLock);
     QSqlQuery *q = prepared("INSERT INTO cloud_feedback (received_at, device_id, type, user_name, content) "
                             "VALUES (?, ?, ?, ?, ?)"_L1);
     if (!q)
@@ -391,6 +414,7 @@ std::optional<QList<DeviceRow>> CloudStore::devices()
 
 bool CloudStore::resetToken(const QString &deviceId, bool *found)
 {
+    QMutexLocker writing(m_pWriteLock);
     QSqlQuery *q = prepared("UPDATE cloud_devices SET token_hash = NULL, offered_hash = NULL WHERE device_id = ?"_L1);
     if (!q)
         return false;

@@ -6,6 +6,7 @@
 #include "cloudrules.h"
 
 #include <QList>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -128,6 +129,7 @@ private:
     bool createSchema();
 
     StoreTarget m_target;
+    QMutex *m_pWriteLock = nullptr; // SQLite: one writer at a time within the process
     QString m_strConnection;
     QString m_strError;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;

@@ -6,6 +6,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
 
@@ -27,10 +29,19 @@ public:
         return run("POST", url, body, token);
     }
 
+    // HTTPS: trust only this certificate.
+    void trust(const QSslCertificate &certificate)
+    {
+        m_tls = QSslConfiguration::defaultConfiguration();
+        m_tls.setCaCertificates({certificate});
+    }
+
 private:
     HttpReply run(const QByteArray &method, const QString &url, const QByteArray &body, const QByteArray &token)
     {
         QNetworkRequest request{QUrl(url)};
+        if (!m_tls.isNull())
+            request.setSslConfiguration(m_tls);
         if (!token.isEmpty())
             request.setRawHeader("X-Device-Token", token);
         if (method == "POST")
@@ -51,6 +62,7 @@ private:
         return r;
     }
     QNetworkAccessManager m_nam;
+    QSslConfiguration m_tls;
 };
 
 // `zndcloud ARGS...` run to its end: exit code and output.

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -466,6 +467,35 @@ private slots:
         const QJsonArray one{sampleMyWords().at(0)};
         QCOMPARE(m_http.post(other.base() + list + u"syncdata"_s, uploadBody({{u"mywords"_s, one}}), token).status, 200);
         QCOMPARE(json(m_http.get(url(list + u"getmyword"_s), token).body).value(u"mywords"_s).toArray(), one);
+    }
+
+    // With a certificate and key the service speaks HTTPS only.
+    void tls()
+    {
+        if (m_strBackend != "sqlite"_L1)
+            QSKIP("TLS does not depend on the store");
+        QTemporaryDir dir;
+        const QString cert = dir.filePath(u"cert.pem"_s);
+        const QString key = dir.filePath(u"key.pem"_s);
+        QProcess openssl;
+        openssl.start(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-days"_s, u"2"_s,
+                                     u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s,
+                                     u"-keyout"_s, key, u"-out"_s, cert});
+        QVERIFY(openssl.waitForFinished(60000));
+        QCOMPARE(openssl.exitCode(), 0);
+        CloudProcess secure;
+        QVERIFY(secure.start(QStringList{u"--data"_s, dir.path()}, {u"--tls-cert"_s, cert, u"--tls-key"_s, key}));
+        QVERIFY2(secure.base().startsWith(u"https://127.0.0.1:"_s), qPrintable(secure.base()));
+
+        HttpClient client;
+        client.trust(QSslCertificate::fromPath(cert).value(0));
+        const HttpReply r = client.get(secure.base() + u"/autoregister.php?devicetype=10&deviceid=ZNDPC_TLS&version=3"_s);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(json(r.body).value(u"token"_s).toString().size(), 43);
+        // Plain HTTP to the same port gets no answer.
+        QString plain = secure.base();
+        plain.replace(u"https://"_s, u"http://"_s);
+        QCOMPARE(HttpClient().get(plain + u"/mini_index.php"_s).status, 0);
     }
 
     // One line per request; never a token nor a list's content.

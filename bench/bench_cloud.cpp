@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 #include "bench.h"
@@ -281,6 +282,17 @@ public:
         return m_url.isValid();
     }
     QUrl url() const { return m_url; }
+    // CPU time the process has used so far (user and system), from /proc.
+    double cpuSeconds() const
+    {
+        QFile stat(u"/proc/%1/stat"_s.arg(m_process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        // After the name: state is field 3, utime 14 and stime 15.
+        return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+    }
 
 private:
     QProcess m_process;
@@ -302,8 +314,14 @@ std::vector<Device> makeDevices(const QString &scenario)
 }
 
 // Runs the load against `servers` and prints the figures under `cloud.<scenario>.`.
-double runScenario(const QString &scenario, const QList<QUrl> &servers, qint64 *rowsLost)
+double runScenario(const QString &scenario, const QList<const ServerProcess *> &processes, qint64 *rowsLost)
 {
+    QList<QUrl> servers;
+    double cpuBefore = 0;
+    for (const ServerProcess *p : processes) {
+        servers.append(p->url());
+        cpuBefore += p->cpuSeconds();
+    }
     std::vector<Device> devices = makeDevices(scenario);
     std::atomic<int> next{0};
     std::vector<Results> parts(kClientThreads);
@@ -335,7 +353,13 @@ double runScenario(const QString &scenario, const QList<QUrl> &servers, qint64 *
         *rowsLost += qint64(kDevices) * (kNotebookWords + kMyWords);
         return 0;
     }
+    double cpuAfter = 0;
+    for (const ServerProcess *proc : processes)
+        cpuAfter += proc->cpuSeconds();
     const QString p = u"cloud."_s + scenario + u'.';
+    // What a request costs the server, whatever else the machine is doing.
+    report(p + u"server_cpu_us_per_request"_s, (cpuAfter - cpuBefore) * 1e6 / double(qMax<qsizetype>(1, r.all.size())),
+           u"us"_s);
     const double rate = double(r.all.size()) / r.seconds;
     report(p + u"requests_per_s"_s, rate, u"req/s"_s);
     report(p + u"p50_ms"_s, median(r.all), u"ms"_s);
@@ -359,7 +383,7 @@ void benchCloud(const BenchContext &ctx)
             std::fprintf(stderr, "cloud: zndcloud did not start\n");
             return;
         }
-        runScenario(u"sqlite"_s, {server.url()}, &rowsLost);
+        runScenario(u"sqlite"_s, {&server}, &rowsLost);
     }
     QString why;
     if (!PgCluster::available(&why)) {
@@ -377,7 +401,7 @@ void benchCloud(const BenchContext &ctx)
                 const QString db = pg.createDatabase(u"bench1"_s);
                 ServerProcess a;
                 if (!db.isEmpty() && a.start({u"--db"_s, db, u"--data"_s, ctx.workDir + u"/pg1"_s}))
-                    one = runScenario(u"postgres1"_s, {a.url()}, &rowsLost);
+                    one = runScenario(u"postgres1"_s, {&a}, &rowsLost);
             }
             {
                 const QString db = pg.createDatabase(u"bench2"_s);
@@ -385,7 +409,7 @@ void benchCloud(const BenchContext &ctx)
                 ServerProcess b;
                 if (!db.isEmpty() && a.start({u"--db"_s, db, u"--data"_s, ctx.workDir + u"/pg2a"_s})
                     && b.start({u"--db"_s, db, u"--data"_s, ctx.workDir + u"/pg2b"_s}))
-                    two = runScenario(u"postgres2"_s, {a.url(), b.url()}, &rowsLost);
+                    two = runScenario(u"postgres2"_s, {&a, &b}, &rowsLost);
             }
             if (one > 0)
                 report(u"cloud.postgres2.speedup"_s, two / one, u"x"_s);

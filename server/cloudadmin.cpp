@@ -187,6 +187,8 @@ int serve(const Settings &s, const StoreTarget &target)
     if (QCoreApplication::arguments().contains(u"--quiet"_s))
         QLoggingCategory::setFilterRules(u"znd.cloud.info=false"_s);
 
+    // Each log line starts with the local time it was written (QT_MESSAGE_PATTERN overrides).
+    qSetMessagePattern(u"%{time yyyy-MM-ddTHH:mm:ss.zzz} %{category}: %{message}"_s);
     quitOnSignals();
     CloudService service;
     if (!service.start(c))

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/appconfig.h"
+#include "app/tablesetup.h"
 #include "dict/dictarray.h"
 #include "dict/dictimport.h"
 #include "dict/dictrebuild.h"
@@ -33,14 +34,9 @@ QDictMgrDialog::QDictMgrDialog(QWidget *parent)
     m_pIndex->Load();
 
     QTableWidget *table = ui->tableWidget;
-    table->setColumnCount(3);
-    table->setHorizontalHeaderLabels({tr("Name"), tr("Type"), tr("status")});
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The columns share the dialog's width, a little more than the table's: no scroll bar
     // for the few pixels of the status column's empty right end.
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetUpListTable(table, {tr("Name"), tr("Type"), tr("status")}, true);
 
     m_vecDict = m_pIndex->DictList();
     RefreshTable(0);
@@ -280,7 +276,5 @@ void QDictMgrDialog::resizeEvent(QResizeEvent *event)
 {
     CMovedDialog::resizeEvent(event);
     const int w = event->size().width() - 10;
-    ui->tableWidget->setColumnWidth(ColName, int(w * 0.5));
-    ui->tableWidget->setColumnWidth(ColType, int(w * 0.3));
-    ui->tableWidget->setColumnWidth(ColStatus, int(w * 0.2));
+    SetColumnShares(ui->tableWidget, w, {0.5, 0.3, 0.2}); // name, type, status
 }

@@ -141,6 +141,9 @@ void CDictionaryTab::LocalSearch()
 
 void CDictionaryTab::ListAgain()
 {
+    // Every listed row is of the old index: none may be reused for the typed text.
+    m_pCurItem = nullptr;
+    m_pIndexModel->SetItems({});
     const QString text = m_w.wordInput->currentText();
     if (text.isEmpty()) {
         StartInitialLookup();

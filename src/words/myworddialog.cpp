@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 
 #include "app/appconfig.h"
+#include "app/tablesetup.h"
 #include "words/addworddialog.h"
 #include "words/myword.h"
 
@@ -15,9 +16,6 @@ CMyWordDialog::CMyWordDialog(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-    ui->twWords->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->twWords->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->twWords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CMyWord::Instance()->GetAllWords(m_vecItems);
     InitTableHeader();
     ShowList(0);
@@ -31,8 +29,7 @@ CMyWordDialog::~CMyWordDialog()
 
 void CMyWordDialog::InitTableHeader()
 {
-    ui->twWords->setColumnCount(4);
-    ui->twWords->setHorizontalHeaderLabels({tr("Word"), tr("Description"), tr("Comment"), tr("Example")});
+    SetUpListTable(ui->twWords, {tr("Word"), tr("Description"), tr("Comment"), tr("Example")}, false);
 }
 
 void CMyWordDialog::SetTableRow(int row, const DictItem &item)
@@ -128,8 +125,5 @@ void CMyWordDialog::resizeEvent(QResizeEvent *event)
 {
     CMovedDialog::resizeEvent(event);
     const int w = event->size().width() - 10;
-    ui->twWords->setColumnWidth(0, int(w * 0.2));
-    ui->twWords->setColumnWidth(1, int(w * 0.25));
-    ui->twWords->setColumnWidth(2, int(w * 0.25));
-    ui->twWords->setColumnWidth(3, int(w * 0.3));
+    SetColumnShares(ui->twWords, w, {0.2, 0.25, 0.25, 0.3});
 }

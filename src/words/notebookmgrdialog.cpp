@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 #include "app/appconfig.h"
+#include "app/tablesetup.h"
 
 CNotebookMgrDialog::CNotebookMgrDialog(QWidget *parent)
     : CMovedDialog(parent)
@@ -13,13 +14,8 @@ CNotebookMgrDialog::CNotebookMgrDialog(QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint);
     CSearchHistory::Instance()->GetHistory(m_vecItems);
 
-    ui->twWords->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->twWords->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->twWords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The two columns share the dialog's width, a little more than the table's.
-    ui->twWords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ui->twWords->setColumnCount(2);
-    ui->twWords->setHorizontalHeaderLabels({tr("Word"), tr("Description")});
+    SetUpListTable(ui->twWords, {tr("Word"), tr("Description")}, true);
     ShowList(0);
 
     setLayoutDirection(LanguageDirection(CAppConfig::Instance()->m_nLang));
@@ -121,6 +117,5 @@ void CNotebookMgrDialog::resizeEvent(QResizeEvent *event)
 {
     CMovedDialog::resizeEvent(event);
     const int w = event->size().width() - 20;
-    ui->twWords->setColumnWidth(0, int(w * 0.45));
-    ui->twWords->setColumnWidth(1, int(w * 0.55));
+    SetColumnShares(ui->twWords, w, {0.45, 0.55});
 }

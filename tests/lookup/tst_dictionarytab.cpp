@@ -25,6 +25,7 @@
 #include "lookup/appscheme.h"
 #include "lookup/lookuprules.h"
 #include "lookup/qindexmodel.h"
+#include "lookup/dictionarytab.h"
 #include "lookup/qresultpage.h"
 #include "lookup/qznd_listview.h"
 #include "ui_maindialog.h"
@@ -78,6 +79,7 @@ private slots:
     void init();
     void cleanup();
 
+    void rebuiltIndexListsAgain();
     void constructionPrefillsAndShowsHome();
     void typingListsAndShowsEveryEntry();
     void typingFurtherOnlyMovesTheRow();
@@ -175,6 +177,21 @@ void TestDictionaryTab::type(const QString &text)
     form()->cmbWordInput->setEditText(text);
     QVERIFY(filled.wait(10000));
     QCOMPARE(filled.first().first().toBool(), true);
+}
+
+// After a rebuild the typed text is queried again, even where a listed row of the
+// old index begins with it, and the page is shown anew.
+void TestDictionaryTab::rebuiltIndexListsAgain()
+{
+    type(QStringLiteral("ab"));
+    type(QStringLiteral("abc")); // row 2 of the list: reused, not queried
+    QCOMPARE(rowWords(m_win->IndexModel()).first(), QStringLiteral("ab"));
+    QSignalSpy filled(page(), &QResultPage::contentFilled);
+    m_win->DictionaryTab()->ListAgain();
+    QCOMPARE(rowWords(m_win->IndexModel()).first(), QStringLiteral("abc"));
+    QCOMPARE(form()->listviewIndex->currentIndex().row(), 0);
+    QVERIFY(filled.wait(10000));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), (QStringList{"alphabet"}));
 }
 
 void TestDictionaryTab::constructionPrefillsAndShowsHome()

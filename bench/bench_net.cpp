@@ -202,13 +202,13 @@ void benchGloss(const BenchContext &ctx)
     const QString arabic = u"أنا أحب الكتاب والقلم وبالبيت في المدرسة الكبيرة مع صديقي "_s; // 10 words
     const QString chinese = u"我喜欢读书，他们在学校学习中文。"_s;                           // ~8 words
     const QString english = u"I love books and the long river near our small house "_s;   // 11 words
+    // Paragraphs until the gloss has 200 words (Chinese counted as the index splits it).
     QString text;
-    int wordCount = 0;
-    while (wordCount < 200) {
+    int counted = 0;
+    while (counted < 200) {
         text += arabic + chinese + english;
-        wordCount = int(GlossText(text, [](const QString &) { return std::optional<QString>(); }).size());
+        counted = int(GlossText(text, DictionaryGlossLookup(&dicts)).size());
     }
-    const int counted = int(GlossText(text, DictionaryGlossLookup(&dicts)).size());
     QList<double> samples;
     for (int i = 0; i < 15; ++i) {
         QElapsedTimer t;

@@ -250,8 +250,10 @@ int CDictIndexSql::LookupPrefix(const QString &word, QVector<WordIndexItem> &out
     return 0;
 }
 
-int CDictIndexSql::LookupExact(const QString &word)
+int CDictIndexSql::LookupExact(const QString &word, QString *brief)
 {
+    if (brief)
+        brief->clear();
     if (word.isEmpty())
         return -1;
     QSqlQuery *q = Prepared(Lookup::Exact);
@@ -259,7 +261,12 @@ int CDictIndexSql::LookupExact(const QString &word)
         return -1;
     const quint16 k = IndexKey();
     q->bindValue(0, scrIndexText(word, k));
-    const int id = q->exec() && q->next() ? unscrId(q->value(0), k) : -1;
+    int id = -1;
+    if (q->exec() && q->next()) {
+        id = unscrId(q->value(0), k);
+        if (brief)
+            *brief = unscrIndexText(q->value(2).toString(), k);
+    }
     q->finish();
     return id;
 }

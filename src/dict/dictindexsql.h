@@ -95,8 +95,9 @@ public:
     // At most limit rows from the first stored word not less than word (in scrambled
     // order). The word is used as given. 0 (no rows for an empty word).
     int LookupPrefix(const QString &word, QVector<WordIndexItem> &out, int limit);
-    // Word id of exactly word, or -1 (also for an empty word).
-    int LookupExact(const QString &word);
+    // Word id of exactly word, or -1 (also for an empty word). `brief`, when given, gets
+    // the word's brief explanation (the first description the rebuild met, markup out).
+    int LookupExact(const QString &word, QString *brief = nullptr);
     // The entry positions of a word id, in the order the rebuild wrote them. 0.
     int WordPositions(int wordId, QVector<WordPosition> &out);
 

@@ -139,18 +139,13 @@ GlossLookup DictionaryGlossLookup(DictArray *dicts)
         if (it != cache->constEnd())
             return *it;
         std::optional<QString> result;
-        const int id = dicts->LookupExact(word);
-        if (id > 0) {
-            QVector<DictResult> entries;
-            dicts->LookupEntries(id, entries);
-            QString gloss;
-            for (const DictResult &e : std::as_const(entries)) {
-                gloss = FirstGlossLine(e.item.desc);
-                if (!gloss.isEmpty())
-                    break;
-            }
-            result = gloss;
-        }
+        // The index keeps each word's brief explanation, the first description the
+        // rebuild met: one indexed read per word, no data file opened.
+        QString w = word.simplified().toLower();
+        removeArabicDiacritics(w);
+        QString brief;
+        if (dicts->Index() && dicts->Index()->LookupExact(w, &brief) > 0)
+            result = FirstGlossLine(brief);
         cache->insert(word, result);
         return result;
     };

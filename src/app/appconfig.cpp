@@ -22,6 +22,13 @@ QString readResource(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// A service time as stored: ISO 8601 in UTC ("2026-12-18T17:00:00Z"); "" is never.
+QDateTime readServerTime(const QSettings &s, const QString &key)
+{
+    const QString text = s.value(key).toString();
+    return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
+}
+
 QSettings openStore()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrg),
@@ -78,6 +85,10 @@ void CAppConfig::Load()
     s.beginGroup(QStringLiteral("Sync"));
     m_dtSyncNotebook = s.value(QStringLiteral("syncnotebook"), kDefaultSync).toDateTime();
     m_dtSyncMyWord = s.value(QStringLiteral("syncmyword"), kDefaultSync).toDateTime();
+    m_dtServerSyncNotebook = readServerTime(s, QStringLiteral("notebookserver"));
+    m_dtServerSyncMyWord = readServerTime(s, QStringLiteral("mywordserver"));
+    m_bNotebookChanged = s.value(QStringLiteral("notebookchanged"), false).toBool();
+    m_bMyWordChanged = s.value(QStringLiteral("mywordchanged"), false).toBool();
     s.endGroup();
     s.beginGroup(QStringLiteral("Quran"));
     m_nQuranChapter = quint16(s.value(QStringLiteral("Chapter"), 1).toInt());
@@ -114,6 +125,10 @@ void CAppConfig::Save()
     s.beginGroup(QStringLiteral("Sync"));
     s.setValue(QStringLiteral("syncnotebook"), m_dtSyncNotebook.toString(Qt::ISODate));
     s.setValue(QStringLiteral("syncmyword"), m_dtSyncMyWord.toString(Qt::ISODate));
+    s.setValue(QStringLiteral("notebookserver"), m_dtServerSyncNotebook.toUTC().toString(Qt::ISODate));
+    s.setValue(QStringLiteral("mywordserver"), m_dtServerSyncMyWord.toUTC().toString(Qt::ISODate));
+    s.setValue(QStringLiteral("notebookchanged"), m_bNotebookChanged);
+    s.setValue(QStringLiteral("mywordchanged"), m_bMyWordChanged);
     s.endGroup();
     s.beginGroup(QStringLiteral("Cloud"));
     s.setValue(QStringLiteral("ActiveCloud"), m_bActiveCloud);
@@ -157,9 +172,24 @@ void CAppConfig::SetQuranPosition(quint16 chapter, quint16 section)
     MarkChanged();
 }
 
-void CAppConfig::StampSync(SyncStamp which, const QDateTime &when)
+void CAppConfig::StampSync(SyncStamp which, const QDateTime &when, bool listChanged)
 {
-    (which == SyncStamp::Notebook ? m_dtSyncNotebook : m_dtSyncMyWord) = when;
+    const bool notebook = which == SyncStamp::Notebook;
+    (notebook ? m_dtSyncNotebook : m_dtSyncMyWord) = when;
+    if (listChanged) {
+        (notebook ? m_bNotebookChanged : m_bMyWordChanged) = true;
+        ++(notebook ? m_nNotebookChanges : m_nMyWordChanges);
+    }
+    MarkChanged();
+}
+
+void CAppConfig::MarkSynced(SyncStamp which, const QDateTime &serverTime, quint64 changesAtStart)
+{
+    const bool notebook = which == SyncStamp::Notebook;
+    (notebook ? m_dtSyncNotebook : m_dtSyncMyWord) = serverTime;
+    (notebook ? m_dtServerSyncNotebook : m_dtServerSyncMyWord) = serverTime;
+    if ((notebook ? m_nNotebookChanges : m_nMyWordChanges) == changesAtStart)
+        (notebook ? m_bNotebookChanged : m_bMyWordChanged) = false;
     MarkChanged();
 }
 

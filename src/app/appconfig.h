@@ -28,9 +28,15 @@ public:
         field = value;
         MarkChanged();
     }
-    // The time stamps of the stores' last changes, for the synchronisation.
+    // The time stamps of the stores' last changes, for the synchronisation. A change of
+    // the synchronised list itself (`listChanged`) also raises its changed flag; a
+    // search-history change stamps the time only.
     enum class SyncStamp { Notebook, MyWord };
-    void StampSync(SyncStamp which, const QDateTime &when = QDateTime::currentDateTime());
+    void StampSync(SyncStamp which, const QDateTime &when = QDateTime::currentDateTime(), bool listChanged = true);
+    // A successful synchronisation at the service's time `serverTime`: both stamps set to
+    // it; the changed flag is cleared unless the list changed again after `changesAtStart`
+    // (the list's change counter when the synchronisation read the list) was read.
+    void MarkSynced(SyncStamp which, const QDateTime &serverTime, quint64 changesAtStart);
     // Clears m_bSaved, so that the next Save writes, and emits `changed`.
     void MarkChanged();
     void LoadTemplates();
@@ -58,6 +64,19 @@ public:
     int m_nHistoryCount = 0;
     quint16 m_nQuranChapter = 0;
     quint16 m_nQuranSection = 0;
+
+    // Synchronisation state of each list: the service's time of the last successful
+    // synchronisation (invalid: never synchronised) and whether the list changed locally
+    // since. The direction of the next synchronisation is decided from these, never by
+    // comparing this machine's clock with the service's.
+    QDateTime m_dtServerSyncNotebook;
+    QDateTime m_dtServerSyncMyWord;
+    bool m_bNotebookChanged = false;
+    bool m_bMyWordChanged = false;
+    // Local changes made during this run; a synchronisation that started before a change
+    // does not count it as sent.
+    quint64 m_nNotebookChanges = 0;
+    quint64 m_nMyWordChanges = 0;
 
     // Pure helpers, exposed for tests.
     // "ZNDPC_" + the first non-empty hardware address without colons, or "".

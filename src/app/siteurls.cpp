@@ -1,15 +1,26 @@
 #include "app/siteurls.h"
 
+#include <QSettings>
+
 namespace {
-QString fromEnv(const char *name, const char *fallback)
+QString baseUrl(const char *envName, const char *settingKey, const char *fallback)
 {
-    const QString v = qEnvironmentVariable(name);
-    return v.isEmpty() ? QString::fromUtf8(fallback) : v;
+    QString v = qEnvironmentVariable(envName);
+    if (v.isEmpty()) {
+        const QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zindar Software"),
+                          QStringLiteral("Dict"));
+        v = s.value(QStringLiteral("Cloud/") + QLatin1String(settingKey)).toString().trimmed();
+    }
+    if (v.isEmpty())
+        v = QString::fromUtf8(fallback);
+    while (v.endsWith(QLatin1Char('/')))
+        v.chop(1);
+    return v;
 }
 } // namespace
 
 namespace SiteUrls {
-QString websiteBase() { return fromEnv("ZNDDICT_WEBSITE_URL", ZND_WEBSITE_URL); }
-QString downloadBase() { return fromEnv("ZNDDICT_DOWNLOAD_URL", ZND_DOWNLOAD_URL); }
-QString cloudBase() { return fromEnv("ZNDDICT_CLOUD_URL", ZND_CLOUD_URL); }
+QString websiteBase() { return baseUrl("ZNDDICT_WEBSITE_URL", "WebsiteUrl", ZND_WEBSITE_URL); }
+QString downloadBase() { return baseUrl("ZNDDICT_DOWNLOAD_URL", "DownloadUrl", ZND_DOWNLOAD_URL); }
+QString cloudBase() { return baseUrl("ZNDDICT_CLOUD_URL", "CloudUrl", ZND_CLOUD_URL); }
 } // namespace SiteUrls

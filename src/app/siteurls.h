@@ -1,7 +1,9 @@
 #pragma once
-// Base URLs of the maker's web site, download site and cloud service: settings of the
-// build (CMake cache ZND_*_URL), overridable at run time through the environment
-// (ZNDDICT_WEBSITE_URL, ZNDDICT_DOWNLOAD_URL, ZNDDICT_CLOUD_URL) for tests.
+// Base URLs of the maker's web site, download site and cloud service. Each is, first
+// found: the environment (ZNDDICT_WEBSITE_URL, ZNDDICT_DOWNLOAD_URL, ZNDDICT_CLOUD_URL,
+// for tests), the setting (group "Cloud", keys "WebsiteUrl", "DownloadUrl", "CloudUrl"),
+// the build's default (CMake cache ZND_*_URL; web site and cloud: a local zndcloud at
+// http://127.0.0.1:8080). A trailing "/" is dropped, so paths can be appended.
 
 #include <QString>
 #include <QUrl>

@@ -10,9 +10,10 @@
 #include "words/sqltransaction.h"
 
 namespace {
-void stampNotebook()
+// Search-history changes stamp the time too but are not part of the synchronised list.
+void stampNotebook(bool listChanged = true)
 {
-    CAppConfig::Instance()->StampSync(CAppConfig::SyncStamp::Notebook);
+    CAppConfig::Instance()->StampSync(CAppConfig::SyncStamp::Notebook, QDateTime::currentDateTime(), listChanged);
 }
 
 bool insertRow(QSqlQuery &q, const NotebookItem &item, bool withIdxid)
@@ -39,15 +40,18 @@ CNotebook *CNotebook::Instance()
 void CNotebook::DeleteItem(int id)
 {
     QSqlQuery q;
+    q.exec(QStringLiteral("select type from notebook where id=%1").arg(id));
+    const bool history = q.next() && q.value(0).toInt() == NotebookHistory;
+    q.finish();
     q.exec(QStringLiteral("delete from notebook where id=%1").arg(id));
-    stampNotebook();
+    stampNotebook(!history);
 }
 
 void CNotebook::DeleteType(int type)
 {
     QSqlQuery q;
     q.exec(QStringLiteral("delete from notebook where type=%1").arg(type));
-    stampNotebook();
+    stampNotebook(type != NotebookHistory);
 }
 
 int CNotebook::AddItem(NotebookItem &item)

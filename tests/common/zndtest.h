@@ -30,6 +30,13 @@ inline void isolateEnvironment()
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/cache")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toUtf8());
+    // The program's own services default to a local zndcloud on port 8080; a test talks
+    // only to services it starts itself, so unless it says otherwise they are unreachable.
+    for (const char *var : {"ZNDDICT_WEBSITE_URL", "ZNDDICT_DOWNLOAD_URL", "ZNDDICT_CLOUD_URL"})
+        if (qEnvironmentVariableIsEmpty(var))
+            qputenv(var, "http://127.0.0.1:9");
+    // No desktop keyring: secrets go to the file store in the temporary home.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,6 +1,7 @@
 #include "net/homepage.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 
 QString GetHomePagePath(const QString &dataPath, bool forWrite)
 {
@@ -10,4 +11,17 @@ QString GetHomePagePath(const QString &dataPath, bool forWrite)
     if (!QFileInfo::exists(path))
         path = dataPath + QStringLiteral("/homepage.html");
     return path;
+}
+
+bool WriteHomePage(const QString &path, const QString &html)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = html.toUtf8() + '\n';
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

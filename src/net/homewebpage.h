@@ -1,15 +1,32 @@
 #pragma once
-// The page behind the home view: it shows a local file and hands every link that
-// leaves it to the window instead of following it.
+// The page behind the home view: it shows the data folder's own page, or a page fetched
+// from the web site, and hands every link that leaves it to the window instead of
+// following it. A fetched page comes from the network: it runs without JavaScript,
+// never navigates by itself, and may load nothing but http, https and inline data (no
+// local files, no app:// links).
 
 #include "app/webpage.h"
+
+class QWebEngineUrlRequestInterceptor;
 
 class CHomeWebPage : public CWebPage
 {
     Q_OBJECT
 public:
-    using CWebPage::CWebPage;
+    explicit CHomeWebPage(QObject *parent = nullptr);
+
+    // The data folder's own page (a file URL), with its script.
+    void ShowLocalPage(const QUrl &url);
+    // A fetched page's HTML, restricted as above.
+    void ShowFetchedPage(const QString &html);
+    [[nodiscard]] bool ShowsFetchedPage() const { return m_bFetched; }
 
 protected:
     Route RouteFor(const QUrl &url, NavigationType type, bool isMainFrame) const override;
+
+private:
+    void SetRestricted(bool restricted);
+
+    QWebEngineUrlRequestInterceptor *m_pInterceptor = nullptr;
+    bool m_bFetched = false;
 };

@@ -42,6 +42,7 @@ QString CHttpClient::Get(const QUrl &url)
     QNetworkRequest request(url);
     if (m_nTimeoutMs > 0)
         request.setTransferTimeout(m_nTimeoutMs);
+    ApplyHeaders(request);
     return Run("GET", m_pManager->get(request), url, true);
 }
 
@@ -56,7 +57,14 @@ QString CHttpClient::Post(const QUrl &url, const QByteArray &data, const QByteAr
     if (m_nTimeoutMs > 0)
         request.setTransferTimeout(m_nTimeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    ApplyHeaders(request);
     return Run("POST", m_pManager->post(request, data), url, false);
+}
+
+void CHttpClient::ApplyHeaders(QNetworkRequest &request) const
+{
+    for (const auto &[name, value] : m_vecHeaders)
+        request.setRawHeader(name, value);
 }
 
 QString CHttpClient::Run(const char *method, QNetworkReply *reply, const QUrl &url, bool emptyOnError)
@@ -69,6 +77,10 @@ QString CHttpClient::Run(const char *method, QNetworkReply *reply, const QUrl &u
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    // The wait can end early when the application quits; a reply cut there is a failure,
+    // never a short body.
+    if (!reply->isFinished())
+        reply->abort();
 
     m_nLastError = int(reply->error());
     m_nLastStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -17,10 +17,12 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
 class QNetworkReply;
 
 class CHttpClient
@@ -49,6 +51,10 @@ public:
     [[nodiscard]] int LastStatus() const { return m_nLastStatus; }
     [[nodiscard]] bool LastTimedOut() const { return m_bLastTimedOut; }
 
+    // A header sent with every following request of this helper (the device token of the
+    // cloud service, say). Never logged.
+    void SetRawHeader(const QByteArray &name, const QByteArray &value) { m_vecHeaders.append({name, value}); }
+
     // Time limit of the following requests in milliseconds; 0 or less means none.
     void SetTransferTimeout(int ms) { m_nTimeoutMs = ms; }
     [[nodiscard]] int TransferTimeout() const { return m_nTimeoutMs; }
@@ -63,7 +69,10 @@ public:
 private:
     QString Run(const char *method, QNetworkReply *reply, const QUrl &url, bool emptyOnError);
 
+    void ApplyHeaders(QNetworkRequest &request) const;
+
     std::unique_ptr<QNetworkAccessManager> m_pManager;
+    QList<std::pair<QByteArray, QByteArray>> m_vecHeaders;
     int m_nTimeoutMs;
     int m_nLastError = 0;
     int m_nLastStatus = 0;

@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimerEvent>
@@ -16,7 +17,10 @@
 #include "net/homepage.h"
 #include "net/homewebpage.h"
 #include "net/onlinelookup.h"
+#include "net/qmessagetips.h"
 #include "net/servercontroller.h"
+#include "net/serverrefresh.h"
+#include "net/syncwire.h"
 #include "net/translatetab.h"
 #include "quran/qurantab.h"
 
@@ -61,9 +65,11 @@ CMainDialog::CMainDialog(QWidget *parent)
     m_pClip = new CClipCapture(this);
     m_pDictionary->StartInitialLookup();
     ui->sw_dict->setCurrentIndex(0);
-    // The server work: registration, notices, home page and synchronisation.
+    // The server work: registration, notices, home page and synchronisation, from the
+    // first show on (the window never waits for the network).
     m_pServer = new CServerController(this);
-    m_pServer->RefreshServerData();
+    m_pServer->StartRefresh(this, ui->msgtips_idx, homePage);
+    connect(ui->msgtips_idx, &QMessageTips::linkClicked, this, &CMainDialog::on_messagetips_linkActivated);
 }
 
 CMainDialog::~CMainDialog()
@@ -107,7 +113,15 @@ void CMainDialog::LoadHomePage()
     if (home == m_urlHome)
         return;
     m_urlHome = home;
-    ui->wbHome->load(home);
+    auto *page = static_cast<CHomeWebPage *>(ui->wbHome->page());
+    if (homePath == GetHomePagePath(config->GetDataPath(), true)) {
+        // A page fetched from the web site: shown as the network's, restricted.
+        QFile fetched(homePath);
+        if (fetched.open(QIODevice::ReadOnly))
+            page->ShowFetchedPage(QString::fromUtf8(fetched.readAll()));
+        return;
+    }
+    page->ShowLocalPage(home);
 }
 
 void CMainDialog::keyPressEvent(QKeyEvent *event)
@@ -235,19 +249,19 @@ void CMainDialog::on_menu_sponsor_clicked()
 
 void CMainDialog::on_wbHome_linkClicked(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    CServerRefresh::OpenLink(url);
 }
 
 void CMainDialog::on_messagetips_linkActivated(const QString &link)
 {
-    QDesktopServices::openUrl(QUrl(link));
+    CServerRefresh::OpenLink(QUrl(link));
 }
 
 void CMainDialog::OnSyncNotify(int kind, SyncNotice *notice)
 {
     if (kind != 2 || !notice)
         return;
-    ui->msgtips_idx->SetTips(QStringLiteral("<a href='%1'>%2</a>").arg(notice->link, notice->title));
+    ui->msgtips_idx->SetTips(SyncWire::messageTipHtml({notice->title, notice->link, true}));
 }
 
 // --- Dictionary tab ---

@@ -10,6 +10,7 @@
 #include "dict/dictmgrdialog.h"
 #include "dialogs/settingdialog.h"
 #include "lookup/dictionarytab.h"
+#include "net/feedbackdialog.h"
 #include "words/addworddialog.h"
 #include "words/myword.h"
 #include "words/myworddialog.h"
@@ -52,7 +53,8 @@ void CMainDialog::on_menu_dictmgr_clicked()
 
 void CMainDialog::on_menu_feedback_clicked()
 {
-    QMessageBox::information(nullptr, tr("Feedback"), tr("Feedback is not available in this version."));
+    QFeedbackDialog dlg;
+    dlg.exec();
 }
 
 void CMainDialog::on_menu_about_clicked()

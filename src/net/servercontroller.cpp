@@ -1,5 +1,16 @@
 #include "net/servercontroller.h"
 
-void CServerController::RefreshServerData() {}
+#include "net/serverrefresh.h"
+
+void CServerController::StartRefresh(QWidget *window, QMessageTips *strip, CHomeWebPage *homePage)
+{
+    m_pRefresh = new CServerRefresh(window, strip, homePage, this);
+}
+
+void CServerController::RefreshServerData()
+{
+    if (m_pRefresh)
+        m_pRefresh->RefreshServerData();
+}
 
 void CServerController::ShowOnlineTranslation() {}

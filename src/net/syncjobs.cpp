@@ -130,7 +130,7 @@ int CSyncNotebook::PostData()
         return -1;
     }
     qCDebug(lcNet) << "notebook uploaded:" << items.size() << "rows";
-    config->MarkNotebookSynced(t, changes);
+    config->MarkSynced(CAppConfig::SyncStamp::Notebook, t, changes);
     return 0;
 }
 
@@ -148,7 +148,7 @@ int CSyncNotebook::UpdateLocalData()
     if (CNotebook::Instance()->SaveAll(*items) != 0)
         return -1; // old rows and old stamps: the next refresh tries again
     qCDebug(lcNet) << "notebook downloaded:" << items->size() << "rows";
-    config->MarkNotebookSynced(t, changes);
+    config->MarkSynced(CAppConfig::SyncStamp::Notebook, t, changes);
     return 0;
 }
 
@@ -189,7 +189,7 @@ int CSyncMyWord::PostData()
         return -1;
     }
     qCDebug(lcNet) << "myword uploaded:" << items.size() << "rows";
-    config->MarkMyWordSynced(t, changes);
+    config->MarkSynced(CAppConfig::SyncStamp::MyWord, t, changes);
     return 0;
 }
 
@@ -207,6 +207,6 @@ int CSyncMyWord::UpdateLocalData()
     if (CMyWord::Instance()->SaveAll(*items) != 0)
         return -1;
     qCDebug(lcNet) << "myword downloaded:" << items->size() << "rows";
-    config->MarkMyWordSynced(t, changes);
+    config->MarkSynced(CAppConfig::SyncStamp::MyWord, t, changes);
     return 0;
 }

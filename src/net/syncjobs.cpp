@@ -204,7 +204,10 @@ int CSyncMyWord::UpdateLocalData()
         return -1;
     if (config->m_nMyWordChanges != changes)
         return -1;
-    if (CMyWord::Instance()->SaveAll(*items) != 0)
+    // The list travels newest first (GetAllWords' order); stored oldest first, so that
+    // the newest gets the largest id and the order survives the round trip.
+    const QVector<DictItem> oldestFirst(items->crbegin(), items->crend());
+    if (CMyWord::Instance()->SaveAll(oldestFirst) != 0)
         return -1;
     qCDebug(lcNet) << "myword downloaded:" << items->size() << "rows";
     config->MarkSynced(CAppConfig::SyncStamp::MyWord, t, changes);

@@ -1,0 +1,146 @@
+// The online data: the start of the main window with the service unreachable or silent
+// against a start without any refresh, and one synchronisation of 5,000 notebook rows
+// and 1,000 personal words against a local zndcloud.
+#include "bench.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+#include "app/appconfig.h"
+#include "app/maindialog.h"
+#include "dict/dbschema.h"
+#include "net/serverrefresh.h"
+#include "net/syncjobs.h"
+#include "words/myword.h"
+#include "words/notebook.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void pointAt(const QString &base)
+{
+    qputenv("ZNDDICT_CLOUD_URL", base.toUtf8());
+    qputenv("ZNDDICT_WEBSITE_URL", base.toUtf8());
+}
+
+// Construction to the window shown on screen.
+double windowShownMs()
+{
+    QElapsedTimer t;
+    t.start();
+    auto w = std::make_unique<CMainDialog>();
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get(), 20000))
+        return -1;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void benchStart(const BenchContext &ctx)
+{
+    qputenv("ZNDDICT_DATA", ctx.workDir.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (ctx.workDir + u"/config"_s).toUtf8());
+    QTcpServer silent; // accepts and never answers
+    silent.listen(QHostAddress::LocalHost, 0);
+    const QString silentBase = u"http://127.0.0.1:%1"_s.arg(silent.serverPort());
+    windowShownMs(); // warm-up: the first web view starts QtWebEngine
+
+    QList<double> none, unreachable, quiet;
+    for (int i = 0; i < 7; ++i) {
+        CServerRefresh::SetAutoStart(false);
+        pointAt(u"http://127.0.0.1:9"_s);
+        none << windowShownMs();
+        CServerRefresh::SetAutoStart(true);
+        unreachable << windowShownMs();
+        pointAt(silentBase);
+        quiet << windowShownMs();
+    }
+    const double n = median(none), u = median(unreachable), s = median(quiet);
+    report(u"net.start_shown_no_refresh"_s, n, u"ms"_s);
+    report(u"net.start_shown_unreachable"_s, u, u"ms"_s);
+    report(u"net.start_shown_silent"_s, s, u"ms"_s);
+    report(u"net.start_unreachable_ratio"_s, u / n, u"x"_s);
+    report(u"net.start_silent_ratio"_s, s / n, u"x"_s);
+}
+
+void benchSync(const BenchContext &ctx)
+{
+    const QString bin = QCoreApplication::applicationDirPath() + u"/zndcloud"_s;
+    QProcess cloud;
+    cloud.start(bin, {u"serve"_s, u"--listen"_s, u"127.0.0.1:0"_s, u"--data"_s, ctx.workDir + u"/cloud"_s, u"--quiet"_s});
+    QByteArray line;
+    while (cloud.waitForReadyRead(20000) && !(line += cloud.readAllStandardOutput()).contains('\n')) {
+    }
+    const qsizetype at = line.indexOf("listening on ");
+    if (at < 0) {
+        report(u"net.sync_cloud_not_started"_s, 1, u"error"_s);
+        return;
+    }
+    const QString base = QString::fromLatin1(line.mid(at + 13, line.indexOf(' ', at + 13) - at - 13));
+
+    QSqlDatabase db = QSqlDatabase::contains() ? QSqlDatabase::database() : QSqlDatabase::addDatabase(u"QSQLITE"_s);
+    db.close();
+    db.setDatabaseName(ctx.workDir + u"/sync.znd"_s);
+    if (!db.open() || EnsureDatabaseSchema(db) != 0) {
+        report(u"net.sync_db_failed"_s, 1, u"error"_s);
+        return;
+    }
+    QVector<NotebookItem> notes;
+    for (int i = 0; i < 5000; ++i) {
+        NotebookItem n;
+        n.type = i % 3 ? NotebookNewWord : NotebookMissedWord;
+        n.word = (i % 2 ? u"كلمة%1"_s : u"词语%1"_s).arg(i);
+        n.desc = u"meaning %1 معنى 意思"_s.arg(i);
+        notes << n;
+    }
+    QVector<DictItem> words;
+    for (int i = 0; i < 1000; ++i) {
+        DictItem w;
+        w.word = u"word%1"_s.arg(i);
+        w.desc = u"desc %1 وصف 描述"_s.arg(i);
+        w.example = u"example %1"_s.arg(i);
+        words << w;
+    }
+    (void)CNotebook::Instance()->SaveAll(notes);
+    (void)CMyWord::Instance()->SaveAll(words);
+    CAppConfig *config = CAppConfig::Instance();
+    config->m_strDeviceID = u"ZNDPC_BENCH00000001"_s;
+    ServerContext sc;
+    sc.cloudBase = sc.websiteBase = base;
+    sc.deviceId = config->m_strDeviceID;
+    sc.token = RegisterDevice(sc);
+
+    QList<double> samples;
+    for (int i = 0; i < 5; ++i) {
+        config->StampSync(CAppConfig::SyncStamp::Notebook);
+        config->StampSync(CAppConfig::SyncStamp::MyWord);
+        QElapsedTimer t;
+        t.start();
+        CSyncNotebook nb;
+        nb.SetContext(sc);
+        nb.Run();
+        CSyncMyWord mw;
+        mw.SetContext(sc);
+        mw.Run();
+        samples << double(t.nsecsElapsed()) / 1e6;
+        if (config->m_bNotebookChanged || config->m_bMyWordChanged) {
+            report(u"net.sync_upload_failed"_s, 1, u"error"_s);
+            break;
+        }
+    }
+    report(u"net.sync_upload_5000_1000"_s, median(samples), u"ms"_s);
+    db.close();
+    cloud.terminate();
+    cloud.waitForFinished(10000);
+}
+
+ZndBenchRegistrar regStart{"start", benchStart};
+ZndBenchRegistrar regSync{"sync", benchSync};
+} // namespace

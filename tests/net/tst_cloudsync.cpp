@@ -1,0 +1,292 @@
+// The server jobs against a real zndcloud on 127.0.0.1 and a free port, with fixture
+// installations (a fresh database each) that share one device id and token.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+
+#include "common/zndtest.h"
+#include "server/cloudfixture.h"
+#include "words/storefixture.h"
+#include "app/appconfig.h"
+#include "net/devicetoken.h"
+#include "net/homepage.h"
+#include "net/syncjobs.h"
+#include "words/myword.h"
+#include "words/notebook.h"
+
+using namespace Qt::StringLiterals;
+
+class TestCloudSync : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void roundTripToASecondInstallation();
+    void directionFollowsChangesNotClocks();
+    void failedSaveKeepsTheStamp();
+    void wrongTokenChangesNothing();
+    void tipAndHomePage();
+
+private:
+    ServerContext context() const;
+    // A fresh installation of this device: empty tables, never synchronised.
+    std::unique_ptr<StoreFixture> newInstallation();
+    void run();
+    QStringList notebookRows();
+    QStringList myWordRows();
+    QJsonObject exported();
+
+    QTemporaryDir m_cloudData;
+    CloudProcess m_cloud;
+    QStringList m_storeArgs;
+    QString m_strToken;
+};
+
+void TestCloudSync::initTestCase()
+{
+    m_storeArgs = {u"--data"_s, m_cloudData.path()};
+    QVERIFY(m_cloud.start(m_storeArgs, {u"--quiet"_s}));
+    CAppConfig::Instance()->m_strDeviceID = u"ZNDPC_5E4D3C2B1A00"_s;
+    CAppConfig::Instance()->m_bActiveCloud = true;
+    // The first registration hands out the token, once.
+    m_strToken = RegisterDevice(context());
+    QVERIFY(m_strToken.size() >= 22);
+    QVERIFY(CDeviceTokenStore::Instance().Write(m_strToken));
+    QCOMPARE(RegisterDevice(context()), QString());
+}
+
+ServerContext TestCloudSync::context() const
+{
+    ServerContext ctx;
+    ctx.cloudBase = ctx.websiteBase = m_cloud.base();
+    ctx.deviceId = CAppConfig::Instance()->m_strDeviceID;
+    ctx.token = CDeviceTokenStore::Instance().Read();
+    return ctx;
+}
+
+std::unique_ptr<StoreFixture> TestCloudSync::newInstallation()
+{
+    auto store = std::make_unique<StoreFixture>();
+    CAppConfig *c = CAppConfig::Instance();
+    c->m_dtServerSyncNotebook = c->m_dtServerSyncMyWord = QDateTime();
+    c->m_bNotebookChanged = c->m_bMyWordChanged = false;
+    return store;
+}
+
+void TestCloudSync::run()
+{
+    CSyncNotebook notebook;
+    notebook.SetContext(context());
+    QCOMPARE(notebook.Run(), 0);
+    CSyncMyWord myword;
+    myword.SetContext(context());
+    QCOMPARE(myword.Run(), 0);
+}
+
+QStringList TestCloudSync::notebookRows()
+{
+    QVector<NotebookItem> items;
+    CNotebook::Instance()->GetItems(NotebookAllSynced, items);
+    QStringList rows;
+    for (const NotebookItem &n : items)
+        rows << u"%1|%2|%3"_s.arg(n.type).arg(n.word, n.desc);
+    return rows;
+}
+
+QStringList TestCloudSync::myWordRows()
+{
+    QVector<DictItem> items;
+    CMyWord::Instance()->GetAllWords(items);
+    QStringList rows;
+    for (const DictItem &w : items)
+        rows << QStringList{w.word, w.desc, w.phonetic, w.comment, w.example}.join(u'|');
+    return rows;
+}
+
+QJsonObject TestCloudSync::exported()
+{
+    const CommandResult r = runZndcloud(QStringList{u"export"_s, CAppConfig::Instance()->m_strDeviceID} + m_storeArgs);
+    return QJsonDocument::fromJson(r.out.toUtf8()).object();
+}
+
+void TestCloudSync::roundTripToASecondInstallation()
+{
+    QStringList notes, words;
+    {
+        auto first = newInstallation();
+        QVERIFY(first->ok());
+        for (const auto &[type, word, desc] : {std::tuple{2, u"كتاب"_s, u"book"_s}, std::tuple{3, u"مكتبة"_s, u""_s},
+                                               std::tuple{2, u"学习"_s, u"study; it's \"quoted\""_s},
+                                               std::tuple{1, u"history only"_s, u""_s}}) {
+            NotebookItem n;
+            n.type = type;
+            n.word = word;
+            n.desc = desc;
+            if (type == NotebookHistory)
+                CSearchHistory::Instance()->AddItem(n);
+            else
+                CNotebook::Instance()->AddItem(n);
+        }
+        DictItem w;
+        w.word = u"قلم"_s;
+        w.desc = u"笔 pen"_s;
+        w.phonetic = u"qalam"_s;
+        w.example = u"هذا قلم + ذاك"_s;
+        QVERIFY(CMyWord::Instance()->AddWord(w) > 0);
+        w = DictItem();
+        w.word = u"电脑"_s;
+        w.desc = u"حاسوب"_s;
+        w.comment = u"a/b=c"_s;
+        QVERIFY(CMyWord::Instance()->AddWord(w) > 0);
+        notes = notebookRows();
+        words = myWordRows();
+        QCOMPARE(notes.size(), 3);
+        run();
+        QVERIFY(!CAppConfig::Instance()->m_bNotebookChanged && !CAppConfig::Instance()->m_bMyWordChanged);
+        QCOMPARE(exported().value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray().size(), 3);
+    }
+    auto second = newInstallation();
+    QVERIFY(second->ok());
+    run();
+    QCOMPARE(notebookRows(), notes);
+    QCOMPARE(myWordRows(), words);
+    QVERIFY(CAppConfig::Instance()->m_dtServerSyncNotebook.isValid());
+}
+
+// A change made here goes up even with a clock far behind the service's; an unchanged
+// list takes the newer one; an emptied list reaches the service as an empty list; equal
+// times send nothing.
+void TestCloudSync::directionFollowsChangesNotClocks()
+{
+    auto here = newInstallation();
+    run(); // takes the service's list
+    const QStringList before = notebookRows();
+    QVERIFY(!before.isEmpty());
+
+    NotebookItem n;
+    n.type = NotebookNewWord;
+    n.word = u"behind"_s;
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    CAppConfig::Instance()->StampSync(CAppConfig::SyncStamp::Notebook, QDateTime(QDate(1999, 1, 1), QTime(0, 0)));
+    run();
+    QCOMPARE(exported().value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray().size(), before.size() + 1);
+
+    // Equal times: nothing goes up (the service's list stays as it is).
+    const QDateTime synced = CAppConfig::Instance()->m_dtServerSyncNotebook;
+    run();
+    QCOMPARE(CAppConfig::Instance()->m_dtServerSyncNotebook, synced);
+
+    // Emptied here: the service forgets the words; another installation follows.
+    CNotebook::Instance()->DeleteType(NotebookNewWord);
+    CNotebook::Instance()->DeleteType(NotebookMissedWord);
+    QVector<DictItem> all;
+    CMyWord::Instance()->GetAllWords(all);
+    for (const DictItem &w : all)
+        CMyWord::Instance()->DeleteWord(int(w.id));
+    run();
+    QCOMPARE(exported().value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray().size(), 0);
+    QCOMPARE(exported().value(u"myword"_s).toObject().value(u"mywords"_s).toArray().size(), 0);
+
+    auto other = newInstallation();
+    NotebookItem kept;
+    kept.word = u"looked up"_s;
+    CSearchHistory::Instance()->AddItem(kept);
+    NotebookItem stale;
+    stale.type = NotebookNewWord;
+    stale.word = u"stale"_s;
+    CNotebook::Instance()->AddItem(stale);
+    CAppConfig::Instance()->m_dtServerSyncNotebook = synced.addSecs(-10); // synchronised once, before the emptying
+    CAppConfig::Instance()->m_bNotebookChanged = false;
+    run();
+    QCOMPARE(notebookRows(), QStringList());
+    QCOMPARE(StoreFixture::count(u"notebook where type=1"_s), 1); // the history stays
+}
+
+void TestCloudSync::failedSaveKeepsTheStamp()
+{
+    {
+        auto source = newInstallation();
+        NotebookItem n;
+        n.type = NotebookNewWord;
+        n.word = u"refused"_s;
+        CNotebook::Instance()->AddItem(n);
+        n.word = u"fine"_s;
+        CNotebook::Instance()->AddItem(n);
+        run();
+    }
+    auto target = newInstallation();
+    NotebookItem mine;
+    mine.type = NotebookMissedWord;
+    mine.word = u"mine"_s;
+    CNotebook::Instance()->AddItem(mine);
+    CAppConfig::Instance()->m_bNotebookChanged = false;
+    CAppConfig::Instance()->m_dtServerSyncNotebook = QDateTime(QDate(2012, 6, 1), QTime(0, 0), Qt::UTC);
+    QVERIFY(StoreFixture::failInsertsOf(u"notebook"_s, u"word"_s, u"refused"_s));
+    run();
+    QCOMPARE(notebookRows(), QStringList{u"3|mine|"_s});
+    QCOMPARE(CAppConfig::Instance()->m_dtServerSyncNotebook, QDateTime(QDate(2012, 6, 1), QTime(0, 0), Qt::UTC));
+
+    QSqlQuery q;
+    QVERIFY(q.exec(u"drop trigger fail_notebook"_s));
+    run(); // the next refresh tries again
+    QCOMPARE(notebookRows(), (QStringList{u"2|refused|"_s, u"2|fine|"_s}));
+}
+
+// Whoever knows the device id but not its token neither reads nor changes its lists.
+void TestCloudSync::wrongTokenChangesNothing()
+{
+    auto here = newInstallation();
+    const QJsonObject before = exported();
+    NotebookItem n;
+    n.type = NotebookNewWord;
+    n.word = u"intruder"_s;
+    CNotebook::Instance()->AddItem(n);
+    ServerContext wrong = context();
+    wrong.token = u"not-the-token"_s;
+    CSyncNotebook job;
+    job.SetContext(wrong);
+    QCOMPARE(job.Run(), -1);
+    wrong.token.clear();
+    job.SetContext(wrong);
+    QCOMPARE(job.Run(), -1);
+    QCOMPARE(exported(), before);
+    QVERIFY(CAppConfig::Instance()->m_bNotebookChanged); // still to be sent
+}
+
+void TestCloudSync::tipAndHomePage()
+{
+    QCOMPARE(runZndcloud(QStringList{u"tip"_s, u"set"_s, u"New <words>"_s, u"https://zindar.example/n?a=1&b=2"_s}
+                         + m_storeArgs).exitCode,
+             0);
+    CGetMessageTips tips;
+    tips.SetContext(context());
+    QCOMPARE(tips.Run(), 0);
+    QCOMPARE(tips.m_strContent, u"<a href='https://zindar.example/n?a=1&amp;b=2'>New &lt;words&gt;</a>"_s);
+    QCOMPARE(runZndcloud(QStringList{u"tip"_s, u"off"_s} + m_storeArgs).exitCode, 0);
+    QCOMPARE(tips.Run(), 0);
+    QCOMPARE(tips.m_strContent, QString());
+
+    QTemporaryDir data;
+    CGSyncHomePage home(data.path());
+    home.SetContext(context());
+    QCOMPARE(home.Run(), 0);
+    QVERIFY(home.m_strContent.contains(u"<html"_s, Qt::CaseInsensitive));
+    QFile saved(GetHomePagePath(data.path(), false));
+    QCOMPARE(saved.fileName(), data.filePath(u"homepage_new.html"_s));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray page = saved.readAll();
+    QCOMPARE(page, home.m_strContent.toUtf8() + '\n');
+    saved.close();
+
+    // The service goes away: the saved page stays.
+    m_cloud.stop();
+    CGSyncHomePage offline(data.path());
+    offline.SetContext(context());
+    QCOMPARE(offline.Run(), -1);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), page);
+}
+
+ZND_TEST_GUILESS_MAIN(TestCloudSync)
+#include "tst_cloudsync.moc"

@@ -1,7 +1,6 @@
 #pragma once
-// The main window's periodic server work (registration, notices, home page,
-// synchronisation) and the deferred online translation of the result page. For now
-// both do nothing; the online services build on these two entry points.
+// The main window's server work: registration, notices, home page and synchronisation
+// (CServerRefresh), after the window is first shown and on every 60th tick.
 
 #include <QObject>
 

@@ -90,9 +90,19 @@ void TestAppConfig::storedValuesRoundTrip()
     c->m_nQuranChapter = 114;
     c->m_nQuranSection = 6;
     c->m_strDeviceID = QStringLiteral("ZNDPC_AABBCC");
+    // The synchronisation state: the service's times (UTC) and the changed flags.
+    const QDateTime served(QDate(2026, 12, 18), QTime(8, 0, 1), Qt::UTC);
+    c->m_dtServerSyncNotebook = served;
+    c->m_dtServerSyncMyWord = QDateTime();
+    c->m_bNotebookChanged = false;
+    c->m_bMyWordChanged = true;
     c->m_bSaved = false;
     c->Save();
     c->Load();
+    QCOMPARE(c->m_dtServerSyncNotebook, served);
+    QVERIFY(!c->m_dtServerSyncMyWord.isValid()); // never synchronised
+    QVERIFY(!c->m_bNotebookChanged);
+    QVERIFY(c->m_bMyWordChanged);
     QCOMPARE(c->m_nLang, 0);
     QCOMPARE(c->m_nHistoryCount, 15);
     QVERIFY(c->m_bExit2Min);

@@ -25,11 +25,13 @@ private:
 void TestDialogAbout::initTestCase()
 {
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "open"); // a local web site
 }
 
 void TestDialogAbout::cleanupTestCase()
 {
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 void TestDialogAbout::linksOpenTheirOwnAddress_data()

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDebug>
 #include <QFile>
+#include <QLocale>
 #include <QNetworkInterface>
 #include <QSettings>
 
@@ -65,7 +66,9 @@ void CAppConfig::Load()
     m_strAppPath = QCoreApplication::applicationDirPath();
     QSettings s = openStore();
     s.beginGroup(QStringLiteral("Normal"));
-    m_nLang = s.value(QStringLiteral("Lang"), 1).toInt();
+    // Until the user picks one, the interface speaks the system's language.
+    m_nLang = s.contains(QStringLiteral("Lang")) ? s.value(QStringLiteral("Lang")).toInt()
+                                                 : LanguageForLocale(QLocale::system().name());
     m_nSkin = s.value(QStringLiteral("Skin"), 0).toInt();
     m_strDeviceID = s.value(QStringLiteral("DeviceID"), QString()).toString();
     m_nHistoryCount = s.value(QStringLiteral("Historycount"), 30).toInt();
@@ -77,6 +80,9 @@ void CAppConfig::Load()
     m_bExit2Min = s.value(QStringLiteral("Exit2Min"), false).toBool();
     m_bStartWithOS = s.value(QStringLiteral("StartWithOS"), true).toBool();
     s.endGroup();
+    // What the session will really do wins over what was stored: the entry may have
+    // been removed, or never written (a first start).
+    m_bStartWithOS = Platform::autostartEnabled();
     s.beginGroup(QStringLiteral("Cloud"));
     m_bActiveCloud = s.value(QStringLiteral("ActiveCloud"), true).toBool();
     m_bSearchOnInternet = s.value(QStringLiteral("SearchOnInternet"), true).toBool();
@@ -195,11 +201,22 @@ void CAppConfig::MarkSynced(SyncStamp which, const QDateTime &serverTime, quint6
 
 void CAppConfig::SetStartWithOS(bool on)
 {
-    if (on == m_bStartWithOS)
+    // The entry may have changed behind our back (removed, hidden by the desktop).
+    if (on == m_bStartWithOS && on == Platform::autostartEnabled())
         return;
     m_bStartWithOS = on;
     MarkChanged();
     Platform::writeAutostartEntry(on, m_strAppPath + QStringLiteral("/ZNDDict"));
+}
+
+int CAppConfig::LanguageForLocale(const QString &localeName)
+{
+    const QString lang = localeName.section(u'_', 0, 0).section(u'-', 0, 0).toLower();
+    if (lang == QLatin1String("ar"))
+        return LangArabic;
+    if (lang == QLatin1String("zh"))
+        return LangChinese;
+    return LangEnglish;
 }
 
 QString CAppConfig::ResultItemTemplatePath(int lang)

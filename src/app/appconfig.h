@@ -83,6 +83,10 @@ public:
     static QString DeviceIdFromAddresses(const QStringList &hardwareAddresses);
     static QString ResultItemTemplatePath(int lang);
     static QString GetwordTemplatePath(int skin);
+    // The interface language of a first start, from the system locale's name: Arabic
+    // for ar, Chinese for zh, English for anything else.
+    //   "ar_EG" -> 0;  "zh_TW" -> 1;  "en_US", "fr_FR", "C", "" -> 2
+    static int LanguageForLocale(const QString &localeName);
 
 signals:
     void changed();

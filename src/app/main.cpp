@@ -27,5 +27,15 @@ int main(int argc, char *argv[])
     const int y = (desktop.height() - w.height()) / 2;
     w.setGeometry(x, y, 600, 490);
     w.show();
+    // A later start asks this one to come forward, also from the tray.
+    if (Platform::InstanceListener *listener = Platform::instanceListener())
+        QObject::connect(listener, &Platform::InstanceListener::showRequested, &w, [&w] {
+            if (w.isMinimized())
+                w.showNormal();
+            else
+                w.show();
+            w.raise();
+            w.activateWindow();
+        });
     return app.exec();
 }

@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace Platform {
 
@@ -18,6 +22,65 @@ QString instanceLockPath()
     return dir + QStringLiteral("/ZNDDict_MUTEX_11909.lock");
 }
 
+QString instanceSocketPath()
+{
+    const QString lock = instanceLockPath();
+    return lock.left(lock.lastIndexOf(u'/')) + QStringLiteral("/ZNDDict.sock");
+}
+
+namespace {
+InstanceListener *g_pListener = nullptr;
+
+// Tells the instance that holds the lock to show itself; it may still be starting.
+void askRunningInstanceToShow()
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QLocalSocket socket;
+        socket.connectToServer(instanceSocketPath());
+        if (socket.waitForConnected(300)) {
+            socket.write("show\n");
+            socket.waitForBytesWritten(500);
+            socket.disconnectFromServer();
+            return;
+        }
+        QThread::msleep(100);
+    }
+}
+} // namespace
+
+InstanceListener::InstanceListener(QObject *parent)
+    : QObject(parent)
+    , m_pServer(new QLocalServer(this))
+{
+    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_pServer, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_pServer->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                // Only the one request this program sends; anything else is ignored.
+                while (socket->canReadLine()) {
+                    if (socket->readLine(64).trimmed() == "show")
+                        emit showRequested();
+                }
+                if (socket->bytesAvailable() > 64)
+                    socket->abort();
+            });
+        }
+    });
+}
+
+bool InstanceListener::listen()
+{
+    // We hold the lock, so a socket file left behind is stale.
+    QLocalServer::removeServer(instanceSocketPath());
+    return m_pServer->listen(instanceSocketPath());
+}
+
+InstanceListener *instanceListener()
+{
+    return g_pListener;
+}
+
 bool EnsureSingleInstance()
 {
     static std::unique_ptr<QLockFile> lock;
@@ -25,10 +88,45 @@ bool EnsureSingleInstance()
         return true;
     auto candidate = std::make_unique<QLockFile>(instanceLockPath());
     candidate->setStaleLockTime(0); // a live owner is never stale; a dead one is detected by pid
-    if (!candidate->tryLock(100))
+    if (!candidate->tryLock(100)) {
+        askRunningInstanceToShow();
         return false;
+    }
     lock = std::move(candidate);
+    g_pListener = new InstanceListener(QCoreApplication::instance());
+    g_pListener->listen();
     return true;
+}
+
+bool autostartEntryEnabled(const QString &entryText)
+{
+    bool inEntry = false, seenEntry = false;
+    const QStringList lines = entryText.split(u'\n');
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            seenEntry = seenEntry || inEntry;
+            continue;
+        }
+        if (!inEntry)
+            continue;
+        const QString key = line.section(u'=', 0, 0).trimmed();
+        const QString value = line.section(u'=', 1).trimmed().toLower();
+        if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            return false;
+        if (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false"))
+            return false;
+    }
+    return seenEntry;
+}
+
+bool autostartEnabled()
+{
+    QFile f(autostartEntryPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return autostartEntryEnabled(QString::fromUtf8(f.read(64 * 1024)));
 }
 
 QString autostartEntryPath()

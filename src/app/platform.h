@@ -2,16 +2,45 @@
 // The few operating-system services the program needs, behind a small portable layer:
 // one running instance per user session, and starting with the user's session.
 
+#include <QObject>
 #include <QString>
+
+class QLocalServer;
 
 namespace Platform {
 
 // Claims the per-user instance lock for the life of the process. False when another
-// live instance holds it; a lock left by a crashed or killed process is taken over.
+// live instance holds it; that instance is then asked to show its window. A lock left
+// by a crashed or killed process is taken over.
 bool EnsureSingleInstance();
 
-// Path of the lock file (in the user's runtime folder).
+// Path of the lock file and of the socket a later start talks to (in the user's
+// runtime folder).
 QString instanceLockPath();
+QString instanceSocketPath();
+
+// Heard by the running instance: a later start asked it to show its window.
+class InstanceListener : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InstanceListener(QObject *parent = nullptr);
+    bool listen(); // on instanceSocketPath(), replacing a stale socket file
+signals:
+    void showRequested();
+
+private:
+    QLocalServer *m_pServer = nullptr;
+};
+// The listener of this process once EnsureSingleInstance succeeded, else null.
+InstanceListener *instanceListener();
+
+// Whether the text of an autostart entry starts the program: it must be a desktop
+// entry that is neither hidden nor switched off.
+//   "[Desktop Entry]\nExec=x\n" -> true;  "...Hidden=true\n" -> false;  "" -> false
+bool autostartEntryEnabled(const QString &entryText);
+// Whether the program's autostart entry exists and is enabled.
+bool autostartEnabled();
 
 // Start with the session: an XDG autostart entry for ZNDDict whose command is exePath.
 // Off keeps the entry but marks it hidden, which autostart runners treat as removed.

@@ -14,7 +14,8 @@ BalloonSide ChooseBalloonSide(const QPoint &p, const QRect &screen, const QSize 
     const int height = hint.height() + kMarginNear + kMarginFar;
     const int y = p.y() - screen.top();
     const int x = p.x() - screen.left();
-    side.arrowTop = y + height <= screen.height();
+    const int roomBelow = screen.height() - y;
+    side.arrowTop = height <= roomBelow || (height > y && roomBelow >= y);
     side.arrowLeft = x - kArrowOffset + width <= screen.width();
     side.margins = side.arrowTop ? QMargins(kMarginSide, kMarginFar, kMarginSide, kMarginNear)
                                  : QMargins(kMarginSide, kMarginNear, kMarginSide, kMarginFar);
@@ -38,7 +39,16 @@ BalloonGeometry PlaceBalloon(const QPoint &p, const QRect &screen, const Balloon
     else
         x = std::min(p.x() - size.width() + kArrowOffset,
                      screen.right() - size.width() - kScreenGap);
-    const int y = side.arrowTop ? p.y() : p.y() - size.height();
+    int y = side.arrowTop ? p.y() : p.y() - size.height();
+    // A balloon taller than the room on its side slides onto the screen rather than
+    // leaving its title and close button off it; the top edge wins over the bottom.
+    y = std::min(y, screen.bottom() + 1 - size.height());
+    y = std::max(y, screen.top());
     g.pos = QPoint(x, y);
     return g;
+}
+
+int MaxBalloonBodyHeight(const QRect &screen, int chrome)
+{
+    return std::max(0, screen.height() - chrome - 2 * kScreenGap);
 }

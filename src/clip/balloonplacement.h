@@ -38,7 +38,8 @@ struct BalloonGeometry
 
 // Chooses the arrow's side for point `p` on `screen` from the balloon's size `hint`
 // before its margins are set: the arrow on top (balloon below the point) when the
-// balloon, margins included, fits above the screen's bottom edge, else at the bottom;
+// balloon, margins included, fits above the screen's bottom edge, else at the bottom
+// (a balloon that fits on neither side goes where the screen leaves more room);
 // at the left (balloon right of the point) when it fits before the right edge.
 //   p (100,100), screen 0,0 800x800, hint 200x80 -> top, left, margins (4,21,4,3)
 //   p (799,799), same screen and hint           -> bottom, right, margins (4,3,4,21)
@@ -46,6 +47,13 @@ BalloonSide ChooseBalloonSide(const QPoint &p, const QRect &screen, const QSize 
 
 // Places a balloon of size `size` (the size hint once the margins of `side` are set)
 // so that its arrow tip sits next to `p`, kept 2 px inside the screen's left or right
-// edge on the side away from the arrow.
+// edge on the side away from the arrow, and moved up or down as far as it takes to
+// stay on the screen (the arrow then points beside `p`).
 BalloonGeometry PlaceBalloon(const QPoint &p, const QRect &screen, const BalloonSide &side,
                              const QSize &size);
+
+// The tallest a balloon's scrolling body may be on `screen` (its available area) when
+// the rest of the balloon (title row, margins, arrow) takes `chrome` pixels: the whole
+// balloon then stays 2 px inside the screen's top and bottom edges.
+//   screen 1280x900, chrome 60 -> 836
+int MaxBalloonBodyHeight(const QRect &screen, int chrome);

@@ -56,7 +56,7 @@ void CClipCapture::OnClipboardChanged()
     NotebookItem item;
     item.word = text;
     item.idxid = 0;
-    item.desc = popup.lastDesc;
+    item.desc = popup.firstDesc;
     CSearchHistory::Instance()->AddItem(item);
 
     qDebug() << popup.html;

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimerEvent>
 
@@ -65,11 +67,25 @@ QCustomToolTip::QCustomToolTip(const QString &title, const QString &text, QWidge
     doc.setHtml(text);
     const int natural = std::min(int(std::ceil(doc.idealWidth())), kMaxContentWidth);
     m_pContent->setMinimumWidth(std::max(natural, m_pContent->sizeHint().width()));
+    m_pContent->setAutoFillBackground(false);
+
+    // The content sits in a scrolling body, so that a long entry list never makes the
+    // balloon taller than its screen: the title and the close button stay in view.
+    m_pBody = new QScrollArea(this);
+    m_pBody->setFrameShape(QFrame::NoFrame);
+    m_pBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pBody->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pBody->setWidgetResizable(true);
+    m_pBody->setWidget(m_pContent);
+    m_pBody->viewport()->setAutoFillBackground(false);
+    m_pBody->setAutoFillBackground(false);
+    m_pBody->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    FitBody(QWIDGETSIZE_MAX);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_pTitle, 0, 0, 1, 2);
     grid->addWidget(m_pBtnClose, 0, 2);
-    grid->addWidget(m_pContent, 1, 0, 1, 3);
+    grid->addWidget(m_pBody, 1, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->setContentsMargins(3, 3, 3, 3);
 }
@@ -110,6 +126,20 @@ void QCustomToolTip::ShowTip(const QString &title, const QString &text, const QP
     if (msec > 0)
         tip->StartTimer(msec);
     tip->show();
+}
+
+void QCustomToolTip::FitBody(int maxHeight)
+{
+    const int width = m_pContent->minimumWidth();
+    const int height = m_pContent->heightForWidth(width) > 0 ? m_pContent->heightForWidth(width)
+                                                             : m_pContent->sizeHint().height();
+    if (height <= maxHeight) {
+        m_pBody->setFixedSize(width, height);
+        return;
+    }
+    // Taller than the room: the body keeps the text's width beside a scroll bar.
+    const int bar = m_pBody->verticalScrollBar()->sizeHint().width();
+    m_pBody->setFixedSize(width + bar, maxHeight);
 }
 
 void QCustomToolTip::StartTimer(int msec)
@@ -170,8 +200,18 @@ void QCustomToolTip::ShapeAndPlace(const QPoint &pos, bool showArrow, const QCol
     QScreen *screen = QGuiApplication::screenAt(pos);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+    const QRect screenRect = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     qDebug() << "ballonTip rect:" << screenRect;
+
+    // Cap the body so that the whole balloon, arrow and margins included, fits the
+    // screen's available height.
+    if (layout())
+        layout()->activate();
+    const int chrome = sizeHint().height() - m_pBody->height() + kMarginNear + kMarginFar;
+    FitBody(MaxBalloonBodyHeight(screenRect, chrome));
+    updateGeometry();
+    if (layout())
+        layout()->activate();
 
     const BalloonSide side = ChooseBalloonSide(pos, screenRect, sizeHint());
     m_bArrowTop = side.arrowTop;

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QPainterPath;
 
 class QCustomToolTip : public QWidget
@@ -46,6 +47,9 @@ public:
                                     bool showArrow);
 
     bool arrowAtTop() const { return m_bArrowTop; }
+    // The body that holds the content; it scrolls when the content is taller than the
+    // screen leaves room for.
+    QScrollArea *body() const { return m_pBody; }
     bool arrowAtLeft() const { return m_bArrowLeft; }
 
 protected:
@@ -57,6 +61,8 @@ protected:
 private:
     void ShapeAndPlace(const QPoint &pos, bool showArrow, const QColor &fill,
                        const QColor &border);
+    // Sizes the body for the content, at most `maxHeight` high (then it scrolls).
+    void FitBody(int maxHeight);
     void StartTimer(int msec);
     void CloseTip();
 
@@ -66,6 +72,7 @@ private:
     bool m_bArrowLeft = true;
     QLabel *m_pTitle = nullptr;
     QLabel *m_pContent = nullptr;
+    QScrollArea *m_pBody = nullptr;
     QPushButton *m_pBtnClose = nullptr;
 
     static QPointer<QCustomToolTip> s_pCurrent;

@@ -1,5 +1,8 @@
 #include "clip/getwordpopup.h"
 
+#include "dict/scrambler.h"
+#include "lookup/lookuprules.h"
+
 bool IsCaptureCandidate(const QString &text)
 {
     return !text.isEmpty() && text.size() <= kMaxCaptureLength;
@@ -10,14 +13,16 @@ GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &
     GetwordPopup popup;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const GetwordEntry &e = entries.at(i);
-        // The history row takes the description of the entry the walk ended on.
-        popup.lastDesc = e.desc;
         if (e.word.isEmpty() || e.desc.isEmpty())
             continue;
         if (i > kMaxPopupPosition)
             break;
+        // The history row keeps the meaning the user saw first, at the balloon's top.
+        if (popup.shown == 0)
+            popup.firstDesc = e.desc;
         // One pass, so markers inside the texts stay as they are.
-        popup.html += tpl.arg(e.dictName, e.word, e.desc, e.comment);
+        popup.html += FillTemplate(tpl, {e.dictName, e.word, e.desc, e.comment,
+                                         autoDirection(e.word), autoDirection(e.desc)});
         ++popup.shown;
     }
     return popup;

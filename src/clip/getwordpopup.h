@@ -26,7 +26,7 @@ struct GetwordEntry
 struct GetwordPopup
 {
     QString html;     // the filled templates, one per shown entry
-    QString lastDesc; // description of the last entry read: the history row's desc
+    QString firstDesc; // description of the first entry shown: the history row's desc
     int shown = 0;    // number of blocks in html
 };
 
@@ -34,9 +34,10 @@ struct GetwordPopup
 constexpr int kMaxPopupPosition = 5;
 
 // Fills `tpl` (the "result_getword" template: %1 dictionary name, %2 word,
-// %3 description, %4 comment) once per entry, in list order. An entry without a word
+// %3 description, %4 comment, %5 and %6 the directions of word and description,
+// "rtl" or "ltr" after their own text) once per entry, in list order. An entry without a word
 // or a description is skipped; the walk stops at the first non-empty entry after
 // position 5. Dictionary texts keep their markup, and a marker such as "%2" inside an
 // entry's text is not filled again.
-//   entries [{"Oxford","apple","a fruit",""}] -> html = tpl filled once, lastDesc "a fruit"
+//   entries [{"Oxford","apple","a fruit",""}] -> html = tpl filled once, firstDesc "a fruit"
 GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &entries);

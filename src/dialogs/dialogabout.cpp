@@ -5,6 +5,15 @@
 
 #include "app/appconfig.h"
 #include "app/siteurls.h"
+#include "dict/dictarray.h"
+#include "dict/dictindexsql.h"
+
+#ifndef ZND_VERSION
+#define ZND_VERSION "0"
+#endif
+#ifndef ZND_BUILD_DATE
+#define ZND_BUILD_DATE __DATE__
+#endif
 
 namespace {
 QString linkHtml(const QUrl &url, const QString &text)
@@ -13,6 +22,30 @@ QString linkHtml(const QUrl &url, const QString &text)
         .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
 }
 } // namespace
+
+QString DialogAbout::SourceOf(const QString &dictName)
+{
+    if (dictName.startsWith(QLatin1String("FreeDict")))
+        return tr("FreeDict project, GNU GPL version 2 or later");
+    if (dictName.startsWith(QLatin1String("WordNet")))
+        return tr("Princeton University, WordNet 3.0 licence");
+    if (dictName.startsWith(QLatin1String("CC-CEDICT")))
+        return tr("MDBG, CC BY-SA 4.0");
+    return tr("added by you: see its own source for its licence");
+}
+
+QString DialogAbout::DataSourcesHtml(const QStringList &dictNames)
+{
+    QString html = QStringLiteral("<p><b>%1</b></p><ul style=\"margin-left:10px; -qt-list-indent:0\">")
+                       .arg(tr("Installed data, its sources and licences").toHtmlEscaped());
+    for (const QString &name : dictNames)
+        html += QStringLiteral("<li>%1: %2</li>").arg(name.toHtmlEscaped(), SourceOf(name).toHtmlEscaped());
+    html += QStringLiteral("<li>%1</li></ul>")
+                .arg(tr("The Quran: quran-json 3.1.2 (Uthmani text, Ma Jian's Chinese and Saheeh "
+                        "International's English translations), CC BY-SA 4.0")
+                         .toHtmlEscaped());
+    return html;
+}
 
 QUrl DialogAbout::LinkAddress(Link link)
 {
@@ -32,6 +65,15 @@ DialogAbout::DialogAbout(QWidget *parent)
     const CAppConfig *config = CAppConfig::Instance();
 
     ui->label_8->setText(SiteUrls::websiteBase());
+    ui->label_5->setText(tr("Version %1").arg(QString::fromLatin1(ZND_VERSION)));
+    ui->label_7->setText(tr("Built on %1").arg(QString::fromLatin1(ZND_BUILD_DATE)));
+    ui->label_9->setText(tr("Each dictionary keeps the licence of its source."));
+    QStringList names;
+    if (const CDictIndexSql *index = DictArray::Instance()->Index())
+        for (const DictInfo &d : index->DictList())
+            names << d.name;
+    ui->label_10->setText(DataSourcesHtml(names));
+    ui->label_10->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     ui->label_website->setText(linkHtml(LinkAddress(LinkWebsite), tr("Zindar web site")));
     ui->label_weibo->setText(linkHtml(LinkAddress(LinkSocial), tr("Zindar community")));
     ui->label_lyric->setText(linkHtml(LinkAddress(LinkTeam), tr("The Zindar Dict team")));

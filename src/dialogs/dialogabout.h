@@ -1,6 +1,7 @@
 #pragma once
 // The about box: product, version, build date, the maker's contact lines and links.
 
+#include <QStringList>
 #include <QUrl>
 
 #include "app/moveddialog.h"
@@ -19,6 +20,10 @@ public:
     Ui::DialogAbout *form() const { return ui; }
     // The fixed address each link label opens (under the web site's base URL).
     static QUrl LinkAddress(Link link);
+    // Where an installed dictionary comes from and its licence, by its name.
+    static QString SourceOf(const QString &dictName);
+    // The installed dictionaries and the Quran texts with their sources and licences.
+    static QString DataSourcesHtml(const QStringList &dictNames);
 
 public slots:
     void on_btnClose_clicked();

@@ -2,6 +2,7 @@
 #include "ui_settingdialog.h"
 
 #include "app/appconfig.h"
+#include "app/platform.h"
 #include "net/translator.h"
 
 namespace {
@@ -24,7 +25,8 @@ CSettingDialog::CSettingDialog(QWidget *parent)
                                    QStringLiteral("40"), QStringLiteral("50")});
     ui->cmbHistoryCount->setEditText(QString::number(config->m_nHistoryCount));
 
-    ui->chkStartwithOS->setChecked(config->m_bStartWithOS);
+    // Checked only when the session will really start the program.
+    ui->chkStartwithOS->setChecked(Platform::autostartEnabled());
     ui->chkMini2Tray->setChecked(config->m_bExit2Min);
     // The box reads "Copy the word and result": the opposite of copying only the description.
     ui->chkCopySetting->setChecked(!config->m_bOnlyCopyDesc);

@@ -188,3 +188,35 @@ QString textDirection(const QString &text)
     }
     return QStringLiteral("ltr");
 }
+
+QString autoDirection(const QString &text, const QString &fallback)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'<') { // a tag: its name and attributes are no text
+            const qsizetype end = text.indexOf(u'>', i);
+            if (end < 0)
+                break;
+            i = end;
+            continue;
+        }
+        if (c == u'&') { // a character reference such as &nbsp; or &#1603;
+            const qsizetype end = text.indexOf(u';', i);
+            if (end > i && end - i <= 10) {
+                i = end;
+                continue;
+            }
+        }
+        switch (c.direction()) {
+        case QChar::DirL:
+            return QStringLiteral("ltr");
+        case QChar::DirR:
+        case QChar::DirAL:
+            return QStringLiteral("rtl");
+        default:
+            break;
+        }
+    }
+    return fallback;
+}

@@ -48,3 +48,10 @@ QString &removeArabicDiacritics(QString &text);
 [[nodiscard]] QString trimNonWordChars(const QString &text);
 // "rtl" when the trimmed text ends in an Arabic character, else "ltr".
 [[nodiscard]] QString textDirection(const QString &text);
+
+// Direction of a text as a browser's dir="auto" finds it: "rtl" or "ltr" after its
+// first strongly directional character (Arabic and Hebrew letters are right to left,
+// Latin and Chinese left to right). HTML tags and character references are skipped;
+// a text with no such character (digits, punctuation, empty) gets `fallback`.
+//   "1. a written work" -> "ltr";  "<b>1.</b> كتاب" -> "rtl";  "2024" -> fallback
+[[nodiscard]] QString autoDirection(const QString &text, const QString &fallback = QStringLiteral("ltr"));

@@ -160,10 +160,13 @@ QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int
             continue;
         // Personal words are the user's plain text: shown as typed, never as markup.
         auto field = [&](const QString &s) { return e.personal ? PlainTextToHtml(s) : s; };
+        // Word and description each read in the direction of their own text (an
+        // English sense stays left to right in the Arabic interface).
         html += FillTemplate(tpl, {e.dictName, texts.newWordTitle, field(it.word),
                                    texts.perfectText, field(it.kind), field(it.phonetic),
                                    field(it.synonym), field(it.desc), field(it.comment),
-                                   field(it.example), QString::number(shown.size()), dir, dir});
+                                   field(it.example), QString::number(shown.size()),
+                                   autoDirection(it.word, dir), autoDirection(it.desc, dir)});
         shown.append(it);
     }
     return html;
@@ -221,4 +224,13 @@ QUrl WebSearchUrl(const QString &text, const QString &base)
     QUrl url(base + QStringLiteral("/search"));
     url.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(text)), QUrl::StrictMode);
     return url;
+}
+
+MissedWordStep NextMissedWordStep(const QString &recorded, const QString &word)
+{
+    if (word.isEmpty() || word == recorded)
+        return MissedWordStep::Nothing;
+    if (!recorded.isEmpty() && word.startsWith(recorded))
+        return MissedWordStep::Replace;
+    return MissedWordStep::Record;
 }

@@ -145,3 +145,14 @@ AppLink ParseAppLink(const QUrl &url);
 
 // The web search for a typed text: "<base>/search?q=<text>", the text percent-encoded.
 QUrl WebSearchUrl(const QString &text, const QString &base = QStringLiteral("https://www.google.com"));
+
+// The delay after which a typed word that no dictionary knows counts as missed.
+constexpr int kMissedWordDelayMs = 1000;
+
+// What to do with the notebook when `word` turned out to be missed, given the missed
+// word `recorded` earlier in the same typing (empty when none): record it, replace the
+// recorded one by it (the user extended the word), or nothing (already recorded).
+enum class MissedWordStep { Record, Replace, Nothing };
+//   ("", "qzxvw") -> Record;  ("qzx", "qzxvw") -> Replace;  ("qzxvw", "qzxvw") -> Nothing;
+//   ("qzxvw", "qz") -> Record (a shorter word is another word)
+MissedWordStep NextMissedWordStep(const QString &recorded, const QString &word);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QShowEvent>
+#include <QTextDocumentFragment>
 
 #include "app/appconfig.h"
 
@@ -40,6 +41,26 @@ void QAddwordDialog::SetItem(const DictItem &item)
     ui->le_phonetic->setFocus();
 }
 
+void QAddwordDialog::SetPerfectItem(const DictItem &entry, bool fromMyWord)
+{
+    DictItem shown = entry;
+    if (!fromMyWord) {
+        // Dictionary texts carry markup; the form edits what the user reads.
+        auto plain = [](const QString &html) {
+            return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed();
+        };
+        shown.word = plain(entry.word);
+        shown.phonetic = plain(entry.phonetic);
+        shown.desc = plain(entry.desc);
+        shown.comment = plain(entry.comment);
+        shown.example = plain(entry.example);
+    }
+    m_bPerfect = true;
+    m_bFromMyWord = fromMyWord;
+    m_original = shown;
+    SetItem(shown);
+}
+
 void QAddwordDialog::SetWordLocked(bool locked)
 {
     ui->le_word->setReadOnly(locked);
@@ -71,6 +92,18 @@ void QAddwordDialog::on_btnSave_clicked()
     if (m_item.desc.isEmpty()) {
         showMessage(tr("The Description is Empty!"));
         return;
+    }
+    if (m_bPerfect) {
+        m_perfectResult = CMyWord::Instance()->PerfectWord(m_original, m_bFromMyWord, m_item);
+        if (m_perfectResult == PerfectResult::Failed) {
+            showMessage(tr("The word could not be saved. Your changes are still in the form."));
+            return;
+        }
+        if (m_perfectResult == PerfectResult::Unchanged) {
+            showMessage(tr("Nothing was changed: the word is kept as it was."));
+            reject();
+            return;
+        }
     }
     accept();
 }

@@ -4,6 +4,7 @@
 
 #include "app/moveddialog.h"
 #include "dict/dictdata.h"
+#include "words/myword.h"
 
 namespace Ui { class QAddwordDialog; }
 
@@ -18,6 +19,13 @@ public:
     void SetItem(const DictItem &item);
     // The edited record: after Save the form's texts, every other field as SetItem set it.
     [[nodiscard]] DictItem GetItem() const { return m_item; }
+    // Opens the form on an entry to perfect: a personal word (`fromMyWord`) or a
+    // dictionary entry as a starting point (its markup shown as plain text). Save then
+    // stores the user's version itself (CMyWord::PerfectWord): a save that changes
+    // nothing says so and closes, a failed one says so and stays open.
+    void SetPerfectItem(const DictItem &entry, bool fromMyWord);
+    // What the last Save stored in perfect mode.
+    [[nodiscard]] PerfectResult LastPerfectResult() const { return m_perfectResult; }
     // Keeps the word as it is (the personal-word manager's Modify finds the row by its word).
     void SetWordLocked(bool locked);
 
@@ -34,4 +42,8 @@ protected:
 private:
     Ui::QAddwordDialog *ui;
     DictItem m_item;
+    bool m_bPerfect = false;
+    bool m_bFromMyWord = false;
+    DictItem m_original; // the entry as the form first showed it
+    PerfectResult m_perfectResult = PerfectResult::Unchanged;
 };

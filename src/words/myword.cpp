@@ -100,6 +100,70 @@ void CMyWord::UpdateWord(const DictItem &item)
     stampMyWord();
 }
 
+namespace {
+bool sameTexts(const DictItem &a, const DictItem &b)
+{
+    return a.word == b.word && a.phonetic == b.phonetic && a.desc == b.desc && a.comment == b.comment
+           && a.example == b.example;
+}
+
+// Overwrites the five texts of the row `id`; false when the statement fails or no row has it.
+bool updateRow(qint64 id, const DictItem &item)
+{
+    QSqlQuery q;
+    const QString sql = QStringLiteral(
+        "update myword set word=?,description=?,phonetic=?,comment=?,example=? where id=?");
+    qDebug() << "myword:" << sql << item.word;
+    if (!q.prepare(sql))
+        return false;
+    q.addBindValue(item.word);
+    q.addBindValue(item.desc);
+    q.addBindValue(item.phonetic);
+    q.addBindValue(item.comment);
+    q.addBindValue(item.example);
+    q.addBindValue(id);
+    if (!q.exec()) {
+        qDebug() << "DB Write failed:" << sql << q.lastError().text();
+        return false;
+    }
+    return q.numRowsAffected() > 0;
+}
+} // namespace
+
+PerfectResult CMyWord::PerfectWord(const DictItem &original, bool fromMyWord, const DictItem &edited)
+{
+    if (edited.word.isEmpty())
+        return PerfectResult::Failed;
+    if (sameTexts(original, edited))
+        return PerfectResult::Unchanged;
+    QVector<DictItem> rows;
+    qint64 id = 0;
+    if (fromMyWord) {
+        FindWords(original.word, true, rows);
+        for (const DictItem &r : std::as_const(rows))
+            if (r.id == original.id)
+                id = r.id;
+        if (id == 0 && !rows.isEmpty())
+            id = rows.first().id;
+        if (id == 0)
+            return PerfectResult::Failed;
+    } else {
+        FindWords(edited.word, true, rows);
+        if (rows.isEmpty()) {
+            if (AddWord(edited) <= 0)
+                return PerfectResult::Failed;
+            return PerfectResult::Added;
+        }
+        if (sameTexts(rows.first(), edited))
+            return PerfectResult::Unchanged;
+        id = rows.first().id;
+    }
+    const bool ok = updateRow(id, edited);
+    if (ok)
+        stampMyWord();
+    return ok ? PerfectResult::Updated : PerfectResult::Failed;
+}
+
 void CMyWord::DeleteWord(int id)
 {
     QSqlQuery q;

@@ -9,6 +9,9 @@
 
 #include "dict/dictdata.h"
 
+// What storing the user's version of a word did.
+enum class PerfectResult { Added, Updated, Unchanged, Failed };
+
 class CMyWord
 {
 public:
@@ -22,6 +25,16 @@ public:
     // Overwrites description, phonetic, comment and example of the row(s) with the
     // item's word; never inserts. Stamps.
     void UpdateWord(const DictItem &item);
+    // Stores the user's version `edited` of the entry `original` (the form's five texts:
+    // word, phonetic, description, comment, example):
+    //  - nothing differs from `original`: Unchanged, nothing is written;
+    //  - `original` is a personal word (`fromMyWord`): its row (by id, else by word) is
+    //    updated, the word included: Updated;
+    //  - a dictionary entry: the personal word of the edited word is updated when one
+    //    exists (Unchanged when it already reads so), otherwise added: Added;
+    //  - a write that fails or finds no row: Failed.
+    // Stamps when it writes.
+    PerfectResult PerfectWord(const DictItem &original, bool fromMyWord, const DictItem &edited);
     // Deletes the row with that id. Stamps.
     void DeleteWord(int id);
     // Appends every row to `out`, newest first. Returns 0.

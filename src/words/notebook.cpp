@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,6 +32,66 @@ bool insertRow(QSqlQuery &q, const NotebookItem &item, bool withIdxid)
 }
 } // namespace
 
+QString NotebookPlainText(const QString &html)
+{
+    static const QRegularExpression breaks(
+        QStringLiteral("<\\s*(br|/p|/div|/li|/tr|p|div|li|tr)\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression refs(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
+    QString t = html;
+    t.replace(u'\x1', u' ');
+    t.replace(breaks, QStringLiteral("\x1"));
+    t.replace(u'\n', u'\x1');
+    t.remove(tags);
+    // Character references, decoded after the tags are gone so that "&lt;b&gt;" stays text.
+    QString decoded;
+    qsizetype last = 0;
+    for (auto it = refs.globalMatch(t); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        decoded += QStringView(t).mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1);
+        QString c;
+        if (name.startsWith(u'#')) {
+            bool ok = false;
+            const uint code = (name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X'))
+                ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
+                c = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+        } else if (name == QLatin1String("amp")) {
+            c = QStringLiteral("&");
+        } else if (name == QLatin1String("lt")) {
+            c = QStringLiteral("<");
+        } else if (name == QLatin1String("gt")) {
+            c = QStringLiteral(">");
+        } else if (name == QLatin1String("quot")) {
+            c = QStringLiteral("\"");
+        } else if (name == QLatin1String("apos")) {
+            c = QStringLiteral("'");
+        } else if (name == QLatin1String("nbsp")) {
+            c = QStringLiteral(" ");
+        }
+        decoded += c.isNull() ? m.captured(0) : c;
+        last = m.capturedEnd();
+    }
+    decoded += QStringView(t).mid(last);
+
+    // Breaks become separators, except at either end or after a sentence's punctuation.
+    QString out;
+    const QStringList parts = decoded.split(u'\x1');
+    for (const QString &part : parts) {
+        const QString p = part.simplified();
+        if (p.isEmpty())
+            continue;
+        if (!out.isEmpty()) {
+            const QChar end = out.back();
+            out += (end == u'.' || end == u';' || end == u':' || end == u',' || end == u'!' || end == u'?')
+                ? QStringLiteral(" ") : QStringLiteral("; ");
+        }
+        out += p;
+    }
+    return out;
+}
+
 CNotebook *CNotebook::Instance()
 {
     static CNotebook *instance = new CNotebook;
@@ -58,6 +119,7 @@ int CNotebook::AddItem(NotebookItem &item)
 {
     if (item.word.isEmpty())
         return 0;
+    item.desc = NotebookPlainText(item.desc);
     QSqlQuery q;
     q.prepare(QStringLiteral("select word,idxid from notebook where type=%1 and word=?").arg(item.type));
     q.addBindValue(item.word);

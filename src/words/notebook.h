@@ -23,6 +23,13 @@ struct NotebookItem
     QString desc;
 };
 
+// A description as the notebook keeps and shows it: plain text on one line. Tags
+// go, line and paragraph breaks become "; " (a space after a sentence's own
+// punctuation), character references are decoded and blanks simplified.
+//   "scroll<br>a roll of parchment" -> "scroll; a roll of parchment"
+//   "<b>1.</b> a&nbsp;book<br>2. a volume" -> "1. a book; 2. a volume"
+QString NotebookPlainText(const QString &html);
+
 class CNotebook
 {
 public:
@@ -36,6 +43,7 @@ public:
     virtual void DeleteType(int type);
     // Adds a row unless one of the same type and word exists. Returns the new row's
     // id, or 0 when nothing was added (empty word, duplicate). Stamps unless type 1.
+    // The description is kept as plain text (NotebookPlainText, also in `item`).
     virtual int AddItem(NotebookItem &item);
     // Replaces `out` with the rows of `type`, newest first; with type 0 every row
     // except search history, oldest first (the upload order). Returns 0.

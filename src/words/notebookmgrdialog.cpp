@@ -1,10 +1,32 @@
 #include "words/notebookmgrdialog.h"
 #include "ui_notebookmgrdialog.h"
 
+#include <QMessageBox>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 
 #include "app/appconfig.h"
 #include "app/tablesetup.h"
+#include "dict/scrambler.h"
+
+namespace {
+// Lays each cell out in the direction of its own text, so that an English sense reads
+// "1. a written work" in the Arabic interface too.
+class AutoDirectionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString fallback = option->direction == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr");
+        option->direction = autoDirection(option->text, fallback) == QLatin1String("rtl") ? Qt::RightToLeft
+                                                                                          : Qt::LeftToRight;
+    }
+};
+} // namespace
 
 CNotebookMgrDialog::CNotebookMgrDialog(QWidget *parent)
     : CMovedDialog(parent)
@@ -16,6 +38,11 @@ CNotebookMgrDialog::CNotebookMgrDialog(QWidget *parent)
 
     // The two columns share the dialog's width, a little more than the table's.
     SetUpListTable(ui->twWords, {tr("Word"), tr("Description")}, true);
+    ui->twWords->setItemDelegate(new AutoDirectionDelegate(ui->twWords));
+    connect(ui->twWords, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (row >= 0 && row < m_vecItems.size())
+            emit wordActivated(m_vecItems.at(row).word);
+    });
     ShowList(0);
 
     setLayoutDirection(LanguageDirection(CAppConfig::Instance()->m_nLang));
@@ -33,7 +60,8 @@ void CNotebookMgrDialog::ShowList(int row)
     table->setRowCount(int(m_vecItems.size()));
     for (int i = 0; i < m_vecItems.size(); ++i) {
         auto *word = new QTableWidgetItem(m_vecItems[i].word);
-        auto *desc = new QTableWidgetItem(m_vecItems[i].desc);
+        // Rows stored before descriptions were kept as plain text still carry markup.
+        auto *desc = new QTableWidgetItem(NotebookPlainText(m_vecItems[i].desc));
         word->setFlags(word->flags() & ~Qt::ItemIsEditable);
         desc->setFlags(desc->flags() & ~Qt::ItemIsEditable);
         table->setItem(i, 0, word);
@@ -92,6 +120,16 @@ void CNotebookMgrDialog::on_btnDelete_clicked()
 void CNotebookMgrDialog::on_btnClear_clicked()
 {
     if (!HasCurrentRow())
+        return;
+    const QString kind = ui->rad_history->isChecked() ? ui->rad_history->text()
+                         : ui->rad_newword->isChecked() ? ui->rad_newword->text()
+                                                        : ui->rad_missed->text();
+    QMessageBox ask(QMessageBox::Question, tr("Clear All"),
+                    tr("Delete every word of \"%1\"? This cannot be undone.")
+                        .arg(kind),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() != QMessageBox::Yes)
         return;
     if (ui->rad_history->isChecked())
         CSearchHistory::Instance()->ClearHistory();

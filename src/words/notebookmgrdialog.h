@@ -18,6 +18,10 @@ public:
 
     Ui::CNotebookMgrDialog *form() const { return ui; }
 
+signals:
+    // A row was double-clicked: the main window looks its word up.
+    void wordActivated(const QString &word);
+
 public slots:
     void on_rad_history_clicked(bool checked);
     void on_rad_newword_clicked(bool checked);

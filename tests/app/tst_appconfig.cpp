@@ -1,3 +1,4 @@
+#include <QLocale>
 #include <QSettings>
 
 #include "common/zndtest.h"
@@ -25,6 +26,10 @@ private slots:
     void deviceId_data();
     void deviceId();
     void dataPathOverride();
+    void languageForLocale_data();
+    void languageForLocale();
+    void autostartEntryEnabled_data();
+    void autostartEntryEnabled();
 };
 
 // Runs first: the store is empty (the test home is new).
@@ -32,7 +37,7 @@ void TestAppConfig::firstStartDefaults()
 {
     QVERIFY(store().allKeys().isEmpty());
     CAppConfig *c = CAppConfig::Instance();
-    QCOMPARE(c->m_nLang, 1);
+    QCOMPARE(c->m_nLang, CAppConfig::LanguageForLocale(QLocale::system().name()));
     QCOMPARE(c->m_nSkin, 0);
     QVERIFY(c->m_bClipboardGetWord);
     QVERIFY(!c->m_bOnlyCopyDesc);
@@ -40,7 +45,7 @@ void TestAppConfig::firstStartDefaults()
     QCOMPARE(c->m_nVersion, 2);
     QCOMPARE(c->m_nDictVer, 1);
     QVERIFY(!c->m_bExit2Min);
-    QVERIFY(c->m_bStartWithOS);
+    QVERIFY(!c->m_bStartWithOS); // no autostart entry yet: not started with the system
     QVERIFY(c->m_bActiveCloud && c->m_bSearchOnInternet && c->m_bAcceptTask);
     QCOMPARE(c->m_dtSyncNotebook, QDateTime(QDate(2012, 1, 1), QTime(0, 0)));
     QCOMPARE(c->m_dtSyncMyWord, QDateTime(QDate(2012, 1, 1), QTime(0, 0)));
@@ -173,6 +178,18 @@ void TestAppConfig::startWithOsEntry()
     QVERIFY(off.open(QIODevice::ReadOnly));
     const QString offText = QString::fromUtf8(off.readAll());
     QVERIFY(offText.contains(QStringLiteral("Hidden=true")));
+    // What is stored gives way to what the session will do.
+    c->m_bSaved = false;
+    c->Save();
+    c->Load();
+    QVERIFY(!c->m_bStartWithOS);
+    c->SetStartWithOS(true);
+    c->Save();
+    c->Load();
+    QVERIFY(c->m_bStartWithOS);
+    QFile::remove(Platform::autostartEntryPath());
+    c->Load();
+    QVERIFY(!c->m_bStartWithOS);
     QVERIFY(QFileInfo(Platform::autostartEntryPath()).absolutePath().startsWith(ZndTest::isolatedHome()));
 }
 
@@ -203,6 +220,52 @@ void TestAppConfig::dataPathOverride()
     qputenv("ZNDDICT_DATA", "/tmp/some where/data");
     QCOMPARE(c->GetDataPath(), QStringLiteral("/tmp/some where/data"));
     qunsetenv("ZNDDICT_DATA");
+}
+
+void TestAppConfig::languageForLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("lang");
+    QTest::newRow("Arabic") << "ar" << int(LangArabic);
+    QTest::newRow("Arabic, Egypt") << "ar_EG" << int(LangArabic);
+    QTest::newRow("Arabic, BCP 47 form") << "ar-SA" << int(LangArabic);
+    QTest::newRow("Chinese, China") << "zh_CN" << int(LangChinese);
+    QTest::newRow("Chinese, Taiwan") << "zh_TW" << int(LangChinese);
+    QTest::newRow("English") << "en_US" << int(LangEnglish);
+    QTest::newRow("French: English") << "fr_FR" << int(LangEnglish);
+    QTest::newRow("C locale: English") << "C" << int(LangEnglish);
+    QTest::newRow("empty: English") << "" << int(LangEnglish);
+    QTest::newRow("not a prefix match") << "arn_CL" << int(LangEnglish);
+}
+
+void TestAppConfig::languageForLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, lang);
+    QCOMPARE(CAppConfig::LanguageForLocale(locale), lang);
+}
+
+void TestAppConfig::autostartEntryEnabled_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    const QString head = QStringLiteral("[Desktop Entry]\nType=Application\nExec=/opt/ZNDDict\n");
+    QTest::newRow("plain entry") << head << true;
+    QTest::newRow("enabled for GNOME") << head + "X-GNOME-Autostart-enabled=true\n" << true;
+    QTest::newRow("hidden: deleted") << head + "Hidden=true\n" << false;
+    QTest::newRow("hidden, other case") << head + "Hidden = True\n" << false;
+    QTest::newRow("switched off for GNOME") << head + "X-GNOME-Autostart-enabled=false\n" << false;
+    QTest::newRow("hidden=false") << head + "Hidden=false\n" << true;
+    QTest::newRow("key of another group") << head + "[Desktop Action x]\nHidden=true\n" << true;
+    QTest::newRow("no desktop entry") << QStringLiteral("Exec=/opt/ZNDDict\n") << false;
+    QTest::newRow("empty file") << QString() << false;
+}
+
+void TestAppConfig::autostartEntryEnabled()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    QCOMPARE(Platform::autostartEntryEnabled(text), enabled);
 }
 
 ZND_TEST_GUILESS_MAIN(TestAppConfig)

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMouseEvent>
 #include <QProcess>
@@ -24,6 +25,7 @@ private slots:
     void homePageShown();
     void secondInstanceExits();
     void killedInstanceDoesNotBlock();
+    void secondStartAsksToShow(); // last: this process keeps the instance from here on
 
 private:
     QTemporaryDir m_data;
@@ -204,6 +206,30 @@ void TestMainWindow::killedInstanceDoesNotBlock()
     if (!next.waitForFinished(10000))
         next.kill();
     next.waitForFinished(5000);
+}
+
+// A second start tells the running instance to show its window, then ends with 0.
+void TestMainWindow::secondStartAsksToShow()
+{
+    QVERIFY(Platform::EnsureSingleInstance());
+    QVERIFY(Platform::instanceListener());
+    QSignalSpy shown(Platform::instanceListener(), &Platform::InstanceListener::showRequested);
+    QProcess second;
+    second.setProcessEnvironment(programEnv());
+    second.start(programPath());
+    QVERIFY(second.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 20000);
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+
+    // Whatever else reaches the socket is ignored.
+    QLocalSocket other;
+    other.connectToServer(Platform::instanceSocketPath());
+    QVERIFY(other.waitForConnected(2000));
+    other.write("hide\nshow-not\n");
+    QVERIFY(other.waitForBytesWritten(2000));
+    QTest::qWait(200);
+    QCOMPARE(shown.size(), 1);
 }
 
 ZND_TEST_MAIN(TestMainWindow)

@@ -8,6 +8,8 @@ class TestBalloonPlacement : public QObject
 private slots:
     void place_data();
     void place();
+    void tallBalloon_data();
+    void tallBalloon();
 };
 
 void TestBalloonPlacement::place_data()
@@ -77,6 +79,42 @@ void TestBalloonPlacement::place()
     QVERIFY(qAbs(tipY - point.y()) <= 1);
     if (g.pos.x() != screen.left() + 2 && g.pos.x() != screen.right() - size.width() - 2)
         QVERIFY2(qAbs(tipX - point.x()) <= 1, qPrintable(QString::number(tipX)));
+}
+
+// A balloon taller than the room on either side of the point goes where there is
+// more room and slides onto the screen: its top (title, close button) always shows.
+void TestBalloonPlacement::tallBalloon_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<int>("height"); // the size hint's height before the margins
+    QTest::addColumn<bool>("arrowTop");
+    QTest::addColumn<int>("y");
+    const int capped = MaxBalloonBodyHeight(QRect(0, 0, 1280, 900), 24); // 872
+    QTest::newRow("capped body, point in the upper half: below, pushed up")
+        << QPoint(600, 300) << capped << true << 4;
+    QTest::newRow("capped body, point in the lower half: above, held at the top")
+        << QPoint(600, 700) << capped << false << 0;
+    QTest::newRow("fits above only") << QPoint(600, 800) << 500 << false << 276;
+    QTest::newRow("fits below only") << QPoint(600, 50) << 500 << true << 50;
+    QTest::newRow("taller than the screen: the top edge wins") << QPoint(600, 450) << 1070 << true << 0;
+}
+
+void TestBalloonPlacement::tallBalloon()
+{
+    QFETCH(QPoint, point);
+    QFETCH(int, height);
+    QFETCH(bool, arrowTop);
+    QFETCH(int, y);
+    const QRect screen(0, 0, 1280, 900);
+    const BalloonSide side = ChooseBalloonSide(point, screen, QSize(300, height));
+    QCOMPARE(side.arrowTop, arrowTop);
+    const QSize size(308, height + 24);
+    const BalloonGeometry g = PlaceBalloon(point, screen, side, size);
+    QCOMPARE(g.pos.y(), y);
+    if (size.height() <= screen.height())
+        QVERIFY(screen.contains(QRect(g.pos, size)));
+    QCOMPARE(MaxBalloonBodyHeight(QRect(0, 0, 1280, 900), 60), 836);
+    QCOMPARE(MaxBalloonBodyHeight(QRect(0, 0, 100, 50), 60), 0);
 }
 
 ZND_TEST_GUILESS_MAIN(TestBalloonPlacement)

@@ -115,7 +115,7 @@ void TestClipCapture::capture_data()
     QTest::newRow("Apple: both dictionaries in order, markup kept")
         << QStringLiteral("Apple") << true
         << QStringList{"Oxford", "apple", "<i>a fruit</i>", "pome", "Collins", "pomme"}
-        << QStringLiteral("pomme");
+        << QStringLiteral("a fruit"); // the first meaning shown, as plain text
     QTest::newRow("blanks and capitals") << QStringLiteral("  BANANA\n") << true
                                          << QStringList{"banana", "yellow fruit"}
                                          << QStringLiteral("yellow fruit");

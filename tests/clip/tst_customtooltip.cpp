@@ -3,6 +3,8 @@
 #include <QBitmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "common/zndtest.h"
 #include "clip/customtooltip.h"
@@ -17,6 +19,7 @@ private slots:
     void closesOnClickAndButton();
     void cornerShape();
     void timerWaitsForPointer();
+    void tallContentFitsTheScreen();
 
 private:
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -135,6 +138,38 @@ void TestCustomToolTip::timerWaitsForPointer()
     QCustomToolTip::ShowTip(QStringLiteral("T"), QStringLiteral("text"), QPoint(100, 100), 100);
     tip = QCustomToolTip::Current();
     QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 2000);
+}
+
+// A word with long entries ("book") gives content taller than the screen: the balloon
+// stays on it with its title and close button, and its body scrolls to the rest.
+void TestCustomToolTip::tallContentFitsTheScreen()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QString text;
+    for (int i = 0; i < 120; ++i)
+        text += QStringLiteral("<div>%1. a written work or composition that has been published</div>").arg(i);
+    text += QStringLiteral("<div>the last line</div>");
+    for (const QPoint at : {QPoint(300, 100), QPoint(300, screen.center().y()), QPoint(700, 780)}) {
+        QCustomToolTip::ShowTip(QStringLiteral("<b>Zindar Dict</b>"), text, at, 0);
+        QCustomToolTip *tip = QCustomToolTip::Current();
+        QVERIFY(tip);
+        QVERIFY(QTest::qWaitForWindowExposed(tip));
+        const QRect g = tip->geometry();
+        QVERIFY2(screen.contains(g), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+        auto *close = tip->findChild<QPushButton *>(QStringLiteral("btnTipClose"));
+        QVERIFY(close && close->isVisible());
+        QVERIFY(tip->mask().contains(close->geometry().center()));
+        QScrollBar *bar = tip->body()->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->maximum() > 0);
+        flushDeletes();
+    }
+    // A short text gets no scroll bar and keeps its natural height.
+    QCustomToolTip::ShowTip(QStringLiteral("T"), QStringLiteral("a fruit"), QPoint(100, 100), 0);
+    QVERIFY(QTest::qWaitForWindowExposed(QCustomToolTip::Current()));
+    QVERIFY(!QCustomToolTip::Current()->body()->verticalScrollBar()->isVisible());
+    QVERIFY(QCustomToolTip::Current()->height() < 120);
 }
 
 ZND_TEST_MAIN(TestCustomToolTip)

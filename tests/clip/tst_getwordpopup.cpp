@@ -49,34 +49,34 @@ void TestGetwordPopup::build_data()
 {
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<QString>("html");
-    QTest::addColumn<QString>("lastDesc");
+    QTest::addColumn<QString>("firstDesc");
 
     const QString w = QStringLiteral("w");
     Entries eight;
     for (int i = 0; i < 8; ++i)
         eight << entry(w, QString::number(i));
-    QTest::newRow("eight entries show the first six, desc of the seventh")
+    QTest::newRow("eight entries show the first six, desc of the first")
         << eight << QStringLiteral("[D|w|0|][D|w|1|][D|w|2|][D|w|3|][D|w|4|][D|w|5|]")
-        << QStringLiteral("6");
+        << QStringLiteral("0");
 
     Entries gaps = eight;
     gaps[0].desc.clear();
     gaps[3].word.clear();
     QTest::newRow("skipped entries still use up positions 0..5")
-        << gaps << QStringLiteral("[D|w|1|][D|w|2|][D|w|4|][D|w|5|]") << QStringLiteral("6");
+        << gaps << QStringLiteral("[D|w|1|][D|w|2|][D|w|4|][D|w|5|]") << QStringLiteral("1");
 
-    QTest::newRow("fewer than six: all, desc of the last")
+    QTest::newRow("fewer than six: all, desc of the first")
         << Entries{entry(QStringLiteral("apple"), QStringLiteral("a fruit"), QStringLiteral("c"),
                          QStringLiteral("Oxford")),
                    entry(QStringLiteral("apple"), QStringLiteral("pomme"), {}, QStringLiteral("Collins"))}
-        << QStringLiteral("[Oxford|apple|a fruit|c][Collins|apple|pomme|]") << QStringLiteral("pomme");
+        << QStringLiteral("[Oxford|apple|a fruit|c][Collins|apple|pomme|]") << QStringLiteral("a fruit");
 
     QTest::newRow("all without description: nothing shown")
         << Entries{entry(w, {}), entry(w, {})} << QString() << QString();
 
-    QTest::newRow("last entry skipped: its empty desc is recorded")
-        << Entries{entry(w, QStringLiteral("one")), entry(w, {})} << QStringLiteral("[D|w|one|]")
-        << QString();
+    QTest::newRow("first entry without description: the first shown one is recorded")
+        << Entries{entry(w, {}), entry(w, QStringLiteral("one"))} << QStringLiteral("[D|w|one|]")
+        << QStringLiteral("one");
 
     QTest::newRow("markup kept, markers in texts not filled again")
         << Entries{entry(QStringLiteral("%2"), QStringLiteral("<b>50%1</b> off"), QStringLiteral("%3"),
@@ -88,10 +88,10 @@ void TestGetwordPopup::build()
 {
     QFETCH(Entries, entries);
     QFETCH(QString, html);
-    QFETCH(QString, lastDesc);
+    QFETCH(QString, firstDesc);
     const GetwordPopup popup = BuildGetwordPopup(QStringLiteral("[%1|%2|%3|%4]"), entries);
     QCOMPARE(popup.html, html);
-    QCOMPARE(popup.lastDesc, lastDesc);
+    QCOMPARE(popup.firstDesc, firstDesc);
     QCOMPARE(popup.shown, int(html.count(QLatin1Char('['))));
 }
 
@@ -101,7 +101,7 @@ void TestGetwordPopup::shippedTemplate()
     QFile f(CAppConfig::GetwordTemplatePath(0));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString tpl = QString::fromUtf8(f.readAll());
-    for (const char *marker : {"%1", "%2", "%3", "%4"})
+    for (const char *marker : {"%1", "%2", "%3", "%4", "%5", "%6"})
         QCOMPARE(tpl.count(QLatin1String(marker)), 1);
     QCOMPARE(tpl.count(QChar(0x2605)), 1);
     const QString filled = BuildGetwordPopup(tpl, {entry(QStringLiteral("apple"), QStringLiteral("a fruit"),
@@ -110,8 +110,12 @@ void TestGetwordPopup::shippedTemplate()
     QVERIFY(filled.indexOf(QLatin1String("Oxford")) < filled.indexOf(QLatin1String("apple")));
     QVERIFY(filled.indexOf(QLatin1String("apple")) < filled.indexOf(QLatin1String("a fruit")));
     QVERIFY(filled.indexOf(QLatin1String("a fruit")) < filled.indexOf(QLatin1String("note")));
-    for (const char *marker : {"%1", "%2", "%3", "%4"})
+    for (const char *marker : {"%1", "%2", "%3", "%4", "%5", "%6"})
         QVERIFY(!filled.contains(QLatin1String(marker)));
+    // An English sense reads left to right beside an Arabic word, in any interface.
+    const QString mixed = BuildGetwordPopup(tpl, {entry(QStringLiteral("كتاب"), QStringLiteral("1. a book (a written work)"))}).html;
+    QVERIFY2(mixed.contains(QLatin1String("<div dir=\"rtl\"><font color")), qPrintable(mixed));
+    QVERIFY2(mixed.contains(QLatin1String("<div dir=\"ltr\"><font size=\"4\" color=\"#5F5F5F\">1. a book")), qPrintable(mixed));
 }
 
 ZND_TEST_GUILESS_MAIN(TestGetwordPopup)

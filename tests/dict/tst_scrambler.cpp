@@ -29,6 +29,8 @@ private slots:
     void trim();
     void direction_data();
     void direction();
+    void autoDirection_data();
+    void autoDirection();
 };
 
 void TestScrambler::keyZeroLeavesEverything_data()
@@ -263,6 +265,33 @@ void TestScrambler::direction()
     QFETCH(QString, text);
     QFETCH(QString, dir);
     QCOMPARE(textDirection(text), dir);
+}
+
+// Each description takes the direction of its own text, whatever the interface's.
+void TestScrambler::autoDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("dir");
+    const QString rtl = QStringLiteral("rtl"), ltr = QStringLiteral("ltr");
+    QTest::newRow("english sense after its number") << QStringLiteral("1. a written work (together)") << ltr;
+    QTest::newRow("arabic sense after its number") << QStringLiteral("1. كتاب") << rtl;
+    QTest::newRow("arabic first, english after") << QStringLiteral("كتاب book") << rtl;
+    QTest::newRow("english first, arabic after") << QStringLiteral("book كتاب") << ltr;
+    QTest::newRow("chinese reads left to right") << QStringLiteral("书") << ltr;
+    QTest::newRow("tag names are no text") << QStringLiteral("<b class=x>1.</b> كتاب") << rtl;
+    QTest::newRow("entities are no text") << QStringLiteral("&nbsp;&amp; قلم") << rtl;
+    QTest::newRow("an ampersand alone is punctuation") << QStringLiteral("& pen") << ltr;
+    QTest::newRow("hebrew") << QStringLiteral("ספר") << rtl;
+    QTest::newRow("digits only: the fallback") << QStringLiteral("2024 - 5") << QStringLiteral("fallback");
+    QTest::newRow("empty: the fallback") << QString() << QStringLiteral("fallback");
+    QTest::newRow("unclosed tag: the fallback") << QStringLiteral("<b book") << QStringLiteral("fallback");
+}
+
+void TestScrambler::autoDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, dir);
+    QCOMPARE(::autoDirection(text, QStringLiteral("fallback")), dir);
 }
 
 ZND_TEST_GUILESS_MAIN(TestScrambler)

@@ -52,6 +52,8 @@ class TestLookupRules : public QObject
 {
     Q_OBJECT
 private slots:
+    void missedWordStep_data();
+    void missedWordStep();
     void normalise_data();
     void normalise();
     void buildRows_data();
@@ -189,25 +191,43 @@ void TestLookupRules::renderDirection_data()
 {
     QTest::addColumn<int>("lang");
     QTest::addColumn<QString>("tplPath");
-    QTest::addColumn<QString>("dir");
-    QTest::newRow("Arabic") << int(LangArabic) << ":/skin/blue/result_item_ar" << "rtl";
-    QTest::newRow("Chinese") << int(LangChinese) << ":/skin/blue/result_item" << "ltr";
-    QTest::newRow("English") << int(LangEnglish) << ":/skin/blue/result_item" << "ltr";
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<QString>("wordDir");
+    QTest::addColumn<QString>("descDir");
+    const QString ar = QStringLiteral(":/skin/blue/result_item_ar"), other = QStringLiteral(":/skin/blue/result_item");
+    // Each text takes its own direction; only a text without letters follows the interface.
+    QTest::newRow("Arabic interface, English sense")
+        << int(LangArabic) << ar << "book" << "1. a written work (together)" << "ltr" << "ltr";
+    QTest::newRow("Arabic interface, Arabic entry")
+        << int(LangArabic) << ar << "كتاب" << "<b>1.</b> سفر" << "rtl" << "rtl";
+    QTest::newRow("Arabic interface, Arabic word with English sense")
+        << int(LangArabic) << ar << "كتاب" << "book" << "rtl" << "ltr";
+    QTest::newRow("English interface, Arabic sense")
+        << int(LangEnglish) << other << "book" << "كتاب" << "ltr" << "rtl";
+    QTest::newRow("Chinese interface, Chinese entry")
+        << int(LangChinese) << other << "书" << "book" << "ltr" << "ltr";
+    QTest::newRow("no letters: the interface's direction")
+        << int(LangArabic) << ar << "123" << "(2)" << "rtl" << "rtl";
 }
 
 void TestLookupRules::renderDirection()
 {
     QFETCH(int, lang);
     QFETCH(QString, tplPath);
-    QFETCH(QString, dir);
+    QFETCH(QString, word);
+    QFETCH(QString, desc);
+    QFETCH(QString, wordDir);
+    QFETCH(QString, descDir);
     QCOMPARE(CAppConfig::ResultItemTemplatePath(lang), tplPath);
     QVector<DictItem> shown;
-    const QString html = RenderEntries(resource(tplPath), {PageEntry{QStringLiteral("D"), entry(QStringLiteral("w"), QStringLiteral("d")), false}},
+    const QString html = RenderEntries(resource(tplPath), {PageEntry{QStringLiteral("D"), entry(word, desc), false}},
                                        lang, PageTexts{}, shown);
-    const QRegularExpression word(QStringLiteral("class=word dir='?%1'?>").arg(dir));
-    const QRegularExpression desc(QStringLiteral("class=desc dir='?%1'?>d<").arg(dir));
-    QVERIFY2(word.match(html).hasMatch(), qPrintable(html));
-    QVERIFY2(desc.match(html).hasMatch(), qPrintable(html));
+    const QRegularExpression wordRe(QStringLiteral("class=word dir='?%1'?>").arg(wordDir));
+    const QRegularExpression descRe(QStringLiteral("class=desc dir='?%1'?>%2<")
+                                        .arg(descDir, QRegularExpression::escape(desc)));
+    QVERIFY2(wordRe.match(html).hasMatch(), qPrintable(html));
+    QVERIFY2(descRe.match(html).hasMatch(), qPrintable(html));
 }
 
 void TestLookupRules::renderEscapesPersonalWords()
@@ -424,6 +444,30 @@ void TestLookupRules::historyWords()
             expected << item.word;
     }
     QCOMPARE(HistoryWordsToShow(history, historyCount), expected);
+}
+
+Q_DECLARE_METATYPE(MissedWordStep)
+
+void TestLookupRules::missedWordStep_data()
+{
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<MissedWordStep>("step");
+    QTest::newRow("first missed word") << "" << "qzxvw" << MissedWordStep::Record;
+    QTest::newRow("extended after a pause") << "qzx" << "qzxvw" << MissedWordStep::Replace;
+    QTest::newRow("same word again") << "qzxvw" << "qzxvw" << MissedWordStep::Nothing;
+    QTest::newRow("shortened: another word") << "qzxvw" << "qz" << MissedWordStep::Record;
+    QTest::newRow("a different word") << "qzx" << "blorp" << MissedWordStep::Record;
+    QTest::newRow("empty text") << "qzx" << "" << MissedWordStep::Nothing;
+    QTest::newRow("arabic extended") << "كتبز" << "كتبزو" << MissedWordStep::Replace;
+}
+
+void TestLookupRules::missedWordStep()
+{
+    QFETCH(QString, recorded);
+    QFETCH(QString, word);
+    QFETCH(MissedWordStep, step);
+    QCOMPARE(NextMissedWordStep(recorded, word), step);
 }
 
 ZND_TEST_GUILESS_MAIN(TestLookupRules)

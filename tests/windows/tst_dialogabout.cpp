@@ -1,4 +1,5 @@
 // The about box: each link label opens its own fixed address and the box stays open.
+#include <QDate>
 #include <QDesktopServices>
 #include <QLabel>
 
@@ -17,6 +18,7 @@ private slots:
     void linksOpenTheirOwnAddress_data();
     void linksOpenTheirOwnAddress();
     void deviceIdHiddenAndDirection();
+    void buildAndDataSources();
 
 private:
     UrlCatcher m_catcher;
@@ -73,6 +75,22 @@ void TestDialogAbout::deviceIdHiddenAndDirection()
     for (auto l : {DialogAbout::LinkWebsite, DialogAbout::LinkSocial, DialogAbout::LinkTeam})
         distinct << DialogAbout::LinkAddress(l);
     QCOMPARE(distinct.size(), 3);
+}
+
+// The box names this build and the data with their sources and licences.
+void TestDialogAbout::buildAndDataSources()
+{
+    DialogAbout dlg;
+    QVERIFY(!dlg.form()->label_5->text().contains(QLatin1String("2.5")));
+    QVERIFY(dlg.form()->label_5->text().contains(QString::fromLatin1(ZND_TEST_VERSION)));
+    QVERIFY(dlg.form()->label_7->text().contains(QString::number(QDate::currentDate().year())));
+    const QString sources = DialogAbout::DataSourcesHtml(
+        {QStringLiteral("FreeDict AR-EN"), QStringLiteral("WordNet 3.0"), QStringLiteral("CC-CEDICT"),
+         QStringLiteral("My <own> dict")});
+    for (const char *text : {"FreeDict AR-EN: FreeDict project, GNU GPL", "WordNet 3.0: Princeton University",
+                             "CC-CEDICT: MDBG, CC BY-SA 4.0", "My &lt;own&gt; dict: added by you", "The Quran"})
+        QVERIFY2(sources.contains(QLatin1String(text)), text);
+    QVERIFY(!dlg.form()->label_9->text().contains(QLatin1String("All rights reserved")));
 }
 
 ZND_TEST_MAIN(TestDialogAbout)

@@ -145,7 +145,12 @@ void TestSettingDialog::cancelChangesNothing()
 void TestSettingDialog::startWithSystemWritesAutostart()
 {
     QFile::remove(Platform::autostartEntryPath());
-    cfg()->m_bStartWithOS = false;
+    // The box shows what the session will do, not what was stored: the entry is gone.
+    cfg()->m_bStartWithOS = true;
+    {
+        CSettingDialog stale;
+        QVERIFY(!stale.form()->chkStartwithOS->isChecked());
+    }
     CSettingDialog dlg;
     dlg.form()->chkStartwithOS->setChecked(true);
     dlg.form()->btnSave->click();
@@ -153,6 +158,8 @@ void TestSettingDialog::startWithSystemWritesAutostart()
     QFile entry(Platform::autostartEntryPath());
     QVERIFY(entry.open(QIODevice::ReadOnly));
     QVERIFY(entry.readAll().contains("ZNDDict"));
+    CSettingDialog on;
+    QVERIFY(on.form()->chkStartwithOS->isChecked());
 }
 
 void TestSettingDialog::arabicIsRightToLeft()

@@ -1,6 +1,8 @@
 // The add/perfect word form, the notebook manager and the personal-word manager, on a
 // real database made by the test.
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -33,6 +35,8 @@ private slots:
     void addFormChecksBeforeAccepting();
     void addFormKeepsOtherFields();
     void addFormArabicLabelsOnTheRight();
+    void perfectUpdatesPersonalWord();
+    void perfectDictionaryEntry();
 
     void notebookOpensOnHistory();
     void notebookDeleteKeepsSelection_data();
@@ -40,6 +44,7 @@ private slots:
     void notebookDeleteHistoryLeavesPrevNext();
     void notebookClearAllPerKind_data();
     void notebookClearAllPerKind();
+    void notebookDoubleClickAndPlainText();
     void notebookColumns();
 
     void mywordAddPutsWordFirst();
@@ -168,6 +173,59 @@ void TestWordDialogs::addFormArabicLabelsOnTheRight()
     QVERIFY2(label > field, "the label stands to the right of its field");
 }
 
+// Perfect the Word on a "My Word" entry: the form holds its fields and Save updates it;
+// a second Save without changes says so and stores nothing.
+void TestWordDialogs::perfectUpdatesPersonalWord()
+{
+    DictItem pen = word(QStringLiteral("pen"), QStringLiteral("a pen"));
+    pen.phonetic = QStringLiteral("pen");
+    CMyWord::Instance()->AddWord(pen);
+    QVector<DictItem> rows;
+    CMyWord::Instance()->FindWords(QStringLiteral("pen"), true, rows);
+    QCOMPARE(rows.size(), 1);
+    {
+        QAddwordDialog dlg;
+        dlg.SetPerfectItem(rows.first(), true);
+        QCOMPARE(dlg.form()->te_desc->toPlainText(), QStringLiteral("a pen"));
+        QCOMPARE(dlg.form()->le_phonetic->text(), QStringLiteral("pen"));
+        dlg.form()->te_desc->setPlainText(QStringLiteral("a tool for writing"));
+        dlg.form()->btnSave->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.LastPerfectResult(), PerfectResult::Updated);
+    }
+    CMyWord::Instance()->FindWords(QStringLiteral("pen"), true, rows);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().desc, QStringLiteral("a tool for writing"));
+    QCOMPARE(rows.first().phonetic, QStringLiteral("pen"));
+
+    QAddwordDialog again;
+    again.SetPerfectItem(rows.first(), true);
+    QString shown;
+    answerMessageBox(&shown);
+    again.form()->btnSave->click();
+    QCOMPARE(shown, QStringLiteral("Nothing was changed: the word is kept as it was."));
+    QCOMPARE(again.result(), int(QDialog::Rejected));
+}
+
+// On a dictionary entry the form starts from its fields, as plain text, and Save keeps
+// the user's version as a personal word.
+void TestWordDialogs::perfectDictionaryEntry()
+{
+    DictItem entry = word(QStringLiteral("book"), QStringLiteral("a written work<br>a volume"));
+    entry.id = 4242; // an index entry's id means nothing to the personal list
+    QAddwordDialog dlg;
+    dlg.SetPerfectItem(entry, false);
+    QCOMPARE(dlg.form()->te_desc->toPlainText(), QStringLiteral("a written work\na volume"));
+    dlg.form()->te_example->setPlainText(QStringLiteral("I read a book"));
+    dlg.form()->btnSave->click();
+    QCOMPARE(dlg.LastPerfectResult(), PerfectResult::Added);
+    QVector<DictItem> rows;
+    CMyWord::Instance()->FindWords(QStringLiteral("book"), true, rows);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().desc, QStringLiteral("a written work\na volume"));
+    QCOMPARE(rows.first().example, QStringLiteral("I read a book"));
+}
+
 // --- Notebook manager ---
 
 void TestWordDialogs::notebookOpensOnHistory()
@@ -251,6 +309,17 @@ void TestWordDialogs::notebookClearAllPerKind()
     fillNotebook(NotebookMissedWord, {QStringLiteral("m1")});
     CNotebookMgrDialog dlg;
     dlg.findChild<QRadioButton *>(radio)->click();
+    // Clear All asks first: No keeps the list, Yes deletes it.
+    QString asked;
+    whenModal<QMessageBox>([&asked](QMessageBox *box) {
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    dlg.form()->btnClear->click();
+    QVERIFY2(asked.contains(dlg.findChild<QRadioButton *>(radio)->text()), qPrintable(asked));
+    QVERIFY(dlg.form()->twWords->rowCount() > 0);
+    QCOMPARE(countRows(QStringLiteral("notebook"), QStringLiteral("type=%1").arg(type)), type == NotebookMissedWord ? 1 : 2);
+    whenModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
     dlg.form()->btnClear->click();
     QCOMPARE(dlg.form()->twWords->rowCount(), 0);
     const int before[] = {0, 2, 2, 1};
@@ -269,6 +338,34 @@ void TestWordDialogs::notebookClearAllPerKind()
         dlg.form()->btnClear->click();
         QCOMPARE(countRows(QStringLiteral("notebook"), QStringLiteral("type=3")), 1);
     }
+}
+
+// A double click looks the word up; descriptions read as plain text in their own direction.
+void TestWordDialogs::notebookDoubleClickAndPlainText()
+{
+    CAppConfig::Instance()->m_nLang = LangArabic;
+    NotebookItem item;
+    item.type = NotebookNewWord;
+    item.word = QStringLiteral("book");
+    item.desc = QStringLiteral("1. a written work<br>2. a volume");
+    CNotebook::Instance()->AddItem(item);
+    QSqlQuery q; // a row kept before descriptions were plain text
+    QVERIFY(q.exec(QStringLiteral("insert into notebook (word,desc,type,idxid) values ('scroll','scroll<br>a roll',2,0)")));
+    CNotebookMgrDialog dlg;
+    dlg.form()->rad_newword->click();
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"scroll", "book"}));
+    QCOMPARE(dlg.form()->twWords->item(0, 1)->text(), QStringLiteral("scroll; a roll"));
+    QCOMPARE(dlg.form()->twWords->item(1, 1)->text(), QStringLiteral("1. a written work; 2. a volume"));
+
+    QTableWidget *table = dlg.form()->twWords;
+    QSignalSpy activated(&dlg, &CNotebookMgrDialog::wordActivated);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QRect cell = table->visualItemRect(table->item(1, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.first().first().toString(), QStringLiteral("book"));
 }
 
 void TestWordDialogs::notebookColumns()

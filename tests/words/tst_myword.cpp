@@ -44,6 +44,8 @@ private slots:
     void listNewestFirst();
     void saveAll();
     void saveAllFailureLeavesTable();
+    void perfectWord_data();
+    void perfectWord();
 };
 
 void TestMyWord::addWord()
@@ -182,6 +184,66 @@ void TestMyWord::saveAllFailureLeavesTable()
     store.GetAllWords(all);
     QCOMPARE(words(all), QStringList{"kept"});
     QCOMPARE(all[0].desc, QStringLiteral("desc"));
+}
+
+Q_DECLARE_METATYPE(PerfectResult)
+
+// The user's version of a word: starts either from a personal word or from a dictionary
+// entry; the stored list afterwards is "word=desc" per row, newest first.
+void TestMyWord::perfectWord_data()
+{
+    QTest::addColumn<bool>("fromMyWord");  // the form opened on the stored "pen" row
+    QTest::addColumn<QString>("origWord"); // else on a dictionary entry of this word
+    QTest::addColumn<QString>("newWord");
+    QTest::addColumn<QString>("newDesc");
+    QTest::addColumn<PerfectResult>("result");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList before{"pen=a pen"};
+    QTest::newRow("personal word, description changed")
+        << true << "pen" << "pen" << "a pen to write with" << PerfectResult::Updated << QStringList{"pen=a pen to write with"};
+    QTest::newRow("personal word, renamed")
+        << true << "pen" << "quill" << "a pen" << PerfectResult::Updated << QStringList{"quill=a pen"};
+    QTest::newRow("personal word, nothing changed")
+        << true << "pen" << "pen" << "a pen" << PerfectResult::Unchanged << before;
+    QTest::newRow("dictionary entry edited: added as a personal word")
+        << false << "book" << "book" << "my own sense" << PerfectResult::Added << QStringList{"book=my own sense", "pen=a pen"};
+    QTest::newRow("dictionary entry saved as it is: nothing stored")
+        << false << "book" << "book" << "dict sense" << PerfectResult::Unchanged << before;
+    QTest::newRow("dictionary entry of a personal word: that word updated")
+        << false << "pen" << "pen" << "mine" << PerfectResult::Updated << QStringList{"pen=mine"};
+    QTest::newRow("dictionary entry matching the personal word already")
+        << false << "pen" << "pen" << "a pen" << PerfectResult::Unchanged << before;
+}
+
+void TestMyWord::perfectWord()
+{
+    QFETCH(bool, fromMyWord);
+    QFETCH(QString, origWord);
+    QFETCH(QString, newWord);
+    QFETCH(QString, newDesc);
+    QFETCH(PerfectResult, result);
+    QFETCH(QStringList, stored);
+    StoreFixture db;
+    QVERIFY(db.ok());
+    CMyWord store;
+    const int id = store.AddWord(word(QStringLiteral("pen"), QStringLiteral("a pen")));
+    DictItem original = word(origWord, fromMyWord ? QStringLiteral("a pen") : QStringLiteral("dict sense"));
+    if (fromMyWord)
+        original.id = id;
+    else if (origWord == QLatin1String("pen"))
+        original.desc = QStringLiteral("dict sense");
+    DictItem edited = original;
+    edited.word = newWord;
+    edited.desc = newDesc;
+    resetStamp();
+    QCOMPARE(store.PerfectWord(original, fromMyWord, edited), result);
+    QCOMPARE(stamped(), result == PerfectResult::Added || result == PerfectResult::Updated);
+    QVector<DictItem> all;
+    store.GetAllWords(all);
+    QStringList got;
+    for (const DictItem &it : all)
+        got << it.word + u'=' + it.desc;
+    QCOMPARE(got, stored);
 }
 
 ZND_TEST_GUILESS_MAIN(TestMyWord)

@@ -51,6 +51,9 @@ private slots:
     void cursorAfterDeletes();
     void saveAllReplacesSyncedRows();
     void saveAllFailureLeavesTable();
+    void plainText_data();
+    void plainText();
+    void storedAsPlainText();
 };
 
 void TestNotebook::emptyWordIsNotStored_data()
@@ -264,6 +267,38 @@ void TestNotebook::saveAllFailureLeavesTable()
     nb.GetItems(0, rows);
     QCOMPARE(words(rows), QStringList{"a"});
     QCOMPARE(StoreFixture::count(QStringLiteral("notebook")), 2);
+}
+
+void TestNotebook::plainText_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("line break between senses") << "scroll<br>a roll of parchment" << "scroll; a roll of parchment";
+    QTest::newRow("break after a sentence") << "<b>1.</b> a&nbsp;book.<br/>2. a volume" << "1. a book. 2. a volume";
+    QTest::newRow("paragraphs and blanks") << "<p>  one </p>\n<p>two</p>" << "one; two";
+    QTest::newRow("references decoded, not taken for tags") << "a &lt;b&gt; &amp; &#1603;&#x62a;" << "a <b> & كت";
+    QTest::newRow("unknown reference kept") << "R&D &zz9; x" << "R&D &zz9; x";
+    QTest::newRow("plain text unchanged") << "a fruit" << "a fruit";
+    QTest::newRow("only markup") << "<br><br>" << "";
+}
+
+void TestNotebook::plainText()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, plain);
+    QCOMPARE(NotebookPlainText(html), plain);
+}
+
+// New words and history rows keep what the user read, not the dictionary's markup.
+void TestNotebook::storedAsPlainText()
+{
+    StoreFixture db;
+    QVERIFY(db.ok());
+    NotebookItem it = item(2, QStringLiteral("scroll"), QStringLiteral("scroll<br>a roll"));
+    QVERIFY(CNotebook().AddItem(it) > 0);
+    QVector<NotebookItem> rows;
+    CNotebook().GetItems(2, rows);
+    QCOMPARE(rows.value(0).desc, QStringLiteral("scroll; a roll"));
 }
 
 ZND_TEST_GUILESS_MAIN(TestNotebook)

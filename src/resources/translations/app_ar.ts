@@ -5,7 +5,7 @@
     <name>CMainDialog</name>
     <message>
         <source>Zindar Dict</source>
-        <translation>زندار للقاموس</translation>
+        <translation>قاموس زندار</translation>
     </message>
     <message>
         <source>Zindar--The First Chinese Arabic English Translation tool</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>Active Arabic Input</source>
-        <translation>تمكين الادخال العربي </translation>
+        <translation>تفعيل الإدخال العربي</translation>
     </message>
     <message>
         <source>Input keyword</source>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Perfect the Word</source>
-        <translation>أكمل الكلمة</translation>
+        <translation>تحسين الكلمة</translation>
     </message>
     <message>
         <source>The current word is not found! we will record it,thanks!</source>

@@ -25,19 +25,19 @@
     </message>
     <message>
         <source>Dict Manage</source>
-        <translation>ادارة المعاجم</translation>
+        <translation>إدارة المعاجم</translation>
     </message>
     <message>
         <source>Manage all of the dicts</source>
-        <translation>ادارة جميع المعاجم</translation>
+        <translation>إدارة جميع المعاجم</translation>
     </message>
     <message>
         <source>Notebook manager</source>
-        <translation>ادارة المذكرة</translation>
+        <translation>إدارة دفتر الكلمات</translation>
     </message>
     <message>
         <source>Manage My Word</source>
-        <translation>ادارة كلماتي</translation>
+        <translation>إدارة كلماتي</translation>
     </message>
     <message>
         <source>Help</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>Hide The Main window to tray</source>
-        <translation>إخفاء النافذة الرئيسية في شريط المهام</translation>
+        <translation>إخفاء النافذة الرئيسية في منطقة الإشعارات</translation>
     </message>
     <message>
         <source>Display</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Exit</source>
-        <translation>خروج </translation>
+        <translation>خروج</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -90,14 +90,14 @@
     <message>
         <source>The Arabic Chinese English dict
 Active Get clipword!</source>
-        <translation>قاموس عربي صيني انجليزي
-تم تفعيل التقاط الكلمات من الحافظة!</translation>
+        <translation>قاموس عربي صيني إنجليزي
+التقاط الكلمات من الحافظة مفعّل!</translation>
     </message>
     <message>
         <source>The Arabic Chinese English dict
 Thanks for support!</source>
-        <translation>قاموس عربي صيني انجليزي
-شكرا لدعمكم!</translation>
+        <translation>قاموس عربي صيني إنجليزي
+شكرًا لدعمكم!</translation>
     </message>
     <message>
         <source>Feedback is not available in this version.</source>
@@ -108,63 +108,63 @@ Thanks for support!</source>
     <name>CSettingDialog</name>
     <message>
         <source>Dict Settings</source>
-        <translation>ادارة المعاجم </translation>
+        <translation>إعدادات القاموس</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation>اعدادات </translation>
+        <translation>الإعدادات</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation>اغلاق </translation>
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>General</source>
-        <translation>عام </translation>
+        <translation>عام</translation>
     </message>
     <message>
         <source>Startup with system OS start</source>
-        <translation>التشغيل بالجهاز معا</translation>
+        <translation>التشغيل مع بدء النظام</translation>
     </message>
     <message>
         <source>Close to minitray</source>
-        <translation>اغلاق لمينيتراي</translation>
+        <translation>الإغلاق إلى منطقة الإشعارات</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation>بحث </translation>
+        <translation>البحث</translation>
     </message>
     <message>
         <source>Copy the word and result</source>
-        <translation>نسخ الكلمة ومعانيها</translation>
+        <translation>نسخ الكلمة مع معناها</translation>
     </message>
     <message>
         <source>History Count</source>
-        <translation>الاحصاءات البحثية </translation>
+        <translation>عدد كلمات السجل</translation>
     </message>
     <message>
         <source>Cloud dict</source>
-        <translation>شبكة الانترنت </translation>
+        <translation>القاموس السحابي</translation>
     </message>
     <message>
         <source>Auto Sync Local Data To Server</source>
-        <translation>تزامن البيانات الى جهاز الخدمة تلقائيا</translation>
+        <translation>مزامنة البيانات المحلية مع الخادم تلقائيًا</translation>
     </message>
     <message>
         <source>Accept Word pefect plan</source>
-        <translation>الموافق على واجبة تعديل الكلمة </translation>
+        <translation>قبول مهام تحسين الكلمات</translation>
     </message>
     <message>
         <source>Auto search on Internet</source>
-        <translation>البحث عن النتائج في الانترنت تلقائيا</translation>
+        <translation>البحث في الإنترنت تلقائيًا</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation>حفظ </translation>
+        <translation>حفظ</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>الغاء</translation>
+        <translation>إلغاء</translation>
     </message>
 </context>
 <context>
@@ -179,7 +179,7 @@ Thanks for support!</source>
     </message>
     <message>
         <source>Close</source>
-        <translation>اغلاق </translation>
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>Zindar Dict</source>
@@ -227,54 +227,196 @@ Thanks for support!</source>
     </message>
     <message>
         <source>Exit</source>
-        <translation>خروج </translation>
+        <translation>خروج</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>الإصدار %1</translation>
+    </message>
+    <message>
+        <source>Built on %1</source>
+        <translation>تاريخ البناء: %1</translation>
+    </message>
+    <message>
+        <source>Each dictionary keeps the licence of its source.</source>
+        <translation>يحتفظ كل معجم بترخيص مصدره.</translation>
+    </message>
+    <message>
+        <source>Installed data, its sources and licences</source>
+        <translation>البيانات المثبتة ومصادرها وتراخيصها</translation>
+    </message>
+    <message>
+        <source>FreeDict project, GNU GPL version 2 or later</source>
+        <translation>مشروع FreeDict، رخصة GNU GPL الإصدار 2 أو أحدث</translation>
+    </message>
+    <message>
+        <source>Princeton University, WordNet 3.0 licence</source>
+        <translation>جامعة برينستون، ترخيص WordNet 3.0</translation>
+    </message>
+    <message>
+        <source>MDBG, CC BY-SA 4.0</source>
+        <translation>MDBG، رخصة CC BY-SA 4.0</translation>
+    </message>
+    <message>
+        <source>added by you: see its own source for its licence</source>
+        <translation>أضفته أنت: راجع مصدره لمعرفة ترخيصه</translation>
+    </message>
+    <message>
+        <source>The Quran: quran-json 3.1.2 (Uthmani text, Ma Jian's Chinese and Saheeh International's English translations), CC BY-SA 4.0</source>
+        <translation>القرآن الكريم: quran-json 3.1.2 (النص بالرسم العثماني، وترجمة ما جيان الصينية، وترجمة صحيح إنترناشونال الإنجليزية)، رخصة CC BY-SA 4.0</translation>
     </message>
 </context>
 <context>
     <name>QAddwordDialog</name>
     <message>
         <source>Add the Word</source>
-        <translation>اضافة الكلمة الجديدة </translation>
+        <translation>إضافة كلمة</translation>
     </message>
     <message>
         <source>Add/Perfect the Word</source>
-        <translation>اضافة/تعديل الكلمة </translation>
+        <translation>إضافة كلمة أو تحسينها</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>الغاء </translation>
+        <translation>إلغاء</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation>اغلاق </translation>
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>Comment</source>
-        <translation>المعاني </translation>
+        <translation>ملاحظة</translation>
     </message>
     <message>
         <source>Example</source>
-        <translation>الأمثلة</translation>
+        <translation>مثال</translation>
     </message>
     <message>
         <source>Explain</source>
-        <translation>المعاني</translation>
+        <translation>المعنى</translation>
     </message>
     <message>
         <source>Phonetic</source>
-        <translation>تشكيل </translation>
+        <translation>النطق</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation>حفظ </translation>
+        <translation>حفظ</translation>
     </message>
     <message>
         <source>The Description is Empty!</source>
-        <translation>خانة المعاني فارغة!</translation>
+        <translation>خانة المعنى فارغة!</translation>
     </message>
     <message>
         <source>The Word is Empty!</source>
-        <translation>خانة الكلمة فارغة !</translation>
+        <translation>خانة الكلمة فارغة!</translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>الكلمة</translation>
+    </message>
+    <message>
+        <source>The word could not be saved. Your changes are still in the form.</source>
+        <translation>تعذّر حفظ الكلمة. ما زالت تعديلاتك في النموذج.</translation>
+    </message>
+    <message>
+        <source>Nothing was changed: the word is kept as it was.</source>
+        <translation>لم يتغير شيء: بقيت الكلمة كما كانت.</translation>
+    </message>
+</context>
+<context>
+    <name>CNotebookMgrDialog</name>
+    <message>
+        <source>Clear All</source>
+        <translation>مسح الكل</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>المعنى</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>خروج</translation>
+    </message>
+    <message>
+        <source>Missed Word</source>
+        <translation>كلمات غير موجودة</translation>
+    </message>
+    <message>
+        <source>New Word</source>
+        <translation>كلمات جديدة</translation>
+    </message>
+    <message>
+        <source>Notebook Manager</source>
+        <translation>إدارة دفتر الكلمات</translation>
+    </message>
+    <message>
+        <source>Search History</source>
+        <translation>سجل البحث</translation>
+    </message>
+    <message>
+        <source>The notebook manager</source>
+        <translation>إدارة دفتر الكلمات</translation>
+    </message>
+    <message>
+        <source>Word</source>
+        <translation>الكلمة</translation>
+    </message>
+    <message>
+        <source>Delete every word of "%1"? This cannot be undone.</source>
+        <translation>حذف كل كلمات «%1»؟ لا يمكن التراجع عن ذلك.</translation>
+    </message>
+</context>
+<context>
+    <name>CMyWordDialog</name>
+    <message>
+        <source>Add</source>
+        <translation>إضافة</translation>
+    </message>
+    <message>
+        <source>Add the Word failed!</source>
+        <translation>تعذّرت إضافة الكلمة!</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>ملاحظة</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>حذف</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>المعنى</translation>
+    </message>
+    <message>
+        <source>Example</source>
+        <translation>مثال</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>خروج</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>تعديل</translation>
+    </message>
+    <message>
+        <source>My Word Manager</source>
+        <translation>إدارة كلماتي</translation>
     </message>
     <message>
         <source>Word</source>
@@ -282,164 +424,70 @@ Thanks for support!</source>
     </message>
 </context>
 <context>
-    <name>CNotebookMgrDialog</name>
-    <message>
-        <source>Clear All</source>
-        <translation>مسح الكل </translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>اغلاق </translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>حذف </translation>
-    </message>
-    <message>
-        <source>Description</source>
-        <translation>المعاني </translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>خروج </translation>
-    </message>
-    <message>
-        <source>Missed Word</source>
-        <translation>لم يتم العثور عليها </translation>
-    </message>
-    <message>
-        <source>New Word</source>
-        <translation>الكلمة الجديدة </translation>
-    </message>
-    <message>
-        <source>Notebook Manager</source>
-        <translation>ادارة المذكرة </translation>
-    </message>
-    <message>
-        <source>Search History</source>
-        <translation>البحث </translation>
-    </message>
-    <message>
-        <source>The notebook manager</source>
-        <translation>ادارة المذكرة </translation>
-    </message>
-    <message>
-        <source>Word</source>
-        <translation>الكلمة </translation>
-    </message>
-</context>
-<context>
-    <name>CMyWordDialog</name>
-    <message>
-        <source>Add</source>
-        <translation>اضافة </translation>
-    </message>
-    <message>
-        <source>Add the Word failed!</source>
-        <translation>فشلت إضافة الكلمة!</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>اغلاق </translation>
-    </message>
-    <message>
-        <source>Comment</source>
-        <translation>الشرح </translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>حذف </translation>
-    </message>
-    <message>
-        <source>Description</source>
-        <translation>المعاني </translation>
-    </message>
-    <message>
-        <source>Example</source>
-        <translation>الأمثلة </translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>خروج </translation>
-    </message>
-    <message>
-        <source>Modify</source>
-        <translation>تصحيح </translation>
-    </message>
-    <message>
-        <source>My Word Manager</source>
-        <translation>ادارة كلماتي </translation>
-    </message>
-    <message>
-        <source>Word</source>
-        <translation>الكلمة </translation>
-    </message>
-</context>
-<context>
     <name>QDictMgrDialog</name>
     <message>
         <source>WordLib Manager</source>
-        <translation>ادارة المعاجم </translation>
+        <translation>إدارة المعاجم</translation>
     </message>
     <message>
         <source>Dictionary Manager</source>
-        <translation>ادارة المعاجم </translation>
+        <translation>إدارة المعاجم</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation>اغلاق </translation>
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>Dict description</source>
-        <translation>مواصفات المعاجم  </translation>
+        <translation>وصف المعجم</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation>اضافة</translation>
+        <translation>إضافة</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation>حذف </translation>
+        <translation>حذف</translation>
     </message>
     <message>
         <source>Up</source>
-        <translation>فوق</translation>
+        <translation>إلى الأعلى</translation>
     </message>
     <message>
         <source>Down</source>
-        <translation>تحت </translation>
+        <translation>إلى الأسفل</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation>حالة</translation>
+        <translation>الحالة</translation>
     </message>
     <message>
         <source>status</source>
-        <translation>حالة</translation>
+        <translation>مفعّل</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation>تثبيت</translation>
+        <translation>تطبيق</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation>خروج </translation>
+        <translation>خروج</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation>اسم </translation>
+        <translation>الاسم</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation>نوع </translation>
+        <translation>النوع</translation>
     </message>
     <message>
         <source>Open Dict</source>
-        <translation>فتح المعجم </translation>
+        <translation>فتح معجم</translation>
     </message>
     <message>
         <source>Dict Files (*.dict)</source>
-        <translation>ملف المعجم (*.dict)</translation>
+        <translation>ملفات المعاجم (*.dict)</translation>
     </message>
     <message>
         <source>Index dict：</source>
@@ -447,11 +495,11 @@ Thanks for support!</source>
     </message>
     <message>
         <source>Finished Index：</source>
-        <translation>تمت الفهرسة: </translation>
+        <translation>اكتملت فهرسة: </translation>
     </message>
     <message>
         <source>Save success!</source>
-        <translation>تم الخفظ ! </translation>
+        <translation>تم الحفظ!</translation>
     </message>
     <message>
         <source>Save failed!</source>
@@ -471,47 +519,47 @@ Thanks for support!</source>
     </message>
     <message>
         <source>AR-CN</source>
-        <translation>عربي -صيني </translation>
+        <translation>عربي - صيني</translation>
     </message>
     <message>
         <source>CN-AR</source>
-        <translation>صيني - عربي </translation>
+        <translation>صيني - عربي</translation>
     </message>
     <message>
         <source>AR-EN</source>
-        <translation>عربي - انجليزي </translation>
+        <translation>عربي - إنجليزي</translation>
     </message>
     <message>
         <source>EN-AR</source>
-        <translation>انجليزي - عربي </translation>
+        <translation>إنجليزي - عربي</translation>
     </message>
     <message>
         <source>CN-EN</source>
-        <translation>صيني - انجليزي </translation>
+        <translation>صيني - إنجليزي</translation>
     </message>
     <message>
         <source>EN-CN</source>
-        <translation>انجليزي - صيني </translation>
+        <translation>إنجليزي - صيني</translation>
     </message>
     <message>
         <source>AR-CN-EN</source>
-        <translation>عربي - صيني - انجليزي </translation>
+        <translation>عربي - صيني - إنجليزي</translation>
     </message>
     <message>
         <source>Arabic</source>
-        <translation>عربي </translation>
+        <translation>عربي</translation>
     </message>
     <message>
         <source>English</source>
-        <translation>انجليزي </translation>
+        <translation>إنجليزي</translation>
     </message>
     <message>
         <source>Chinese</source>
-        <translation>صيني </translation>
+        <translation>صيني</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation>مجهول </translation>
+        <translation>غير معروف</translation>
     </message>
 </context>
 </TS>

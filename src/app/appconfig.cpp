@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDebug>
 #include <QFile>
 #include <QLocale>
 #include <QNetworkInterface>
 #include <QSettings>
 
 #include "app/platform.h"
+#include "app/logging.h"
 
 namespace {
 const char kOrg[] = "Zindar Software";
@@ -101,8 +101,8 @@ void CAppConfig::Load()
     m_nQuranSection = quint16(s.value(QStringLiteral("Section"), 1).toInt());
     s.endGroup();
 
-    qDebug() << "m_dtSyncNotebook:" << m_dtSyncNotebook.toString(Qt::ISODate);
-    qDebug() << "m_dtSyncMyWord:" << m_dtSyncMyWord.toString(Qt::ISODate);
+    qCDebug(lcApp) << "m_dtSyncNotebook:" << m_dtSyncNotebook.toString(Qt::ISODate);
+    qCDebug(lcApp) << "m_dtSyncMyWord:" << m_dtSyncMyWord.toString(Qt::ISODate);
 
     LoadTemplates();
     if (m_strDeviceID.isEmpty())
@@ -267,5 +267,5 @@ void CAppConfig::DeriveDeviceId()
         addresses << i.hardwareAddress();
     m_strDeviceID = DeviceIdFromAddresses(addresses);
     if (!m_strDeviceID.isEmpty())
-        qDebug() << "UID:" << m_strDeviceID;
+        qCDebug(lcApp) << "UID:" << m_strDeviceID;
 }

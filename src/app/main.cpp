@@ -4,6 +4,7 @@
 #include <QStyleFactory>
 
 #include "app/maindialog.h"
+#include "app/windowstate.h"
 #include "app/platform.h"
 #include "lookup/appscheme.h"
 
@@ -22,20 +23,17 @@ int main(int argc, char *argv[])
 
     CMainDialog w;
     w.setWindowFlags(Qt::FramelessWindowHint);
-    const QRect desktop = w.screen()->geometry();
-    const int x = (desktop.width() - w.width()) / 2;
-    const int y = (desktop.height() - w.height()) / 2;
-    w.setGeometry(x, y, 600, 490);
+    // The size and place the user left it in, else centred as at a first start.
+    const QByteArray kept = WindowState::Geometry();
+    if (kept.isEmpty() || !w.restoreGeometry(kept)) {
+        const QRect desktop = w.screen()->geometry();
+        const int x = (desktop.width() - w.width()) / 2;
+        const int y = (desktop.height() - w.height()) / 2;
+        w.setGeometry(x, y, 600, 490);
+    }
     w.show();
     // A later start asks this one to come forward, also from the tray.
     if (Platform::InstanceListener *listener = Platform::instanceListener())
-        QObject::connect(listener, &Platform::InstanceListener::showRequested, &w, [&w] {
-            if (w.isMinimized())
-                w.showNormal();
-            else
-                w.show();
-            w.raise();
-            w.activateWindow();
-        });
+        QObject::connect(listener, &Platform::InstanceListener::showRequested, &w, &CMainDialog::BringToFront);
     return app.exec();
 }

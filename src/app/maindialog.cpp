@@ -1,7 +1,6 @@
 #include "app/maindialog.h"
 #include "ui_maindialog.h"
 
-#include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +9,10 @@
 #include <QWebEngineSettings>
 
 #include "app/appconfig.h"
+#include "input/arabickeymap.h"
 #include "app/siteurls.h"
 #include "app/traymenu.h"
+#include "app/windowstate.h"
 #include "clip/clipcapture.h"
 #include "lookup/dictionarytab.h"
 #include "net/homepage.h"
@@ -23,6 +24,15 @@
 #include "net/syncwire.h"
 #include "net/translatetab.h"
 #include "quran/qurantab.h"
+#include "app/logging.h"
+
+namespace {
+// The Arabic input box tells which Latin key gives which letter.
+void setArabicInputTip(QCheckBox *box)
+{
+    box->setToolTip(box->toolTip() + QStringLiteral("\n\n") + ArabicKeyMapText());
+}
+} // namespace
 
 CMainDialog::CMainDialog(QWidget *parent)
     : CMovedDialog(parent)
@@ -34,6 +44,7 @@ CMainDialog::CMainDialog(QWidget *parent)
 
     ui->cmbWordInput->setCompleter(nullptr);
     ui->btn2Mini->hide();
+    setArabicInputTip(ui->chkArabicInput);
     ui->chkClipGetword->setChecked(config->m_bClipboardGetWord);
     // The home view: no scroll bars, links handed to the window, the data folder's page.
     auto *homePage = new CHomeWebPage(ui->wbHome);
@@ -42,8 +53,14 @@ CMainDialog::CMainDialog(QWidget *parent)
     connect(homePage, &CHomeWebPage::linkClicked, this, &CMainDialog::on_wbHome_linkClicked);
     LoadHomePage();
 
-    m_pDictionary = new CDictionaryTab({ui->cmbWordInput, ui->listviewIndex, ui->wbResult, ui->sw_dict}, this);
-    connect(m_pDictionary, &CDictionaryTab::addWordRequested, this, &CMainDialog::AddWordAction);
+    m_pDictionary = new CDictionaryTab(
+        {ui->cmbWordInput, ui->listviewIndex, ui->wbResult, ui->sw_dict, ui->btnPreview, ui->btnNext}, this);
+    connect(m_pDictionary, &CDictionaryTab::perfectRequested, this, &CMainDialog::PerfectWordAction);
+    // Whenever the Dictionary tab is shown, the user can type at once.
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0)
+            ui->cmbWordInput->setFocus(Qt::OtherFocusReason);
+    });
     // The online translation of each result page, when it is switched on.
     m_pOnline = new COnlineLookup(this);
     connect(m_pDictionary, &CDictionaryTab::pageShown, m_pOnline, &COnlineLookup::PageShown);
@@ -96,6 +113,7 @@ void CMainDialog::OnLanguageChanged(int lang)
 {
     setLayoutDirection(LanguageDirection(lang));
     ui->retranslateUi(this);
+    setArabicInputTip(ui->chkArabicInput);
     m_pDictionary->ApplyLanguage(lang);
     LoadHomePage();
 }
@@ -104,7 +122,7 @@ void CMainDialog::LoadHomePage()
 {
     CAppConfig *config = CAppConfig::Instance();
     const QString homePath = GetHomePagePath(config->GetDataPath(), false);
-    qDebug() << "homepage:" << homePath;
+    qCDebug(lcApp) << "homepage:" << homePath;
     if (!QFileInfo::exists(homePath))
         return;
     // The fragment names the interface language, so a page can put its guide first.
@@ -122,6 +140,31 @@ void CMainDialog::LoadHomePage()
         return;
     }
     page->ShowLocalPage(home);
+}
+
+void CMainDialog::showEvent(QShowEvent *event)
+{
+    CMovedDialog::showEvent(event);
+    if (ui->tabWidget->currentIndex() == 0) {
+        activateWindow();
+        ui->cmbWordInput->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+void CMainDialog::RememberGeometry()
+{
+    WindowState::SetGeometry(saveGeometry());
+}
+
+void CMainDialog::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    m_pTray->OnShown();
+    raise();
+    activateWindow();
 }
 
 void CMainDialog::keyPressEvent(QKeyEvent *event)
@@ -177,6 +220,7 @@ void CMainDialog::on_timer_event()
 
 void CMainDialog::on_btnClose_clicked()
 {
+    RememberGeometry();
     if (!CAppConfig::Instance()->m_bExit2Min) {
         on_timer_event();
         close();
@@ -317,6 +361,7 @@ void CMainDialog::on_menu_langEN_clicked() { m_pTray->ChooseLanguage(LangEnglish
 void CMainDialog::on_menu_exit_clicked()
 {
     const bool wasHidden = !isVisible();
+    RememberGeometry();
     on_timer_event();
     close();
     // Closing a hidden window does not count as closing the last window.

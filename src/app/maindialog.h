@@ -51,6 +51,8 @@ public:
     int TickCounter() const { return m_nTickCounter; }
 
     CDictionaryTab *DictionaryTab() const { return m_pDictionary; }
+    // Shows the window (also from the tray or minimised) in front: a second start.
+    void BringToFront();
     CQuranTab *QuranTab() const { return m_pQuran; }
     CTrayMenu *TrayMenu() const { return m_pTray; }
     CServerController *Server() const { return m_pServer; }
@@ -71,22 +73,13 @@ public slots:
     void on_tbtnPage1_clicked();
     void on_tbtnPage2_clicked();
     void on_btnQuickWebsite_clicked();
-    void on_menu_gotoweb_clicked();
     void on_btnQuickMobile_clicked();
     void on_btnQuickTyping_clicked();
     void on_btnQuickInput_clicked();
-    void on_menu_help_clicked();
-    void on_menu_sponsor_clicked();
-    void on_wbHome_linkClicked(const QUrl &url);
-    void on_messagetips_linkActivated(const QString &link);
-    void on_timer_event();
 
     // Windows of other areas (maindialog_dialogs.cpp).
     void on_btnSetting_clicked();
     void on_btnUserWordlib_clicked();
-    void on_menu_dictmgr_clicked();
-    void on_menu_feedback_clicked();
-    void on_menu_about_clicked();
     void on_btnNotebook_clicked();
     void on_btnAddWord_clicked();
 
@@ -110,18 +103,31 @@ public slots:
     void on_chkClipGetword_clicked(bool checked);
 
     // Quran tab -> CQuranTab.
-    void on_cmbChapter_currentIndexChanged(const QString &text);
     void on_cmbChapter_editTextChanged(const QString &text);
     void on_cmbSection_editTextChanged(const QString &text);
     void on_btnQuranPre_clicked();
     void on_btnQuranNext_clicked();
     void on_btnQuranSearch_clicked();
-    void on_wbQuran_linkClicked(const QUrl &url);
 
     // Tray icon, main menu, language -> CTrayMenu.
+    void trayicon_activated(QSystemTrayIcon::ActivationReason reason);
+
+public:
+    // Called by the menu, the tick, the pages and the Quran tab: no child of the form
+    // has these names, so they stay out of the by-name connection (which would warn).
+    void on_menu_gotoweb_clicked();
+    void on_menu_help_clicked();
+    void on_menu_sponsor_clicked();
+    void on_wbHome_linkClicked(const QUrl &url);
+    void on_messagetips_linkActivated(const QString &link);
+    void on_timer_event();
+    void on_menu_dictmgr_clicked();
+    void on_menu_feedback_clicked();
+    void on_menu_about_clicked();
+    void on_cmbChapter_currentIndexChanged(const QString &text);
+    void on_wbQuran_linkClicked(const QUrl &url);
     void on_menu_display_clicked();
     void on_menu_exit_clicked();
-    void trayicon_activated(QSystemTrayIcon::ActivationReason reason);
     void on_menu_langAR_clicked();
     void on_menu_langCN_clicked();
     void on_menu_langEN_clicked();
@@ -137,6 +143,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     // Escape would reject the dialog and end the program without its last tick: ignored.
     void keyPressEvent(QKeyEvent *event) override;
+    // The cursor goes to the word input whenever the window opens on the Dictionary tab.
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Shows the data folder's home page in the interface language (no-op when already shown).
@@ -146,6 +154,10 @@ private:
     // The add-word panel: an empty word from btnAddWord, the shown word from the
     // result page's perfect-word link.
     void AddWordAction(const QString &word);
+    // The perfect-word link: the form on the entry; Save stores the user's version.
+    void PerfectWordAction(const DictItem &entry, bool fromMyWord);
+    // Keeps the window's size and place for the next start.
+    void RememberGeometry();
 
     Ui::CMainDialog *ui = nullptr;
     int m_nTickTimerId = 0;

@@ -1,7 +1,6 @@
 // The main window's buttons and menu entries that open other windows.
 #include "app/maindialog.h"
 
-#include <QDebug>
 #include <QEventLoop>
 #include <QMessageBox>
 
@@ -16,6 +15,7 @@
 #include "words/myworddialog.h"
 #include "words/notebook.h"
 #include "words/notebookmgrdialog.h"
+#include "app/logging.h"
 
 void CMainDialog::on_btnSetting_clicked()
 {
@@ -59,23 +59,45 @@ void CMainDialog::on_menu_feedback_clicked()
 
 void CMainDialog::on_menu_about_clicked()
 {
-    qDebug() << "about";
+    qCDebug(lcApp) << "about";
     DialogAbout dlg;
     dlg.exec();
 }
 
 void CMainDialog::on_btnNotebook_clicked()
 {
+    QString chosen;
     {
         CNotebookMgrDialog dlg;
+        connect(&dlg, &CNotebookMgrDialog::wordActivated, &dlg, [&dlg, &chosen](const QString &word) {
+            chosen = word;
+            dlg.accept();
+        });
         dlg.exec();
     }
     m_pDictionary->AppendHistory();
+    if (!chosen.isEmpty())
+        m_pDictionary->LookUp(chosen);
 }
 
 void CMainDialog::on_btnAddWord_clicked()
 {
     AddWordAction(QString());
+}
+
+void CMainDialog::PerfectWordAction(const DictItem &entry, bool fromMyWord)
+{
+    if (m_bAddWordOpen)
+        return;
+    m_bAddWordOpen = true;
+    QAddwordDialog dlg(this);
+    dlg.move(width() - 320, height() - 350);
+    dlg.setWindowOpacity(0.9);
+    dlg.SetPerfectItem(entry, fromMyWord);
+    dlg.exec(); // Save stores the user's version itself and says when nothing changed
+    m_bAddWordOpen = false;
+    if (dlg.LastPerfectResult() == PerfectResult::Added || dlg.LastPerfectResult() == PerfectResult::Updated)
+        m_pDictionary->ListAgain(); // the page shows the user's version
 }
 
 void CMainDialog::AddWordAction(const QString &word)
@@ -99,6 +121,6 @@ void CMainDialog::AddWordAction(const QString &word)
         // A word already in the personal list stays as stored.
         CMyWord::Instance()->AddWord(dlg.GetItem());
     } else {
-        qDebug() << "rejected";
+        qCDebug(lcApp) << "rejected";
     }
 }

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -12,6 +11,7 @@
 
 #include "app/appconfig.h"
 #include "app/maindialog.h"
+#include "app/logging.h"
 
 namespace {
 // The menu's texts are the main window's: they keep its translation context.
@@ -43,7 +43,7 @@ void replaceTranslator(const QString &name, const QString &file, const QString &
         return;
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(file, folder)) {
-        qDebug() << "Load translator failed:" << file;
+        qCDebug(lcApp) << "Load translator failed:" << file;
         return;
     }
     translator->setObjectName(name);
@@ -109,9 +109,11 @@ void CTrayMenu::CreateMainMenu()
     const int current = CAppConfig::Instance()->m_nLang;
     const int checkedLang = (current == LangArabic || current == LangEnglish) ? current : LangChinese;
     const struct { int lang; QString text; void (CMainDialog::*slot)(); } langs[] = {
-        {LangChinese, windowText("Chinese"), &CMainDialog::on_menu_langCN_clicked},
-        {LangArabic, windowText("Arabic"), &CMainDialog::on_menu_langAR_clicked},
-        {LangEnglish, windowText("English"), &CMainDialog::on_menu_langEN_clicked},
+        // Each language in its own script, so that a user lost in a foreign interface
+        // still finds their own.
+        {LangChinese, QStringLiteral("中文"), &CMainDialog::on_menu_langCN_clicked},
+        {LangArabic, QStringLiteral("العربية"), &CMainDialog::on_menu_langAR_clicked},
+        {LangEnglish, QStringLiteral("English"), &CMainDialog::on_menu_langEN_clicked},
     };
     for (const auto &l : langs) {
         QAction *act = addEntry(lang, QString(), l.text, QString(), l.slot);
@@ -206,7 +208,7 @@ void CTrayMenu::OnActivated(QSystemTrayIcon::ActivationReason reason)
         ToggleWindow();
         return;
     }
-    qDebug() << reasonName(reason);
+    qCDebug(lcApp) << reasonName(reason);
 }
 
 void CTrayMenu::ShowBalloon()

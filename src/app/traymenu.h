@@ -32,6 +32,8 @@ public:
     void ToggleWindow();
     // The close button hid the window to the tray.
     void OnHiddenToTray();
+    // The window came back by other means (a second start): the entry reads "Hide".
+    void OnShown() { SetDisplayEntry(true); }
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
     // First tick: the tray balloon.
     void ShowBalloon();

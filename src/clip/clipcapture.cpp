@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDebug>
 #include <QGuiApplication>
 
 #include "app/appconfig.h"
@@ -11,6 +10,7 @@
 #include "clip/getwordpopup.h"
 #include "dict/dictarray.h"
 #include "words/notebook.h"
+#include "app/logging.h"
 
 CClipCapture::CClipCapture(QObject *parent)
     : QObject(parent)
@@ -33,10 +33,10 @@ void CClipCapture::OnClipboardChanged()
         return;
     // A copied paragraph or file is no headword: skipped before it is logged or looked up.
     if (!IsCaptureCandidate(text)) {
-        qDebug() << "on_clipboard_datachanged: skipped, length:" << text.size();
+        qCDebug(lcClip) << "on_clipboard_datachanged: skipped, length:" << text.size();
         return;
     }
-    qDebug() << "on_clipboard_datachanged:" << text;
+    qCDebug(lcClip) << "on_clipboard_datachanged:" << text;
 
     DictArray *dicts = DictArray::Instance();
     const int wordId = dicts->LookupExact(text);
@@ -59,7 +59,7 @@ void CClipCapture::OnClipboardChanged()
     item.desc = popup.firstDesc;
     CSearchHistory::Instance()->AddItem(item);
 
-    qDebug() << popup.html;
+    qCDebug(lcClip) << popup.html;
     // The balloon's title is the main window's text: it keeps its translation context.
     const QString title = QStringLiteral("<b><font size='4' color='#1E4363'>%1</font></b>")
                               .arg(QCoreApplication::translate("CMainDialog", "Zindar Dict"));

@@ -2,7 +2,6 @@
 
 #include <QBitmap>
 #include <QCursor>
-#include <QDebug>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include <cmath>
 
 #include "clip/balloonplacement.h"
+#include "app/logging.h"
 
 using namespace Balloon;
 
@@ -201,7 +201,7 @@ void QCustomToolTip::ShapeAndPlace(const QPoint &pos, bool showArrow, const QCol
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    qDebug() << "ballonTip rect:" << screenRect;
+    qCDebug(lcClip) << "ballonTip rect:" << screenRect;
 
     // Cap the body so that the whole balloon, arrow and margins included, fits the
     // screen's available height.

@@ -1,6 +1,6 @@
 #include "dict/dbschema.h"
+#include "app/logging.h"
 
-#include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -48,7 +48,7 @@ int EnsureDatabaseSchema(QSqlDatabase db)
         if (existing.contains(QString::fromLatin1(t.name)))
             continue;
         if (!q.exec(QString::fromLatin1(t.create)) || (t.after && !q.exec(QString::fromLatin1(t.after)))) {
-            qDebug() << "create table failed:" << t.name << q.lastError().text();
+            qCDebug(lcDict) << "create table failed:" << t.name << q.lastError().text();
             db.rollback();
             return -401;
         }

@@ -1,9 +1,9 @@
 #include "dict/dictarray.h"
 
-#include <QDebug>
 
 #include "dict/dictimport.h"
 #include "dict/scrambler.h"
+#include "app/logging.h"
 
 DictArray *DictArray::Instance()
 {
@@ -71,7 +71,7 @@ int DictArray::LookupEntries(int wordId, QVector<DictResult> &out)
             continue;
         // A listed file name that would leave the data folder is never opened.
         const QString path = DictFilePath(m_strDataPath, r.dict.file);
-        qDebug() << "dict file:" << path;
+        qCDebug(lcDict) << "dict file:" << path;
         if (!path.isEmpty())
             CDictData::ReadEntryAt(path, p.filePos, r.item);
         out.append(std::move(r));

@@ -1,7 +1,6 @@
 #include "dict/dictimport.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +9,7 @@
 #include <QtEndian>
 
 #include "dict/scrambler.h"
+#include "app/logging.h"
 
 namespace {
 
@@ -243,7 +243,7 @@ int CDictData::ConvertOldDict(const QString &src, const QString &dst)
         if (n == 0 || i >= srcCount)
             break;
         if (n >= quint32(kOldTextBuffer)) {
-            qDebug() << "headword too long in:" << src;
+            qCDebug(lcDict) << "headword too long in:" << src;
             result = DictCode::Damaged;
             break;
         }
@@ -264,7 +264,7 @@ int CDictData::ConvertOldDict(const QString &src, const QString &dst)
         ++written;
     }
     if (result == DictCode::Damaged)
-        qDebug() << "damaged source, converted entries:" << written << src;
+        qCDebug(lcDict) << "damaged source, converted entries:" << written << src;
 
     // The header states the entries the file really holds.
     if (written != h.count) {
@@ -295,7 +295,7 @@ DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector
     }
     const QString dst = DictFilePath(dataDir, r.header.fileName);
     if (dst.isEmpty()) {
-        qDebug() << "unsafe file name in header:" << r.header.fileName;
+        qCDebug(lcDict) << "unsafe file name in header:" << r.header.fileName;
         r.code = DictCode::UnsafeName;
         return r;
     }
@@ -337,7 +337,7 @@ DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector
         r.importCode = CDictData::ImportDictFile(source, dst);
         r.imported = r.importCode == DictCode::Ok;
         if (r.importCode != DictCode::Ok)
-            qDebug() << "CDictData::SaveAs failed!";
+            qCDebug(lcDict) << "CDictData::SaveAs failed!";
     }
 
     DictHeader dh;

@@ -1,6 +1,5 @@
 #include "dict/dictindexsql.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -11,6 +10,7 @@
 #include "dict/dbschema.h"
 #include "dict/dictdata.h"
 #include "dict/scrambler.h"
+#include "app/logging.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ bool execOrLog(QSqlQuery &q, const char *what)
 {
     if (q.exec())
         return true;
-    qDebug() << "index write failed:" << what << q.lastError().text();
+    qCDebug(lcDict) << "index write failed:" << what << q.lastError().text();
     return false;
 }
 
@@ -129,7 +129,7 @@ CDictIndexSql::CDictIndexSql(const QString &dataPath, const QString &connection)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
         db.setDatabaseName(file);
         if (!db.open()) {
-            qDebug() << "can't open the database for zindar";
+            qCDebug(lcDict) << "can't open the database for zindar";
             return;
         }
     }
@@ -386,7 +386,7 @@ int CDictIndexSql::WriteIndex()
 {
     QSqlDatabase db = QSqlDatabase::database(m_strConnection);
     if (!db.isOpen() || !db.transaction()) {
-        qDebug() << "index write failed:" << "transaction" << db.lastError().text();
+        qCDebug(lcDict) << "index write failed:" << "transaction" << db.lastError().text();
         return DictCode::WriteFailed;
     }
     const auto fail = [&db]() {
@@ -403,19 +403,19 @@ int CDictIndexSql::WriteIndex()
             || !q.exec(QStringLiteral("CREATE TABLE 'dcsy%1' ('bj' INTEGER PRIMARY KEY  NOT NULL  UNIQUE , "
                                       "'ct' VARCHAR NOT NULL, 'js' VARCHAR )").arg(t))
             || !q.exec(QStringLiteral("delete from dcwz"))) {
-            qDebug() << "index write failed:" << q.lastError().text();
+            qCDebug(lcDict) << "index write failed:" << q.lastError().text();
             return fail();
         }
         // The word index is built once over all rows, which is much faster than keeping
         // it up to date through every insert; the file ends up the same.
         if (!WriteIndexRows(db, k)
             || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_index' ON 'dcsy%1' ('ct' ASC)").arg(t))) {
-            qDebug() << "index write failed:" << q.lastError().text();
+            qCDebug(lcDict) << "index write failed:" << q.lastError().text();
             return fail();
         }
     }
     if (!db.commit()) {
-        qDebug() << "index write failed:" << "commit" << db.lastError().text();
+        qCDebug(lcDict) << "index write failed:" << "commit" << db.lastError().text();
         return fail();
     }
     return 0;
@@ -460,7 +460,7 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
     QSqlQuery words(db), pos(db);
     if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js) values(?,?,?)"))
         || !pos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz)  values(?, ?, ?)"))) {
-        qDebug() << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
+        qCDebug(lcDict) << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
         return false;
     }
     for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {

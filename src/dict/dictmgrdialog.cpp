@@ -2,10 +2,11 @@
 #include "ui_dictmgrdialog.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "dict/dictimport.h"
 #include "dict/dictrebuild.h"
 #include "dict/dictrebuildjob.h"
+#include "app/logging.h"
 
 namespace {
 enum Column { ColName = 0, ColType = 1, ColStatus = 2 };
@@ -95,10 +97,29 @@ void QDictMgrDialog::ReadStatuses()
     }
 }
 
+QString QDictMgrDialog::SkipReason(int code)
+{
+    switch (code) {
+    case DictCode::AlreadyListed: return tr("already installed under the same id");
+    case DictCode::FileInUse: return tr("another installed dictionary uses its file name");
+    case DictCode::Damaged: return tr("not a dictionary file, or damaged");
+    case DictCode::NotCurrentLayout: return tr("not a dictionary file of a layout this program reads");
+    case DictCode::UnsafeName: return tr("its dictionary names an unsafe file name");
+    case DictCode::OpenFailed: return tr("it cannot be opened");
+    case DictCode::CopyFailed:
+    case DictCode::WriteFailed: return tr("it could not be copied into the data folder");
+    default: return tr("it cannot be read (code %1)").arg(code);
+    }
+}
+
 void QDictMgrDialog::on_btnAdd_clicked()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open Dict"), QStringLiteral("./"),
-                                                            tr("Dict Files (*.dict)"));
+    // Sources and data files are read here; dictd sources (.index with .dict.dz) go
+    // through "zndtool import-dictd", which the second filter names.
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, tr("Open Dict"), QStringLiteral("./"),
+        tr("Dictionary files (*.dict *.zndd)") + QStringLiteral(";;")
+            + tr("dictd sources (*.index): import them with zndtool import-dictd (*.index)"));
     if (files.isEmpty())
         return;
     AddFiles(files);
@@ -108,14 +129,21 @@ void QDictMgrDialog::AddFiles(const QStringList &files)
 {
     const QString dataDir = DataFolder();
     QDir().mkpath(dataDir);
+    QStringList skipped;
     for (const QString &file : files) {
         const DictAddResult r = AddDictFile(file, dataDir, m_vecDict);
         if (r.importCode < 0)
-            qDebug() << "CDictData::SaveAs failed!" << r.importCode;
-        if (r.code != 0)
-            qDebug() << "Skipped dict file:" << file << r.code;
+            qCDebug(lcDict) << "CDictData::SaveAs failed!" << r.importCode;
+        if (r.code != 0) {
+            qCDebug(lcDict) << "Skipped dict file:" << file << r.code;
+            skipped << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), SkipReason(r.code));
+        }
     }
     RefreshTable(int(m_vecDict.size()) - 1);
+    // Say why a chosen file is not listed instead of leaving the user to guess.
+    if (!skipped.isEmpty())
+        QMessageBox::information(this, tr("Open Dict"),
+                                 tr("These files were not added:") + QStringLiteral("\n\n") + skipped.join(u'\n'));
 }
 
 void QDictMgrDialog::on_btnDel_clicked()
@@ -164,6 +192,8 @@ void QDictMgrDialog::OnRebuildProgress(const RebuildProgress &p)
         break;
     case RebuildProgress::Writing:
         ui->btnCancel->setEnabled(false); // the tables are written in one go
+        // Writing takes a while for large dictionaries: say so.
+        ui->lblStatus->setText(tr("Writing the index..."));
         break;
     case RebuildProgress::Done:
         break;
@@ -220,12 +250,12 @@ void QDictMgrDialog::OnRebuildFinished(int code)
 {
     SetEditing(true);
     if (code == DictCode::Cancelled) {
-        qDebug() << "Rebuild index cancelled";
+        qCDebug(lcDict) << "Rebuild index cancelled";
         ui->pregress_save->setValue(0);
         ui->lblStatus->setText(tr("Save cancelled: the index was not changed."));
     } else if (code < 0) {
         // The previous index is kept as it was; say so instead of claiming success.
-        qDebug() << "Rebuild index failed:" << code;
+        qCDebug(lcDict) << "Rebuild index failed:" << code;
         ui->lblStatus->setText(tr("Save failed!"));
     } else {
         ui->lblStatus->setText(tr("Save success!"));

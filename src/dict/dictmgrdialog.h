@@ -37,6 +37,9 @@ public:
     bool WaitForRebuild(int timeoutMs = 60000);
     Ui::QDictMgrDialog *form() const { return ui; }
 
+    // Why AddDictFile left a chosen file out, for the user.
+    static QString SkipReason(int code);
+
 public slots:
     void on_btnAdd_clicked();
     void on_btnDel_clicked();

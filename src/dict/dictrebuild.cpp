@@ -1,10 +1,10 @@
 #include "dict/dictrebuild.h"
 
-#include <QDebug>
 #include <QFile>
 
 #include "dict/dictimport.h"
 #include "dict/scrambler.h"
+#include "app/logging.h"
 
 namespace {
 enum Lang { Arabic = 0, Chinese = 1, English = 2 };
@@ -78,7 +78,7 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "open file error:" << path;
+        qCDebug(lcDict) << "open file error:" << path;
         return DictCode::OpenFailed;
     }
     DictHeader h;
@@ -105,7 +105,7 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
             const qint64 offset = file.pos();
             DictItem e;
             if (CDictData::ReadEntry(e, &file, h.key) != DictCode::Ok) {
-                qDebug() << "damaged dictionary file left out of the index:" << path;
+                qCDebug(lcDict) << "damaged dictionary file left out of the index:" << path;
                 index.DiscardBuildUnit();
                 return DictCode::Damaged;
             }
@@ -148,7 +148,7 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
         report(RebuildProgress::DictStart);
         const QString path = DictFilePath(dataDir, d.file);
         if (path.isEmpty()) {
-            qDebug() << "unsafe file name in the dictionary list:" << d.file;
+            qCDebug(lcDict) << "unsafe file name in the dictionary list:" << d.file;
             p.code = DictCode::UnsafeName;
         } else {
             p.code = IndexDictFile(

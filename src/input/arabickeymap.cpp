@@ -1,5 +1,7 @@
 #include "input/arabickeymap.h"
 
+#include <QStringList>
+
 namespace {
 
 // Result of each typed character from 32 (space) to 126 (~), in order: one character,
@@ -112,6 +114,25 @@ constexpr KeyResult kKeyMap[kLastKey - kFirstKey + 1] = {
 };
 
 } // namespace
+
+QString ArabicKeyMapText()
+{
+    QStringList pairs;
+    auto add = [&](char16_t key) {
+        const QString mapped = MapArabicKey(QChar(key));
+        if (mapped != QString(QChar(key)))
+            pairs << QString(QChar(key)) + u' ' + mapped;
+    };
+    for (char16_t k = u'a'; k <= u'z'; ++k)
+        add(k);
+    for (char16_t k = u'A'; k <= u'Z'; ++k)
+        if (MapArabicKey(QChar(k)) != MapArabicKey(QChar(k + 32)))
+            add(k);
+    QString text;
+    for (int i = 0; i < pairs.size(); ++i)
+        text += pairs.at(i) + ((i + 1) % 6 == 0 ? QStringLiteral("\n") : QStringLiteral("   "));
+    return text.trimmed();
+}
 
 QString MapArabicKey(QChar typed)
 {

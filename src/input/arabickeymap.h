@@ -9,3 +9,8 @@
 //   MapArabicKey('s') == "\u0633"   MapArabicKey('b') == "\u0644\u0627"
 //   MapArabicKey('(') == ")"         MapArabicKey(QChar(0x00e9)) == "\u00e9"
 QString MapArabicKey(QChar typed);
+
+// The map as a tool tip shows it: one "key  letter" pair per letter key a-z, then the
+// shifted keys that give another letter, several pairs to a line.
+//   starts "a ش   b لا   c ؤ ..."
+QString ArabicKeyMapText();

@@ -12,7 +12,10 @@ QComboBoxArInput::QComboBoxArInput(QWidget *parent)
 void QComboBoxArInput::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if (!m_bArabicInput || key < 32 || key > 126) {
+    // Editing shortcuts (Ctrl+A, C, V, X, Z ...) act as usual; only plain and shifted
+    // keys type Arabic.
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!m_bArabicInput || shortcut || key < 32 || key > 126) {
         QComboBox::keyPressEvent(event);
         return;
     }

@@ -1,9 +1,10 @@
 #include "lookup/dictionarytab.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QUrlQuery>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QWebEngineView>
 
 #include "app/appconfig.h"
+#include "app/windowstate.h"
 #include "clip/customtooltip.h"
 #include "dict/dictarray.h"
 #include "input/qcomboboxarinput.h"
@@ -22,6 +24,7 @@
 #include "lookup/qznd_listview.h"
 #include "words/myword.h"
 #include "words/notebook.h"
+#include "app/logging.h"
 
 namespace {
 // The tab's texts are the main window's: they keep its translation context.
@@ -66,6 +69,23 @@ CDictionaryTab::CDictionaryTab(const Widgets &widgets, QObject *parent)
 
     AppendHistory();
     connect(m_w.wordInput, &QComboBox::editTextChanged, this, &CDictionaryTab::OnTextChanged);
+    m_missedTimer.setSingleShot(true);
+    m_missedTimer.setInterval(kMissedWordDelayMs);
+    connect(&m_missedTimer, &QTimer::timeout, this, &CDictionaryTab::RecordPendingMissedWord);
+    ApplyZoom();
+    UpdateHistoryButtons();
+}
+
+void CDictionaryTab::LookUp(const QString &word)
+{
+    if (word.isEmpty())
+        return;
+    m_w.wordInput->setEditText(word);
+}
+
+void CDictionaryTab::ApplyZoom()
+{
+    m_w.resultView->setZoomFactor(WindowState::Zoom());
 }
 
 void CDictionaryTab::AppendHistory()
@@ -73,8 +93,14 @@ void CDictionaryTab::AppendHistory()
     // The combo box itself keeps at most 64 items.
     QVector<NotebookItem> history;
     CSearchHistory::Instance()->GetHistory(history);
-    m_w.wordInput->addItems(HistoryWordsToShow(history, CAppConfig::Instance()->m_nHistoryCount));
-    m_w.wordInput->setEditText(QString());
+    // Only the words the list lacks, and the word being looked up stays where it is.
+    const QString typed = m_w.wordInput->currentText();
+    const QSignalBlocker block(m_w.wordInput);
+    for (const QString &word : HistoryWordsToShow(history, CAppConfig::Instance()->m_nHistoryCount))
+        if (m_w.wordInput->findText(word, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            m_w.wordInput->addItem(word);
+    m_w.wordInput->setEditText(typed);
+    UpdateHistoryButtons();
 }
 
 void CDictionaryTab::StartInitialLookup()
@@ -103,7 +129,7 @@ void CDictionaryTab::OnTextChanged(const QString &text)
     }
     ShowPage(1);
     if (step.action == TypedTextAction::SelectRow) {
-        qDebug() << "current index:" << step.row;
+        qCDebug(lcLookup) << "current index:" << step.row;
         selectRow(m_w.indexList, step.row);
         return;
     }
@@ -112,18 +138,38 @@ void CDictionaryTab::OnTextChanged(const QString &text)
     QVector<DictItem> personal;
     CMyWord::Instance()->FindWords(step.text, false, personal);
     const QueryRows query = RowsForQuery(step.text, indexRows, personal);
-    if (query.recordMissed)
-        RecordMissedWord(step.text);
+    // A missed word counts once the typing pauses on it, not at every keystroke.
+    if (query.recordMissed) {
+        m_strMissedPending = step.text;
+        m_missedTimer.start();
+    } else {
+        m_missedTimer.stop();
+    }
     ListRows(query.rows);
+}
+
+void CDictionaryTab::RecordPendingMissedWord()
+{
+    m_missedTimer.stop();
+    if (!m_strMissedPending.isEmpty())
+        RecordMissedWord(m_strMissedPending);
+    m_strMissedPending.clear();
 }
 
 void CDictionaryTab::RecordMissedWord(const QString &word)
 {
-    qDebug() << "Missed the word:" << word;
+    const MissedWordStep step = NextMissedWordStep(m_strMissedRecorded, word);
+    if (step == MissedWordStep::Nothing)
+        return;
+    qCDebug(lcLookup) << "Missed the word:" << word;
+    // The user went on typing the word recorded a moment ago: keep only the longer one.
+    if (step == MissedWordStep::Replace && m_nMissedRecordedId > 0)
+        CNotebook::Instance()->DeleteItem(m_nMissedRecordedId);
     NotebookItem item;
     item.type = NotebookMissedWord;
     item.word = word;
-    CNotebook::Instance()->AddItem(item);
+    m_nMissedRecordedId = CNotebook::Instance()->AddItem(item);
+    m_strMissedRecorded = word;
 }
 
 void CDictionaryTab::LocalSearch()
@@ -131,6 +177,9 @@ void CDictionaryTab::LocalSearch()
     const QString t = m_w.wordInput->currentText().trimmed();
     if (t.isEmpty())
         return;
+    // Enter records at once what the pause would have recorded.
+    m_missedTimer.stop();
+    m_strMissedPending.clear();
     if (DictArray::Instance()->LookupExact(t) == -1)
         RecordMissedWord(t);
     // The index holds its words normalised, as the typing lookup asks for them.
@@ -156,7 +205,7 @@ void CDictionaryTab::ListAgain()
 void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
 {
     if (!m_pResultPage->IsReady()) {
-        qDebug() << "the content element is null,need reload!";
+        qCDebug(lcLookup) << "the content element is null,need reload!";
         return;
     }
     m_pCurItem = m_pIndexModel->ItemAt(current.row());
@@ -190,7 +239,7 @@ void CDictionaryTab::ShowNotFoundPage()
     if (!m_pCurItem)
         return;
     if (!m_pResultPage->IsReady()) {
-        qDebug() << "the content element is null,need reload!";
+        qCDebug(lcLookup) << "the content element is null,need reload!";
         return;
     }
     RenderResultPage(NotFoundBlock(m_pCurItem->word,
@@ -227,6 +276,8 @@ void CDictionaryTab::OnRowClicked(const QModelIndex &index)
     history.word = item->word;
     history.desc = item->brief;
     CSearchHistory::Instance()->AddItem(history);
+    m_nHistoryCursor = -1; // back and forward walk from the word looked up now
+    UpdateHistoryButtons();
     // Appending to an empty list would make the item current and retype the input.
     const QString typed = m_w.wordInput->currentText();
     m_w.wordInput->addItem(history.word);
@@ -236,18 +287,46 @@ void CDictionaryTab::OnRowClicked(const QModelIndex &index)
     }
 }
 
+// Back goes to the word looked up before the one shown (older), forward returns
+// (newer), as a browser's buttons do; the word already shown is stepped over.
 void CDictionaryTab::HistoryBack()
 {
-    const QString word = CSearchHistory::Instance()->PrevWord();
-    if (!word.isEmpty())
-        m_w.wordInput->setEditText(word);
+    StepHistory(+1);
 }
 
 void CDictionaryTab::HistoryForward()
 {
-    const QString word = CSearchHistory::Instance()->NextWord();
-    if (!word.isEmpty())
-        m_w.wordInput->setEditText(word);
+    StepHistory(-1);
+}
+
+QStringList CDictionaryTab::HistoryWords()
+{
+    QVector<NotebookItem> history;
+    CSearchHistory::Instance()->GetHistory(history);
+    QStringList words;
+    for (const NotebookItem &item : std::as_const(history))
+        words << item.word;
+    return words;
+}
+
+void CDictionaryTab::StepHistory(int direction)
+{
+    const QStringList words = HistoryWords(); // newest first
+    const int next = WindowState::NextHistoryIndex(words, m_nHistoryCursor, direction, m_strShownWord);
+    if (next >= 0) {
+        m_nHistoryCursor = next;
+        m_w.wordInput->setEditText(words.at(next));
+    }
+    UpdateHistoryButtons();
+}
+
+void CDictionaryTab::UpdateHistoryButtons()
+{
+    const QStringList words = HistoryWords();
+    if (m_w.back)
+        m_w.back->setEnabled(WindowState::NextHistoryIndex(words, m_nHistoryCursor, +1, m_strShownWord) >= 0);
+    if (m_w.forward)
+        m_w.forward->setEnabled(WindowState::NextHistoryIndex(words, m_nHistoryCursor, -1, m_strShownWord) >= 0);
 }
 
 void CDictionaryTab::WebSearch()
@@ -257,16 +336,18 @@ void CDictionaryTab::WebSearch()
         QDesktopServices::openUrl(WebSearchUrl(text));
 }
 
+// The whole page zooms, so every part of an entry grows alike (name, kind, phonetic
+// too), and the level is kept for the next start.
 void CDictionaryTab::ZoomOut()
 {
-    m_pResultPage->runJavaScript(QStringLiteral("fontZoomout();"),
-                                 [](const QVariant &v) { qDebug() << "fontZoomout:" << v; });
+    WindowState::SetZoom(WindowState::Zoom() + WindowState::kZoomStep);
+    ApplyZoom();
 }
 
 void CDictionaryTab::ZoomIn()
 {
-    m_pResultPage->runJavaScript(QStringLiteral("fontZoomin();"),
-                                 [](const QVariant &v) { qDebug() << "fontZoomin:" << v; });
+    WindowState::SetZoom(WindowState::Zoom() - WindowState::kZoomStep);
+    ApplyZoom();
 }
 
 void CDictionaryTab::SetArabicInput(bool on)
@@ -277,13 +358,25 @@ void CDictionaryTab::SetArabicInput(bool on)
 
 void CDictionaryTab::OnLinkClicked(const QUrl &url)
 {
-    qDebug() << "on_wbResult_linkClicked:" << url;
+    qCDebug(lcLookup) << "on_wbResult_linkClicked:" << url;
     const AppLink link = ParseAppLink(url);
     if (link.kind == AppLinkKind::None)
         return;
     if (link.kind == AppLinkKind::PerfectWord) {
-        if (m_pCurItem)
-            emit addWordRequested(m_pCurItem->word);
+        // The entry whose link was clicked; the not-found page offers the bare word.
+        if (QUrlQuery(url).hasQueryItem(QStringLiteral("idx")) && link.idx >= 0 && link.idx < m_vecEntries.size()) {
+            const DictItem &entry = m_vecEntries.at(link.idx);
+            QVector<DictItem> personal;
+            CMyWord::Instance()->FindWords(entry.word, true, personal);
+            const bool mine = std::any_of(personal.cbegin(), personal.cend(), [&](const DictItem &p) {
+                return p.id == entry.id && p.desc == entry.desc;
+            });
+            emit perfectRequested(entry, mine);
+        } else if (m_pCurItem) {
+            DictItem bare;
+            bare.word = m_pCurItem->word;
+            emit perfectRequested(bare, false);
+        }
         return;
     }
     if (link.idx < 0 || link.idx >= m_vecEntries.size())
@@ -299,15 +392,13 @@ void CDictionaryTab::OnLinkClicked(const QUrl &url)
     item.desc = entry.desc;
     item.idxid = m_pCurItem ? quint32(m_pCurItem->id) : 0;
     CNotebook::Instance()->AddItem(item);
-    // The links sit at the page's right edge, and the balloon goes back over the page;
-    // the Arabic page has them at its left edge, where the balloon starts at the pointer.
+    // The pointer is on the link just clicked: the balloon's arrow points at it, and the
+    // balloon keeps to the screen on whichever side there is room.
     const QPoint cursor = QCursor::pos();
-    const int x = CAppConfig::Instance()->m_nLang == LangArabic ? cursor.x()
-                                                                : cursor.x() - m_w.resultView->width() + 50;
     QCustomToolTip::ShowTip(windowText("Add New Word"),
                             windowText("Add the Newword <font color=blue>%1</font> successfully.")
-                                .arg(m_strShownWord.toHtmlEscaped()),
-                            QPoint(x, cursor.y() + 40), 3000, true, QColor(240, 249, 254),
+                                .arg(entry.word.toHtmlEscaped()),
+                            cursor + QPoint(0, 8), 3000, true, QColor(240, 249, 254),
                             QColor(182, 216, 235));
 }
 

@@ -6,11 +6,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QVector>
 
 #include "dict/dictdata.h"
 
+class QAbstractButton;
 class QComboBoxArInput;
 class QIndexModel;
 class QModelIndex;
@@ -30,6 +32,8 @@ public:
         QZNDListView *indexList = nullptr;     // listviewIndex
         QWebEngineView *resultView = nullptr;  // wbResult
         QStackedWidget *pages = nullptr;       // sw_dict: 0 home, 1 result
+        QAbstractButton *back = nullptr;       // btnPreview
+        QAbstractButton *forward = nullptr;    // btnNext
     };
     // Sets up the result page, the index model and the history fill; opens the
     // collection on the data folder.
@@ -56,9 +60,13 @@ public:
     void OnLinkClicked(const QUrl &url);
     void SetArabicInput(bool on);
     void ShowPage(int page);
-    // Appends the history words to the word input's list again (after the notebook
-    // manager closed).
+    // Appends the history words that the word input's list lacks (after the notebook
+    // manager closed); the word being looked up stays in the input.
     void AppendHistory();
+    // Looks `word` up as if typed (a double click in the notebook manager).
+    void LookUp(const QString &word);
+    // The result page's zoom factor, remembered in the configuration.
+    void ApplyZoom();
     // The index was rebuilt and word ids changed: lists the typed text again so that
     // no row of the old index stays on screen.
     void ListAgain();
@@ -71,8 +79,9 @@ public:
     void SetOnlineBlock(const QString &word, const QString &html);
 
 signals:
-    // The perfect-word link of the page: open the add-word panel for `word`.
-    void addWordRequested(const QString &word);
+    // The perfect-word link of the page: open the form on `entry` (a personal word
+    // when `fromMyWord`; a dictionary entry, or the bare word of the not-found page).
+    void perfectRequested(const DictItem &entry, bool fromMyWord);
     // A page of entries or the not-found page for `word` was put on the result page.
     void pageShown(const QString &word, bool found);
 
@@ -81,6 +90,11 @@ private:
     void RenderResultPage(const QString &html, bool found);
     void RecordMissedWord(const QString &word);
     void ListRows(const QVector<WordIndexItem> &rows);
+    // The missed word waiting for the typing to pause, recorded now.
+    void RecordPendingMissedWord();
+    void UpdateHistoryButtons();
+    void StepHistory(int direction); // +1 back (older), -1 forward (newer)
+    static QStringList HistoryWords(); // the search history, newest first
 
     Widgets m_w;
     QIndexModel *m_pIndexModel = nullptr;
@@ -88,4 +102,9 @@ private:
     QVector<DictItem> m_vecEntries;            // entries on the page, in page order
     QString m_strShownWord;                    // word of the page shown, kept for the translation
     QResultPage *m_pResultPage = nullptr;
+    QTimer m_missedTimer;          // one-shot: the typing paused on a missed word
+    QString m_strMissedPending;    // the word it will record
+    QString m_strMissedRecorded;   // the missed word recorded last in this typing
+    int m_nMissedRecordedId = 0;   // its notebook row
+    int m_nHistoryCursor = -1;     // history row reached by back/forward; -1: none yet
 };

@@ -1,6 +1,6 @@
 #include "quran/dbindexbase.h"
+#include "app/logging.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QSqlQuery>
 
@@ -28,7 +28,7 @@ void CDBIndexBase::TuneConnection(QSqlDatabase db)
 int CDBIndexBase::Open()
 {
     const QString path = DatabasePath();
-    qDebug() << "database:" << path;
+    qCDebug(lcQuran) << "database:" << path;
     const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
     // The dictionary index registers the same file on the same connection. Replacing an
     // open registration of that file would cut off every handle still held on it, so it
@@ -46,7 +46,7 @@ int CDBIndexBase::Open()
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     m_db.setDatabaseName(path);
     if (!m_db.open()) {
-        qDebug() << "can't open the database for zindar";
+        qCDebug(lcQuran) << "can't open the database for zindar";
         return QuranNotFound;
     }
     TuneConnection(m_db);

@@ -1,11 +1,11 @@
 #include "quran/quranindexsql.h"
 
-#include <QDebug>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "dict/scrambler.h"
 #include "quran/qurantext.h"
+#include "app/logging.h"
 
 const char *const CQuranIndexSql::kDisplayColumns[5] = {"content_ar", "content_cn_mj", "content_cn_tdz",
                                                         "content_cn_mzg", "content_en"};
@@ -145,7 +145,7 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
         fields.append(selected(column));
     const QString sql =
         QStringLiteral("select %1 from quran where quran.%2 like ?").arg(fields.join(QStringLiteral(", ")), column);
-    qDebug() << "quran search:" << sql;
+    qCDebug(lcQuran) << "quran search:" << sql;
     if (!q.prepare(sql))
         return QuranNotFound;
     q.addBindValue(QString(QLatin1Char('%') + pattern + QLatin1Char('%')));
@@ -171,6 +171,6 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     }
     if (found == 0)
         return QuranNotFound;
-    qDebug() << "quran search result:" << found;
+    qCDebug(lcQuran) << "quran search result:" << found;
     return found;
 }

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "quran/quranhtml.h"
 #include "quran/quranindexsql.h"
 #include "quran/quranpage.h"
+#include "app/logging.h"
 
 namespace {
 // The tab's texts are the main window's: they keep its translation context.
@@ -139,7 +139,7 @@ void CQuranTab::StepBack()
     }
     if (to.chapter != pos.chapter)
         m_w.chapter->setCurrentIndex(to.chapter - 1); // refills the verse list
-    qDebug() << "chapter:" << pos.chapter - 1 << " section:" << m_w.section->count();
+    qCDebug(lcQuran) << "chapter:" << pos.chapter - 1 << " section:" << m_w.section->count();
     m_w.section->setCurrentIndex(m_w.section->count() - 1);
 }
 
@@ -161,7 +161,7 @@ void CQuranTab::Search()
 
 void CQuranTab::OnLinkClicked(const QUrl &url)
 {
-    qDebug() << "on_wbQuran_linkClicked:" << url;
+    qCDebug(lcQuran) << "on_wbQuran_linkClicked:" << url;
     QDesktopServices::openUrl(url);
 }
 

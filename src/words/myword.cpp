@@ -1,13 +1,13 @@
 #include "words/myword.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "app/appconfig.h"
 #include "words/sqltransaction.h"
+#include "app/logging.h"
 
 namespace {
 void stampMyWord()
@@ -35,7 +35,7 @@ bool insertRow(QSqlQuery &q, const DictItem &item)
 {
     const QString sql = QStringLiteral(
         "insert into myword (word,description,phonetic,comment,example) values (?,?,?,?,?)");
-    qDebug() << "myword:" << sql << item.word;
+    qCDebug(lcWords) << "myword:" << sql << item.word;
     if (!q.prepare(sql))
         return false;
     q.addBindValue(item.word);
@@ -73,7 +73,7 @@ int CMyWord::AddWord(const DictItem &item)
         return 0;
     QSqlQuery q;
     const QString find = QStringLiteral("select %1 from myword where word=?").arg(kColumns);
-    qDebug() << "myword:" << find << item.word;
+    qCDebug(lcWords) << "myword:" << find << item.word;
     q.prepare(find);
     q.addBindValue(item.word);
     if (q.exec() && q.next())
@@ -89,7 +89,7 @@ void CMyWord::UpdateWord(const DictItem &item)
     QSqlQuery q;
     const QString sql = QStringLiteral(
         "update myword set description=?,phonetic=?,comment=?,example=? where word=?");
-    qDebug() << "myword:" << sql << item.word;
+    qCDebug(lcWords) << "myword:" << sql << item.word;
     q.prepare(sql);
     q.addBindValue(item.desc);
     q.addBindValue(item.phonetic);
@@ -113,7 +113,7 @@ bool updateRow(qint64 id, const DictItem &item)
     QSqlQuery q;
     const QString sql = QStringLiteral(
         "update myword set word=?,description=?,phonetic=?,comment=?,example=? where id=?");
-    qDebug() << "myword:" << sql << item.word;
+    qCDebug(lcWords) << "myword:" << sql << item.word;
     if (!q.prepare(sql))
         return false;
     q.addBindValue(item.word);
@@ -123,7 +123,7 @@ bool updateRow(qint64 id, const DictItem &item)
     q.addBindValue(item.example);
     q.addBindValue(id);
     if (!q.exec()) {
-        qDebug() << "DB Write failed:" << sql << q.lastError().text();
+        qCWarning(lcWords) << "DB Write failed:" << sql << q.lastError().text();
         return false;
     }
     return q.numRowsAffected() > 0;
@@ -168,7 +168,7 @@ void CMyWord::DeleteWord(int id)
 {
     QSqlQuery q;
     const QString sql = QStringLiteral("delete from myword where id=%1").arg(id);
-    qDebug() << "myword:" << sql;
+    qCDebug(lcWords) << "myword:" << sql;
     q.exec(sql);
     stampMyWord();
 }
@@ -178,7 +178,7 @@ int CMyWord::GetAllWords(QVector<DictItem> &out)
     QSqlQuery q;
     q.setForwardOnly(true);
     const QString sql = QStringLiteral("select %1 from myword order by id desc").arg(kColumns);
-    qDebug() << "myword:" << sql;
+    qCDebug(lcWords) << "myword:" << sql;
     q.exec(sql);
     readRows(q, out);
     return 0;
@@ -192,7 +192,7 @@ int CMyWord::FindWords(const QString &word, bool exactMatch, QVector<DictItem> &
     const QString sql = exactMatch
         ? QStringLiteral("select %1 from myword where word=?").arg(kColumns)
         : QStringLiteral("select %1 from myword where word like ? escape '\\'").arg(kColumns);
-    qDebug() << "myword:" << sql << word;
+    qCDebug(lcWords) << "myword:" << sql << word;
     q.prepare(sql);
     q.addBindValue(exactMatch ? word : likePrefixPattern(word));
     if (q.exec())
@@ -207,12 +207,12 @@ int CMyWord::SaveAll(const QVector<DictItem> &items)
         return -1;
     QSqlQuery q;
     if (!q.exec(QStringLiteral("delete from myword"))) {
-        qDebug() << "DB Write failed:" << q.lastQuery() << q.lastError().text();
+        qCWarning(lcWords) << "DB Write failed:" << q.lastQuery() << q.lastError().text();
         return -1;
     }
     for (const DictItem &item : items) {
         if (!insertRow(q, item)) {
-            qDebug() << "DB Write failed:" << q.lastQuery() << q.lastError().text();
+            qCWarning(lcWords) << "DB Write failed:" << q.lastQuery() << q.lastError().text();
             return -1; // the guard rolls back: the table stays as it was
         }
     }

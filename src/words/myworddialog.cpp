@@ -1,7 +1,6 @@
 #include "words/myworddialog.h"
 #include "ui_myworddialog.h"
 
-#include <QDebug>
 #include <QMessageBox>
 #include <QResizeEvent>
 
@@ -9,6 +8,7 @@
 #include "app/tablesetup.h"
 #include "words/addworddialog.h"
 #include "words/myword.h"
+#include "app/logging.h"
 
 CMyWordDialog::CMyWordDialog(QWidget *parent)
     : CMovedDialog(parent)
@@ -65,7 +65,7 @@ void CMyWordDialog::on_btnAdd_clicked()
 {
     QAddwordDialog dlg;
     if (dlg.exec() != QDialog::Accepted) {
-        qDebug() << "rejected";
+        qCDebug(lcWords) << "rejected";
         return;
     }
     DictItem item = dlg.GetItem();
@@ -100,7 +100,7 @@ void CMyWordDialog::on_btnModify_clicked()
     // The stored row is found by its word: a changed word would store nothing.
     dlg.SetWordLocked(true);
     if (dlg.exec() != QDialog::Accepted) {
-        qDebug() << "rejected";
+        qCDebug(lcWords) << "rejected";
         return;
     }
     const DictItem item = dlg.GetItem();

@@ -1,7 +1,6 @@
 #include "words/notebook.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -9,6 +8,7 @@
 
 #include "app/appconfig.h"
 #include "words/sqltransaction.h"
+#include "app/logging.h"
 
 namespace {
 // Search-history changes stamp the time too but are not part of the synchronised list.
@@ -23,7 +23,7 @@ bool insertRow(QSqlQuery &q, const NotebookItem &item, bool withIdxid)
         ? QStringLiteral("insert into notebook (word,desc,type,idxid) values (?,?,%1,%2)")
               .arg(item.type).arg(item.idxid)
         : QStringLiteral("insert into notebook (word,type,desc) values (?,%1,?)").arg(item.type);
-    qDebug() << "notebook:" << sql << item.word;
+    qCDebug(lcWords) << "notebook:" << sql << item.word;
     if (!q.prepare(sql))
         return false;
     q.addBindValue(item.word);
@@ -161,14 +161,14 @@ int CNotebook::SaveAll(const QVector<NotebookItem> &items)
         return -1;
     QSqlQuery q;
     if (!q.exec(QStringLiteral("delete from notebook where type!=1"))) {
-        qDebug() << "DB Write failed:" << q.lastQuery() << q.lastError().text();
+        qCWarning(lcWords) << "DB Write failed:" << q.lastQuery() << q.lastError().text();
         return -1;
     }
     for (const NotebookItem &item : items) {
         if (item.type == NotebookHistory)
             continue;
         if (!insertRow(q, item, false)) {
-            qDebug() << "DB Write failed:" << q.lastQuery() << q.lastError().text();
+            qCWarning(lcWords) << "DB Write failed:" << q.lastQuery() << q.lastError().text();
             return -1; // the guard rolls back: the table stays as it was
         }
     }

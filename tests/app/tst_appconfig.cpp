@@ -1,9 +1,12 @@
+#include <cmath>
+
 #include <QLocale>
 #include <QSettings>
 
 #include "common/zndtest.h"
 #include "app/appconfig.h"
 #include "app/platform.h"
+#include "app/windowstate.h"
 
 namespace {
 QSettings store()
@@ -30,6 +33,10 @@ private slots:
     void languageForLocale();
     void autostartEntryEnabled_data();
     void autostartEntryEnabled();
+    void nextHistoryIndex_data();
+    void nextHistoryIndex();
+    void zoom_data();
+    void zoom();
 };
 
 // Runs first: the store is empty (the test home is new).
@@ -266,6 +273,55 @@ void TestAppConfig::autostartEntryEnabled()
     QFETCH(QString, text);
     QFETCH(bool, enabled);
     QCOMPARE(Platform::autostartEntryEnabled(text), enabled);
+}
+
+void TestAppConfig::nextHistoryIndex_data()
+{
+    QTest::addColumn<QStringList>("history"); // newest first
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("next");
+    const QStringList cba{"c", "b", "a"};
+    QTest::newRow("back from the word just looked up skips it") << cba << -1 << 1 << "c" << 1;
+    QTest::newRow("back from another word shown") << cba << -1 << 1 << "x" << 0;
+    QTest::newRow("back again") << cba << 1 << 1 << "b" << 2;
+    QTest::newRow("back at the oldest: disabled") << cba << 2 << 1 << "a" << -1;
+    QTest::newRow("forward returns") << cba << 2 << -1 << "a" << 1;
+    QTest::newRow("forward at the newest: disabled") << cba << 0 << -1 << "c" << -1;
+    QTest::newRow("forward before any back: disabled") << cba << -1 << -1 << "c" << -1;
+    QTest::newRow("empty history") << QStringList() << -1 << 1 << "" << -1;
+    QTest::newRow("only the word shown") << QStringList{"c"} << -1 << 1 << "c" << -1;
+}
+
+void TestAppConfig::nextHistoryIndex()
+{
+    QFETCH(QStringList, history);
+    QFETCH(int, cursor);
+    QFETCH(int, direction);
+    QFETCH(QString, shown);
+    QFETCH(int, next);
+    QCOMPARE(WindowState::NextHistoryIndex(history, cursor, direction, shown), next);
+}
+
+void TestAppConfig::zoom_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<double>("clamped");
+    QTest::newRow("default") << 1.0 << 1.0;
+    QTest::newRow("too small") << 0.2 << 0.5;
+    QTest::newRow("too large") << 9.0 << 3.0;
+    QTest::newRow("steps do not drift") << 1.0 + 0.1 + 0.1 + 0.1 << 1.3;
+    QTest::newRow("damaged setting") << std::nan("") << 1.0;
+}
+
+void TestAppConfig::zoom()
+{
+    QFETCH(double, factor);
+    QFETCH(double, clamped);
+    QCOMPARE(WindowState::ClampZoom(factor), clamped);
+    WindowState::SetZoom(factor);
+    QCOMPARE(WindowState::Zoom(), clamped);
 }
 
 ZND_TEST_GUILESS_MAIN(TestAppConfig)

@@ -214,11 +214,17 @@ void TestMainWindow::secondStartAsksToShow()
     QVERIFY(Platform::EnsureSingleInstance());
     QVERIFY(Platform::instanceListener());
     QSignalSpy shown(Platform::instanceListener(), &Platform::InstanceListener::showRequested);
+    // The window hidden to the tray comes back in front.
+    CMainDialog window;
+    QObject::connect(Platform::instanceListener(), &Platform::InstanceListener::showRequested, &window,
+                     &CMainDialog::BringToFront);
+    window.hide();
     QProcess second;
     second.setProcessEnvironment(programEnv());
     second.start(programPath());
     QVERIFY(second.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 20000);
+    QTRY_VERIFY(window.isVisible());
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitCode(), 0);
 

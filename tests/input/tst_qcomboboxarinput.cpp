@@ -6,6 +6,7 @@
 
 #include "common/zndtest.h"
 #include "app/maindialog.h"
+#include "input/arabickeymap.h"
 #include "input/qcomboboxarinput.h"
 #include "ui_maindialog.h"
 
@@ -19,7 +20,7 @@ private slots:
     void initTestCase();
     void typing_data();
     void typing();
-    void ctrlShortcutsDoNotFire();
+    void editingShortcuts();
     void switchClearsField();
 
 private:
@@ -91,22 +92,31 @@ void TestComboBoxArInput::typing()
     QCOMPARE(box.currentText(), expected);
 }
 
-void TestComboBoxArInput::ctrlShortcutsDoNotFire()
+// With Arabic input on, the editing shortcuts act as usual.
+void TestComboBoxArInput::editingShortcuts()
 {
     QComboBoxArInput box;
     box.setEditable(true);
     box.m_bArabicInput = true;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QApplication::clipboard()->setText(QStringLiteral("pasted"));
-    QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_S, QStringLiteral("s"), Qt::NoModifier);
-    // Ctrl+V carries a control character as its text: nothing is inserted or pasted.
-    QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
-    QCOMPARE(box.currentText(), QString::fromUtf16(u"\u0633"));
-
-    box.m_bArabicInput = false;
-    QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
-    QCOMPARE(box.currentText(), QString::fromUtf16(u"\u0633pasted"));
+    QTest::keyClicks(&box, QStringLiteral("sd")); // two Arabic letters
+    const QString typed = box.currentText();
+    QCOMPARE(typed.size(), 2);
+    QVERIFY(typed.at(0).unicode() >= 0x0600);
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), typed);
+    QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(box.currentText(), QString());
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box.currentText(), typed + typed);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box.currentText(), typed);
+    // The check box's tool tip shows the map, starting with the letter keys.
+    QVERIFY(ArabicKeyMapText().startsWith(QStringLiteral("a ") + MapArabicKey(u'a')));
+    QVERIFY(ArabicKeyMapText().contains(QStringLiteral("s ") + MapArabicKey(u's')));
 }
 
 void TestComboBoxArInput::switchClearsField()

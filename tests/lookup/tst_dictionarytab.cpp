@@ -86,6 +86,8 @@ private slots:
     void keyboardMovesTheRow();
     void typingBeforeThePageLoaded();
     void unknownWordIsMissedOnce();
+    void missedWordWaitsForThePause();
+    void focusInTheWordInput();
     void personalWordsInFrontAndAsText();
     void emptyInputShowsHome();
     void enterRunsLocalSearch();
@@ -271,7 +273,49 @@ void TestDictionaryTab::unknownWordIsMissedOnce()
     QVERIFY(m_win->ShownEntries().isEmpty());
     type(QStringLiteral("ab"));
     type(QStringLiteral("qwzx"));
+    QTRY_COMPARE(notebookCount(NotebookMissedWord, QStringLiteral("qwzx")), 1);
+    QTest::qWait(1200);
     QCOMPARE(notebookCount(NotebookMissedWord, QStringLiteral("qwzx")), 1);
+}
+
+// Typing an unknown word records it once the typing pauses, not at every keystroke;
+// a recorded word that the user then extends gives way to the longer one.
+void TestDictionaryTab::missedWordWaitsForThePause()
+{
+    for (const char *t : {"q", "qz", "qzx", "qzxv", "qzxvw"})
+        form()->cmbWordInput->setEditText(QString::fromLatin1(t));
+    QCOMPARE(notebookCount(NotebookMissedWord, QStringLiteral("qzxvw")), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(notebookCount(NotebookMissedWord, QStringLiteral("qzxvw")), 1, 5000);
+    QVector<NotebookItem> missed;
+    CNotebook::Instance()->GetItems(NotebookMissedWord, missed);
+    QCOMPARE(missed.size(), 1);
+
+    form()->cmbWordInput->setEditText(QStringLiteral("qzxvwab"));
+    QTRY_COMPARE_WITH_TIMEOUT(notebookCount(NotebookMissedWord, QStringLiteral("qzxvwab")), 1, 5000);
+    CNotebook::Instance()->GetItems(NotebookMissedWord, missed);
+    QCOMPARE(missed.size(), 1); // replaced, not added
+
+    // Enter records at once.
+    form()->cmbWordInput->setEditText(QStringLiteral("blorptz"));
+    form()->btnLocalSearch->click();
+    QCOMPARE(notebookCount(NotebookMissedWord, QStringLiteral("blorptz")), 1);
+    QTest::qWait(1300);
+    CNotebook::Instance()->GetItems(NotebookMissedWord, missed);
+    QCOMPARE(missed.size(), 2);
+}
+
+// The cursor is in the word input when the window opens and when the tab comes back.
+void TestDictionaryTab::focusInTheWordInput()
+{
+    m_win->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_win.get()));
+    QTRY_VERIFY(form()->cmbWordInput->hasFocus());
+    form()->tabWidget->setCurrentIndex(2);
+    form()->leQuranInput->setFocus();
+    form()->tabWidget->setCurrentIndex(0);
+    QTRY_VERIFY(form()->cmbWordInput->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bo"));
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("bo"));
 }
 
 void TestDictionaryTab::personalWordsInFrontAndAsText()
@@ -325,8 +369,10 @@ void TestDictionaryTab::enterRunsLocalSearch()
     // The nearest index words, no row for the typed word.
     QVERIFY(m_win->IndexModel()->rowCount() > 0);
     QVERIFY(m_win->IndexModel()->ItemAt(0)->id > 0);
-    QCOMPARE(notebookCount(NotebookMissedWord, QStringLiteral("abq")), 1);
+    // Enter records the word at once, and only once: the pause no longer records it too.
     QCOMPARE(notebookCount(NotebookMissedWord, QStringLiteral("Abq")), 1);
+    QTest::qWait(1300);
+    QCOMPARE(notebookCount(NotebookMissedWord, QStringLiteral("abq")), 0);
     QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("Abq"));
 }
 
@@ -419,24 +465,27 @@ void TestDictionaryTab::arabicInterface()
     QCOMPARE(evalJs(page(), QStringLiteral("Array.from(document.querySelectorAll('#content .word, #content .desc'))"
                                            ".map(e => e.dir).join(',')"))
                  .toString(),
-             QStringLiteral("rtl,rtl"));
+             QStringLiteral("rtl,ltr")); // the Chinese meaning reads left to right
     QCOMPARE(evalJs(page(), QStringLiteral("getComputedStyle(document.querySelector('#content .word')).direction")).toString(),
              QStringLiteral("rtl"));
 }
 
+// The whole page zooms (names, kinds, phonetics too) and the level is kept.
 void TestDictionaryTab::zoomButtons()
 {
     type(QStringLiteral("ab"));
-    const QString size = QStringLiteral("getComputedStyle(document.querySelector('#content .desc')).fontSize");
+    QCOMPARE(form()->wbResult->zoomFactor(), 1.0);
     for (int i = 0; i < 5; ++i)
         form()->tbtnZoomout->click();
-    QTRY_COMPARE(evalJs(page(), size).toString(), QStringLiteral("28px"));
-    QCOMPARE(evalJs(page(), QStringLiteral("getComputedStyle(document.querySelector('#content .word')).fontSize")).toString(),
-             QStringLiteral("28px"));
+    QCOMPARE(form()->wbResult->zoomFactor(), 1.5);
+    newWindow();
+    QCOMPARE(form()->wbResult->zoomFactor(), 1.5); // remembered
     for (int i = 0; i < 20; ++i)
         form()->tbtnZoomin->click();
-    QTRY_COMPARE(evalJs(page(), size).toString(), QStringLiteral("2px"));
-    QCOMPARE(evalJs(page(), QStringLiteral("textSize")).toInt(), 2);
+    QCOMPARE(form()->wbResult->zoomFactor(), 0.5);
+    for (int i = 0; i < 5; ++i)
+        form()->tbtnZoomout->click();
+    QCOMPARE(form()->wbResult->zoomFactor(), 1.0);
 }
 
 void TestDictionaryTab::rowClickGoesToHistory()
@@ -466,14 +515,16 @@ void TestDictionaryTab::rowClickGoesToHistory()
     QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("ab"));
 }
 
+// Back goes to the word before the one shown, forward returns; each is disabled at its end.
 void TestDictionaryTab::historyButtonsAndFill()
 {
     const QString typed = form()->cmbWordInput->currentText();
+    QVERIFY(!form()->btnPreview->isEnabled() && !form()->btnNext->isEnabled());
     form()->btnPreview->click();
     form()->btnNext->click();
     QCOMPARE(form()->cmbWordInput->currentText(), typed);
 
-    for (const char *w : {"w4", "w3", "w2", "w1", "w0"}) {
+    for (const char *w : {"ab", "abc", "able", "book"}) { // book is the newest
         NotebookItem it;
         it.word = QString::fromLatin1(w);
         CSearchHistory::Instance()->AddItem(it);
@@ -484,15 +535,28 @@ void TestDictionaryTab::historyButtonsAndFill()
     QStringList items;
     for (int i = 0; i < form()->cmbWordInput->count(); ++i)
         items << form()->cmbWordInput->itemText(i);
-    QCOMPARE(items, (QStringList{"w0", "w1", "w2"}));
+    QCOMPARE(items, (QStringList{"book", "able", "abc"}));
     QCOMPARE(form()->cmbWordInput->currentText(), QString());
 
+    type(QStringLiteral("book")); // the word just looked up is the newest
+    QVERIFY(form()->btnPreview->isEnabled());
+    QVERIFY(!form()->btnNext->isEnabled());
+    form()->btnPreview->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("able")); // not book again
+    form()->btnPreview->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("abc"));
+    QVERIFY(form()->btnNext->isEnabled());
     form()->btnNext->click();
-    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("w1"));
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("able"));
     form()->btnPreview->click();
-    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("w0"));
     form()->btnPreview->click();
-    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("w0"));
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("ab"));
+    QVERIFY(!form()->btnPreview->isEnabled()); // the oldest
+    form()->btnNext->click();
+    form()->btnNext->click();
+    form()->btnNext->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("book"));
+    QVERIFY(!form()->btnNext->isEnabled());
 }
 
 void TestDictionaryTab::webSearch()

@@ -3,6 +3,7 @@
 // collection's reload, the column proportions.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QTableWidget>
 
 #include "common/zndtest.h"
+#include "modalhelper.h"
 #include "dict/dictfixtures.h"
 #include "app/appconfig.h"
 #include "dict/dictarray.h"
@@ -123,8 +125,16 @@ void TestDictMgrDialog::addSameFileTwice()
 {
     const QString path = source(21, QStringLiteral("twice"), {QStringLiteral("pear")});
     QDictMgrDialog dlg;
+    // The second copy is not listed, and the dialog says why.
+    QString said;
+    ModalHelper::answerMessageBox(&said);
     dlg.AddFiles({path, path});
+    QVERIFY2(said.contains(QFileInfo(path).fileName() + QStringLiteral(": already installed under the same id")),
+             qPrintable(said));
+    said.clear();
+    ModalHelper::answerMessageBox(&said);
     dlg.AddFiles({path});
+    QVERIFY(said.contains(QLatin1String("already installed")));
     QCOMPARE(names(dlg.form()->tableWidget), QStringList({"Dict twice"}));
 }
 

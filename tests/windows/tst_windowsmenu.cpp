@@ -170,12 +170,18 @@ void TestWindowsMenu::switchLanguage()
     CMainDialog w;
     Ui::CMainDialog *ui = w.form();
     // Start from the other direction, so that both ways are seen.
-    QMetaObject::invokeMethod(&w, dir == Qt::RightToLeft ? "on_menu_langEN_clicked" : "on_menu_langAR_clicked");
+    if (dir == Qt::RightToLeft)
+        w.on_menu_langEN_clicked();
+    else
+        w.on_menu_langAR_clicked();
     QVERIFY(w.layoutDirection() != dir);
 
     // Chosen from the menu itself, which is rebuilt while its entry is being handled.
-    const char *entry = lang == LangArabic ? "Arabic" : lang == LangChinese ? "Chinese" : "English";
-    QAction *act = findAction(ui->btnMenu->menu(), mainText(entry));
+    // Each language is named in its own script, whatever the interface's.
+    const QString entry = lang == LangArabic    ? QStringLiteral("العربية")
+                          : lang == LangChinese ? QStringLiteral("中文")
+                                                : QStringLiteral("English");
+    QAction *act = findAction(ui->btnMenu->menu(), entry);
     QVERIFY(act);
     auto *resultPage = qobject_cast<QResultPage *>(ui->wbResult->page());
     QVERIFY(resultPage);
@@ -370,11 +376,12 @@ void TestWindowsMenu::notebookRefillsHistory()
     QCOMPARE(input->itemText(0), QStringLiteral("kept"));
     QCOMPARE(input->itemText(1), QStringLiteral("w39")); // newest first
     QCOMPARE(input->itemText(31), QStringLiteral("w9"));
-    QCOMPARE(input->currentText(), QString());
+    QCOMPARE(input->currentText(), QStringLiteral("kept")); // the word looked up stays
 
     whenModal<CNotebookMgrDialog>([](CNotebookMgrDialog *dlg) { dlg->close(); });
     w.form()->btnNotebook->click();
-    QCOMPARE(input->count(), 1 + 31 + 31); // appended again after the items already there
+    QCOMPARE(input->count(), 1 + 31); // no word twice in the list
+    QCOMPARE(input->currentText(), QStringLiteral("kept"));
 }
 
 ZND_TEST_MAIN(TestWindowsMenu)

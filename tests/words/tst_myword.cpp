@@ -178,7 +178,7 @@ void TestMyWord::saveAllFailureLeavesTable()
     CMyWord store;
     store.AddWord(word(QStringLiteral("kept"), QStringLiteral("desc")));
     QVERIFY(StoreFixture::failInsertsOf(QStringLiteral("myword"), QStringLiteral("word"), QStringLiteral("boom")));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^DB Write failed:")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^DB Write failed:")));
     QCOMPARE(store.SaveAll({word(QStringLiteral("a")), word(QStringLiteral("boom")), word(QStringLiteral("c"))}), -1);
     QVector<DictItem> all;
     store.GetAllWords(all);

@@ -259,7 +259,7 @@ void TestNotebook::saveAllFailureLeavesTable()
     nb.AddItem(hist);
     QVERIFY(StoreFixture::failInsertsOf(QStringLiteral("notebook"), QStringLiteral("word"), QStringLiteral("boom")));
 
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^DB Write failed:")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^DB Write failed:")));
     const QVector<NotebookItem> items{item(2, QStringLiteral("x")), item(2, QStringLiteral("boom")),
                                       item(3, QStringLiteral("y"))};
     QCOMPARE(nb.SaveAll(items), -1);

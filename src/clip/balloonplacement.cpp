@@ -39,11 +39,13 @@ BalloonGeometry PlaceBalloon(const QPoint &p, const QRect &screen, const Balloon
     else
         x = std::min(p.x() - size.width() + kArrowOffset,
                      screen.right() - size.width() - kScreenGap);
-    int y = side.arrowTop ? p.y() : p.y() - size.height();
+    const int wanted = side.arrowTop ? p.y() : p.y() - size.height();
+    int y = wanted;
     // A balloon taller than the room on its side slides onto the screen rather than
     // leaving its title and close button off it; the top edge wins over the bottom.
     y = std::min(y, screen.bottom() + 1 - size.height());
     y = std::max(y, screen.top());
+    g.slid = y != wanted;
     g.pos = QPoint(x, y);
     return g;
 }

@@ -34,6 +34,7 @@ struct BalloonGeometry
     BalloonSide side;
     QPoint pos;  // top-left corner in screen coordinates
     QRect body;  // the rounded body in widget coordinates (the arrow lies outside it)
+    bool slid = false; // moved up or down to stay on the screen: the arrow would point elsewhere
 };
 
 // Chooses the arrow's side for point `p` on `screen` from the balloon's size `hint`

@@ -225,7 +225,8 @@ void QCustomToolTip::ShapeAndPlace(const QPoint &pos, bool showArrow, const QCol
     resize(size);
     move(g.pos);
 
-    const QPainterPath path = BalloonPath(g.body, side.arrowTop, side.arrowLeft, showArrow);
+    // A balloon slid onto the screen has no arrow: it would point at nothing.
+    const QPainterPath path = BalloonPath(g.body, side.arrowTop, side.arrowLeft, showArrow && !g.slid);
     QPen pen(Qt::black, kOutlineWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 
     QBitmap mask(size);

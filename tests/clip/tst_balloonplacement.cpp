@@ -111,6 +111,7 @@ void TestBalloonPlacement::tallBalloon()
     const QSize size(308, height + 24);
     const BalloonGeometry g = PlaceBalloon(point, screen, side, size);
     QCOMPARE(g.pos.y(), y);
+    QCOMPARE(g.slid, y != (arrowTop ? point.y() : point.y() - size.height()));
     if (size.height() <= screen.height())
         QVERIFY(screen.contains(QRect(g.pos, size)));
     QCOMPARE(MaxBalloonBodyHeight(QRect(0, 0, 1280, 900), 60), 836);

@@ -225,7 +225,10 @@ void TestMainWindow::secondStartAsksToShow()
     QVERIFY(second.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 20000);
     QTRY_VERIFY(window.isVisible());
-    QVERIFY(second.waitForFinished(10000));
+    // It may have ended already while the events above were handled.
+    if (second.state() != QProcess::NotRunning)
+        QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
 
     // Whatever else reaches the socket is ignored.

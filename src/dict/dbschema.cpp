@@ -4,6 +4,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "dict/dictcode.h"
+#include "words/sqltransaction.h"
+
 namespace {
 struct TableDef
 {
@@ -28,30 +31,63 @@ const TableDef kTables[] = {
               "content_cn_mzg VARCHAR, content_en VARCHAR)",
      "CREATE INDEX quran_position_index ON quran (chapter, section)"},
     {"quran_names", "CREATE TABLE quran_names (name VARCHAR)", nullptr},
+    // Data files an install is writing or replacing (see datafilejournal.h).
+    {"dictfile_pending", "CREATE TABLE dictfile_pending (file VARCHAR, pid INTEGER)", nullptr},
 };
 } // namespace
 
-int EnsureDatabaseSchema(QSqlDatabase db)
+int DatabaseErrorCode(const QSqlError &error)
+{
+    // The SQLite driver gives SQLite's own result code; its low byte is the primary code.
+    bool ok = false;
+    const int native = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return DictCode::OpenFailed;
+    switch (native) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return DictCode::DatabaseBusy;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return DictCode::DatabaseBroken;
+    default:
+        return DictCode::OpenFailed;
+    }
+}
+
+int DatabaseStatus(QSqlDatabase db)
 {
     if (!db.isOpen())
-        return -401;
+        return DictCode::OpenFailed;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Reads the schema page: fails on a file that is not a database, or one locked by a writer.
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master")) || !q.next())
+        return DatabaseErrorCode(q.lastError());
+    return DictCode::Ok;
+}
+
+int EnsureDatabaseSchema(QSqlDatabase db)
+{
+    if (const int status = DatabaseStatus(db); status != DictCode::Ok)
+        return status;
     const QStringList existing = db.tables();
     bool missing = false;
     for (const TableDef &t : kTables)
         missing = missing || !existing.contains(QString::fromLatin1(t.name));
     if (!missing)
-        return 0;
-    if (!db.transaction())
-        return -401;
+        return DictCode::Ok;
+    SqlTransaction tx(db);
+    if (!tx.isActive())
+        return DictCode::OpenFailed;
     QSqlQuery q(db);
     for (const TableDef &t : kTables) {
         if (existing.contains(QString::fromLatin1(t.name)))
             continue;
         if (!q.exec(QString::fromLatin1(t.create)) || (t.after && !q.exec(QString::fromLatin1(t.after)))) {
             qCDebug(lcDict) << "create table failed:" << t.name << q.lastError().text();
-            db.rollback();
-            return -401;
+            return DictCode::OpenFailed; // the guard rolls back
         }
     }
-    return db.commit() ? 0 : -401;
+    return tx.commit() ? DictCode::Ok : DictCode::OpenFailed;
 }

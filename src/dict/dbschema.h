@@ -4,7 +4,17 @@
 
 #include <QSqlDatabase>
 
+class QSqlError;
+
+// Whether db can be used: 0; -413 (DictCode::DatabaseBusy) another process holds it
+// locked; -414 (DictCode::DatabaseBroken) the file is damaged or not a database; -401
+// it is not open. Reads only.
+int DatabaseStatus(QSqlDatabase db = QSqlDatabase::database());
+// The code of a failed statement's error: -413, -414, or -401 for any other.
+int DatabaseErrorCode(const QSqlError &error);
+
 // Creates every missing table (dictmgr, ar_filter, dcwz with its dcsy index, notebook,
-// myword, quran, quran_names) on db, in one transaction. 0, or -401 when db is not open
-// or a statement fails (nothing is then left half-created).
+// myword, quran, quran_names, dictfile_pending) on db, in one transaction. 0; the code of
+// DatabaseStatus when db cannot be used (nothing is then written); -401 when a statement
+// fails (nothing is then left half-created).
 int EnsureDatabaseSchema(QSqlDatabase db = QSqlDatabase::database());

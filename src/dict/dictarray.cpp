@@ -1,6 +1,7 @@
 #include "dict/dictarray.h"
 
 
+#include "dict/datafilejournal.h"
 #include "dict/dictimport.h"
 #include "dict/scrambler.h"
 #include "app/logging.h"
@@ -22,7 +23,9 @@ int DictArray::Open(const QString &path)
     m_strDataPath = path;
     m_pIndex.reset(); // the old object lets go of the connection before the new one registers
     m_pIndex = std::make_unique<CDictIndexSql>(path);
-    m_pIndex->Load();
+    // What a stopped install left behind goes before the first lookup.
+    if (m_pIndex->Load() == DictCode::Ok)
+        RemoveUnlistedDataFiles(path);
     return 0;
 }
 
@@ -38,7 +41,7 @@ int DictArray::Reload()
 int DictArray::LookupPrefix(const QString &word, QVector<WordIndexItem> &out)
 {
     if (word.isEmpty())
-        return -1;
+        return DictCode::NotFound;
     if (!m_pIndex) {
         out.clear();
         return 0;
@@ -55,7 +58,7 @@ int DictArray::LookupExact(const QString &word)
     if (classifyScript(w) == ScriptArabic)
         removeArabicDiacritics(w);
     if (!m_pIndex)
-        return -1;
+        return DictCode::NotFound;
     return m_pIndex->LookupExact(w);
 }
 

@@ -1,12 +1,16 @@
 #include "dict/dictdata.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QtEndian>
 
+#include "dict/datafilejournal.h"
 #include "dict/scrambler.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -57,8 +61,9 @@ void putU64(QByteArray &out, quint64 v)
     out.append(b, 8);
 }
 
-// A counted text: the stored length is scrambled with key; the units are kept raw.
-// False for a negative length, a length above limit or a short read.
+// A counted text: the stored length is scrambled with key; the units are kept raw. A
+// length of 0 or less is an empty text without data. False for a length above limit or
+// a short read.
 bool readCounted(QIODevice *dev, quint16 key, int limit, QString &text)
 {
     text.clear();
@@ -66,9 +71,9 @@ bool readCounted(QIODevice *dev, quint16 key, int limit, QString &text)
     if (!readU32(dev, raw))
         return false;
     const qint32 len = qint32(unscr32(raw, key));
-    if (len < 0 || len > limit)
+    if (len > limit)
         return false;
-    if (len == 0)
+    if (len <= 0)
         return true;
     QByteArray bytes(qsizetype(len) * 2, Qt::Uninitialized);
     if (!readExact(dev, bytes.data(), bytes.size()))
@@ -110,6 +115,12 @@ QString unscrText(const QString &s, quint16 key)
 bool writeAll(QIODevice *dev, const QByteArray &bytes)
 {
     return dev->write(bytes) == bytes.size();
+}
+
+// -416 when the file's last error is a full disk, else -411.
+int writeFailure(const QFileDevice &file)
+{
+    return file.errorString() == qt_error_string(ENOSPC) ? DictCode::DiskFull : DictCode::WriteFailed;
 }
 
 } // namespace
@@ -346,10 +357,10 @@ int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return DictCode::WriteFailed;
+        return writeFailure(file);
     CDictData::ScrambleHeader(header);
     if (CDictData::WriteHeader(header, &file) != DictCode::Ok || CDictData::WritePadBlock(&file) != DictCode::Ok)
-        return DictCode::WriteFailed; // QSaveFile discards the temporary file
+        return writeFailure(file); // QSaveFile discards the temporary file
     QVector<qint64> pos;
     pos.reserve(items.size());
     for (const DictItem &it : items) {
@@ -357,11 +368,145 @@ int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem
         DictItem e = it;
         CDictData::ScrambleEntry(e, key);
         if (CDictData::WriteEntry(e, &file, key) != DictCode::Ok)
-            return DictCode::WriteFailed;
+            return writeFailure(file);
     }
     if (!file.commit())
-        return DictCode::WriteFailed;
+        return writeFailure(file);
+    SetDataFilePermissions(path);
     if (offsets)
         *offsets = std::move(pos);
     return DictCode::Ok;
+}
+
+struct DictEntryReader::Mapping
+{
+    QFile file;
+    QByteArray bytes; // when the file cannot be mapped, or for OpenBytes
+};
+
+DictEntryReader::DictEntryReader() = default;
+DictEntryReader::~DictEntryReader() = default;
+
+int DictEntryReader::Open(const QString &path)
+{
+    m_map = std::make_unique<Mapping>();
+    m_map->file.setFileName(path);
+    if (!m_map->file.open(QIODevice::ReadOnly))
+        return DictCode::OpenFailed;
+    m_size = m_map->file.size();
+    m_data = m_size > 0 ? m_map->file.map(0, m_size) : nullptr;
+    if (!m_data && m_size > 0) {
+        m_map->bytes = m_map->file.readAll();
+        if (m_map->bytes.size() != m_size)
+            return DictCode::OpenFailed;
+        m_data = reinterpret_cast<const uchar *>(m_map->bytes.constData());
+    }
+    return Start();
+}
+
+int DictEntryReader::OpenBytes(const QByteArray &bytes)
+{
+    m_map = std::make_unique<Mapping>();
+    m_map->bytes = bytes;
+    m_size = bytes.size();
+    m_data = reinterpret_cast<const uchar *>(m_map->bytes.constData());
+    return Start();
+}
+
+int DictEntryReader::Start()
+{
+    m_nRead = 0;
+    m_nSkipped = 0;
+    QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char *>(m_data), m_size);
+    QBuffer buf(&raw);
+    buf.open(QIODevice::ReadOnly);
+    if (CDictData::ReadHeader(m_header, &buf) != DictCode::Ok)
+        return DictCode::Damaged;
+    CDictData::UnscrambleHeader(m_header);
+    if (m_header.version > 2 && CDictData::SkipPadBlock(&buf) != DictCode::Ok)
+        return DictCode::Damaged;
+    if (m_header.version < 2 || m_header.format < 200)
+        return DictCode::NotCurrentLayout;
+    m_pos = buf.pos();
+    return DictCode::Ok;
+}
+
+bool DictEntryReader::ParseAt(qint64 pos, DictItem *item, qint64 &next, bool strict) const
+{
+    const quint16 key = m_header.key;
+    if (m_size - pos < kMinEntrySize)
+        return false;
+    const quint32 split = qFromLittleEndian<quint32>(m_data + pos);
+    if (strict && unscr32(split, key) > 255)
+        return false;
+    const quint64 id = qFromLittleEndian<quint64>(m_data + pos + 4);
+    qint64 p = pos + 12;
+    DictItem e;
+    QString *texts[] = {&e.word, &e.phonetic, &e.synonym, &e.desc, &e.comment, &e.kind, &e.example, &e.extra};
+    for (int i = 0; i < 8; ++i) {
+        if (m_size - p < 4)
+            return false;
+        const qint32 len = qint32(unscr32(qFromLittleEndian<quint32>(m_data + p), key));
+        p += 4;
+        if (len > kMaxEntryTextLength)
+            return false;
+        if (len <= 0) {
+            if (strict && i == 0)
+                return false; // a place to start again from has a headword
+            continue;
+        }
+        if (m_size - p < qint64(len) * 2)
+            return false;
+        if (item) {
+            QString &t = *texts[i];
+            t.resize(len);
+            QChar *d = t.data();
+            const uchar *s = m_data + p;
+            for (qint32 j = 0; j < len; ++j)
+                d[j] = QChar(char16_t(s[2 * j] | (s[2 * j + 1] << 8)));
+        }
+        p += qint64(len) * 2;
+    }
+    if (item) {
+        e.splitWords = int(split);
+        e.id = qint64(id);
+        CDictData::UnscrambleEntry(e, key);
+        *item = std::move(e);
+    }
+    next = p;
+    return true;
+}
+
+bool DictEntryReader::PlausibleStart(qint64 pos) const
+{
+    qint64 p = pos;
+    for (int k = 0; k < 3; ++k) {
+        if (p == m_size)
+            return k > 0;
+        qint64 next = 0;
+        if (!ParseAt(p, nullptr, next, true))
+            return false;
+        p = next;
+    }
+    return true;
+}
+
+bool DictEntryReader::Next(DictItem &item, qint64 &offset)
+{
+    while (m_data && m_pos < m_size && m_nRead + m_nSkipped < qint64(m_header.count)) {
+        qint64 next = 0;
+        if (ParseAt(m_pos, &item, next, false)) {
+            offset = m_pos;
+            m_pos = next;
+            ++m_nRead;
+            return true;
+        }
+        ++m_nSkipped;
+        qint64 p = m_pos + 1;
+        while (p < m_size && !PlausibleStart(p))
+            ++p;
+        m_pos = p;
+    }
+    item = DictItem();
+    return false;
 }

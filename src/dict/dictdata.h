@@ -13,30 +13,15 @@
 // Readers never read past a stored limit or past the end of the file: a damaged file
 // gives DictCode::Damaged and a reset header or entry.
 
+#include <memory>
+
 #include <QIODevice>
 #include <QMap>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
 
-// Result codes of the dictionary engine. 0 is success; lookups returning an id use -1
-// for "not found".
-namespace DictCode {
-inline constexpr int Ok = 0;
-inline constexpr int EmptyDataPath = -301;    // empty data-folder path
-inline constexpr int OpenFailed = -401;       // a file or the database cannot be opened, or nothing found
-inline constexpr int EmptyWord = -402;        // empty word given to the index build
-inline constexpr int PrefixNotFound = -404;   // prefix not in the word index file
-inline constexpr int NoDevice = -405;         // empty path or no device
-inline constexpr int NotCurrentLayout = -406; // data-file header not of the current layout
-inline constexpr int CopyFailed = -407;       // copying a dictionary file failed (or destination exists)
-inline constexpr int Damaged = -408;          // length out of range, pad above 255, file cut short
-inline constexpr int UnsafeName = -409;       // a file name that would leave the data folder
-inline constexpr int AlreadyListed = -410;    // a dictionary with the same id is already listed
-inline constexpr int WriteFailed = -411;      // writing a file or the index failed; nothing was changed
-inline constexpr int FileInUse = -412;        // the destination is the data file of another listed dictionary
-inline constexpr int Cancelled = -413;        // the rebuild was cancelled; the index was not changed
-} // namespace DictCode
+#include "dict/dictcode.h"
 
 // Limits of stored text lengths, in UTF-16 code units.
 inline constexpr int kMaxHeaderTextLength = 2048;
@@ -120,8 +105,8 @@ public:
 
     // --- Source import (dictimport.cpp) ---
     // Header of a source or data file, in either layout: 0; -405 empty path; -401 cannot
-    // open; -408 neither layout (shorter than an older header, or an older header whose
-    // version and format would count as current). A file counts as current only when its
+    // open; -415 neither layout, not a dictionary file (shorter than an older header, or
+    // an older header whose version and format would count as current). A file counts as current only when its
     // header reads consistently as current (see IsConsistentCurrentHeader); otherwise
     // the 292-byte older header is used.
     static int ReadHeaderInfo(const QString &path, DictHeader &header);
@@ -132,14 +117,59 @@ public:
     static int ImportDictFile(const QString &src, const QString &dst);
     // Converts an older-layout source into a version-3 data file with a new key and
     // creation time. 0; -401 empty path or a file that cannot be opened; -411 write failed;
-    // -408 the source is damaged: the entries before the damage are kept.
+    // -408 the source is damaged: the entries before the damage are kept; -417 not one
+    // entry converted (an all-zero file).
     static int ConvertOldDict(const QString &src, const QString &dst);
+};
+
+// Reads every entry of a data file in file order, as the index build and the check
+// before listing do. A damaged entry is skipped: the reader looks for the next place
+// from which whole entries read again (an entry with a headword, a split flag below
+// 256, and two more entries or the end of the file after it), so one bad entry costs
+// only itself. Reading stops after the header's count or at the end of the file, so a
+// count larger than the entries is read up to the last whole entry.
+//   DictEntryReader r;
+//   if (r.Open(path) == 0) while (r.Next(item, offset)) ...;   r.Skipped()
+class DictEntryReader
+{
+public:
+    DictEntryReader();
+    ~DictEntryReader();
+    DictEntryReader(const DictEntryReader &) = delete;
+    DictEntryReader &operator=(const DictEntryReader &) = delete;
+
+    // 0; -401 cannot open; -408 damaged header or pad block; -406 version below 2 or
+    // format below 200.
+    int Open(const QString &path);
+    // The same on the bytes of a file.
+    int OpenBytes(const QByteArray &bytes);
+    [[nodiscard]] const DictHeader &Header() const { return m_header; }
+    // The next readable entry, unscrambled, and its offset; false at the end.
+    bool Next(DictItem &item, qint64 &offset);
+    // Damaged places skipped so far (each at least one entry).
+    [[nodiscard]] int Skipped() const { return m_nSkipped; }
+    [[nodiscard]] qint64 EntriesRead() const { return m_nRead; }
+
+private:
+    int Start();
+    bool ParseAt(qint64 pos, DictItem *item, qint64 &next, bool strict) const;
+    bool PlausibleStart(qint64 pos) const;
+
+    struct Mapping;
+    std::unique_ptr<Mapping> m_map;
+    const uchar *m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+    DictHeader m_header;
+    qint64 m_nRead = 0;
+    int m_nSkipped = 0;
 };
 
 // Writes a whole data file of the current layout: version 3, format 200, a fresh key
 // and creation time when header.key / header.created are 0, count = items.size(), a pad
 // block. Written under a temporary name and renamed at the end, so a failure leaves
 // nothing behind and an existing file unchanged. offsets, when given, receives the byte
-// offset of every entry. 0; -405 empty path; -411 when writing fails.
+// offset of every entry. The file gets the data files' permissions. 0; -405 empty path;
+// -416 the disk is full; -411 when writing fails otherwise.
 int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem> &items,
                   QVector<qint64> *offsets = nullptr);

@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 
+#include "dict/datafilejournal.h"
 #include "dict/scrambler.h"
 #include "app/logging.h"
 
@@ -127,7 +128,6 @@ bool IsConsistentCurrentHeader(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint64 size = file.size();
     DictHeader h;
     // ReadHeader refuses lengths outside 0..2048 and texts that run past the end.
     if (CDictData::ReadHeader(h, &file) != DictCode::Ok)
@@ -135,10 +135,8 @@ bool IsConsistentCurrentHeader(const QString &path)
     CDictData::UnscrambleHeader(h);
     if (!h.isCurrentLayout())
         return false;
-    if (h.version >= 3 && CDictData::SkipPadBlock(&file) != DictCode::Ok)
-        return false;
-    const qint64 room = size - file.pos();
-    return qint64(h.count) <= room / kMinEntrySize;
+    // A count larger than the entries is allowed: the file is read to its last whole entry.
+    return h.version < 3 || CDictData::SkipPadBlock(&file) == DictCode::Ok;
 }
 
 DictHeader CDictData::ParseOldHeader(const QByteArray &in)
@@ -180,11 +178,11 @@ int CDictData::ReadHeaderInfo(const QString &path, DictHeader &header)
     // whose older header would itself count as current, is neither.
     const QByteArray bytes = file.read(kOldHeaderSize);
     if (bytes.size() < kOldHeaderSize)
-        return DictCode::Damaged;
+        return DictCode::NotDictionary;
     header = ParseOldHeader(bytes);
     if (header.isCurrentLayout()) {
         InitHeader(header);
-        return DictCode::Damaged;
+        return DictCode::NotDictionary;
     }
     return DictCode::Ok;
 }
@@ -198,7 +196,10 @@ int CDictData::ImportDictFile(const QString &src, const QString &dst)
         return DictCode::CopyFailed;
     if (IsConsistentCurrentHeader(src)) {
         // QFile::copy never overwrites, and writes through a temporary file.
-        return QFile::copy(src, dst) ? DictCode::Ok : DictCode::CopyFailed;
+        if (!QFile::copy(src, dst))
+            return DictCode::CopyFailed;
+        SetDataFilePermissions(dst); // not the source's
+        return DictCode::Ok;
     }
     return ConvertOldDict(src, dst);
 }
@@ -277,6 +278,9 @@ int CDictData::ConvertOldDict(const QString &src, const QString &dst)
     }
     if (!out.commit())
         return DictCode::WriteFailed;
+    SetDataFilePermissions(dst);
+    if (written == 0 && result == DictCode::Ok)
+        result = DictCode::NoReadableEntry; // an all-zero file converts to nothing
     return result;
 }
 
@@ -332,6 +336,8 @@ DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector
             r.code = r.importCode = DictCode::WriteFailed;
             return r;
         }
+        part.setAutoRemove(false);
+        SetDataFilePermissions(dst);
         r.imported = true;
     } else if (!inDataFolder || !current) {
         r.importCode = CDictData::ImportDictFile(source, dst);
@@ -352,6 +358,25 @@ DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector
     for (const DictInfo &d : list) {
         if (d.id == int(dh.dictId)) {
             r.code = DictCode::AlreadyListed;
+            return r;
+        }
+    }
+    // Read through before listing: what cannot be read is said now, not found missing later.
+    {
+        DictEntryReader reader;
+        rc = reader.Open(dst);
+        DictItem e;
+        qint64 offset = 0;
+        while (rc == DictCode::Ok && reader.Next(e, offset)) {
+        }
+        r.entries = reader.EntriesRead();
+        r.skipped = reader.Skipped();
+        if (rc == DictCode::Ok && r.entries == 0)
+            rc = DictCode::NoReadableEntry;
+        if (rc != DictCode::Ok) {
+            if (r.imported)
+                QFile::remove(dst);
+            r.code = rc;
             return r;
         }
     }

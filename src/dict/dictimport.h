@@ -20,9 +20,9 @@
 [[nodiscard]] QString DictFilePath(const QString &dataDir, const QString &name);
 
 // True when the header, read as current, is consistent with the file: version above 2
-// or format above 199, every text within 2048 units and inside the file, for version 3
-// and later a pad length of at most 255 inside the file, and a count the file's size can
-// hold (44 bytes per entry at least).
+// or format above 199, every text within 2048 units and inside the file, and for version
+// 3 and later a pad length of at most 255 inside the file. (The count may be larger than
+// the entries the file holds.)
 [[nodiscard]] bool IsConsistentCurrentHeader(const QString &path);
 
 struct DictAddResult
@@ -32,12 +32,16 @@ struct DictAddResult
     bool imported = false; // copied or converted (false: already in place in the data folder)
     DictHeader header;  // of the source
     DictInfo info;      // the appended item when code is 0
+    qint64 entries = 0; // entries that read, when the file was read through
+    int skipped = 0;    // damaged entries that will be left out of the index
 };
 
 // What the manager's Add does for one file: header query, same-id check against list,
 // import (copy or conversion) to <dataDir>/<fileName>.zndd unless the file already lies
 // in the data folder and is current, then appends the destination's dictionary to list as
-// enabled. code: 0; the header query's negative code (-408: a file of neither layout);
+// enabled, after reading it through (entries, skipped). code: 0; the header query's
+// negative code (-415: a file of neither layout); -417 no entry can be read (an imported
+// file is then removed again); -408 / -406 the destination's header cannot be indexed;
 // -409 unsafe file name; -410 id already listed; -412 another listed dictionary already
 // uses the file name; or, when the destination cannot be read afterwards, its code (with
 // importCode telling why the import failed). The data folder is created when missing.

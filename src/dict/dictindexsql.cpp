@@ -11,6 +11,7 @@
 #include "dict/dictdata.h"
 #include "dict/scrambler.h"
 #include "app/logging.h"
+#include "words/sqltransaction.h"
 
 namespace {
 
@@ -130,10 +131,21 @@ CDictIndexSql::CDictIndexSql(const QString &dataPath, const QString &connection)
         db.setDatabaseName(file);
         if (!db.open()) {
             qCDebug(lcDict) << "can't open the database for zindar";
+            m_nStatus = DictCode::OpenFailed;
             return;
         }
     }
-    EnsureDatabaseSchema(QSqlDatabase::database(conn));
+    // A busy or broken file is reported, never written to.
+    m_nStatus = DatabaseStatus(QSqlDatabase::database(conn));
+    if (m_nStatus == DictCode::Ok)
+        EnsureDatabaseSchema(QSqlDatabase::database(conn));
+    else
+        qDebug() << "the database cannot be used:" << file << m_nStatus;
+}
+
+QString CDictIndexSql::DatabasePath() const
+{
+    return QDir(m_strDataPath).absoluteFilePath(QStringLiteral("znddict.znd"));
 }
 
 CDictIndexSql::~CDictIndexSql() = default;
@@ -147,6 +159,10 @@ int CDictIndexSql::Load()
 {
     m_lstFilter.clear();
     m_vctDict.clear();
+    if (m_nStatus == DictCode::DatabaseBusy || m_nStatus == DictCode::DatabaseBroken)
+        m_nStatus = DatabaseStatus(QSqlDatabase::database(m_strConnection)); // the other program may be done
+    if (m_nStatus != DictCode::Ok)
+        return m_nStatus;
     QSqlDatabase db = QSqlDatabase::database(m_strConnection);
     {
         QSqlQuery q(db);
@@ -154,11 +170,19 @@ int CDictIndexSql::Load()
         if (q.exec(QStringLiteral("select arword from ar_filter"))) {
             while (q.next())
                 m_lstFilter.append(q.value(0).toString().simplified());
+        } else if (const int code = DatabaseErrorCode(q.lastError()); code != DictCode::OpenFailed) {
+            m_nStatus = code;
+            return code;
         }
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("select id,type,name,file,status,orders from dictmgr order by orders"))) {
+    if (!q.exec(QStringLiteral("select id,type,name,file,status,orders from dictmgr order by orders"))) {
+        if (const int code = DatabaseErrorCode(q.lastError()); code != DictCode::OpenFailed) {
+            m_nStatus = code;
+            return code;
+        }
+    } else {
         while (q.next()) {
             DictInfo d;
             d.id = unscrId(q.value(0), Scrambler::kDefaultIndexKey);
@@ -255,18 +279,13 @@ int CDictIndexSql::LookupExact(const QString &word, QString *brief)
     if (brief)
         brief->clear();
     if (word.isEmpty())
-        return -1;
+        return DictCode::NotFound;
     QSqlQuery *q = Prepared(Lookup::Exact);
     if (!q)
-        return -1;
+        return DictCode::NotFound;
     const quint16 k = IndexKey();
     q->bindValue(0, scrIndexText(word, k));
-    int id = -1;
-    if (q->exec() && q->next()) {
-        id = unscrId(q->value(0), k);
-        if (brief)
-            *brief = unscrIndexText(q->value(2).toString(), k);
-    }
+    const int id = q->exec() && q->next() ? unscrId(q->value(0), k) : DictCode::NotFound;
     q->finish();
     return id;
 }
@@ -385,14 +404,14 @@ void CDictIndexSql::DiscardBuildUnit()
 int CDictIndexSql::WriteIndex()
 {
     QSqlDatabase db = QSqlDatabase::database(m_strConnection);
-    if (!db.isOpen() || !db.transaction()) {
+    if (!db.isOpen())
+        return DictCode::WriteFailed;
+    SqlTransaction tx(db);
+    if (!tx.isActive()) {
         qCDebug(lcDict) << "index write failed:" << "transaction" << db.lastError().text();
         return DictCode::WriteFailed;
     }
-    const auto fail = [&db]() {
-        db.rollback();
-        return DictCode::WriteFailed;
-    };
+    const auto fail = []() { return DictCode::WriteFailed; }; // the guard rolls back
     const quint16 k = IndexKey();
     if (!WriteDictRows())
         return fail();
@@ -414,7 +433,7 @@ int CDictIndexSql::WriteIndex()
             return fail();
         }
     }
-    if (!db.commit()) {
+    if (!tx.commit()) {
         qCDebug(lcDict) << "index write failed:" << "commit" << db.lastError().text();
         return fail();
     }
@@ -445,12 +464,11 @@ bool CDictIndexSql::WriteDictRows()
 int CDictIndexSql::WriteDictList()
 {
     QSqlDatabase db = QSqlDatabase::database(m_strConnection);
-    if (!db.isOpen() || !db.transaction())
+    if (!db.isOpen())
         return DictCode::WriteFailed;
-    if (!WriteDictRows() || !db.commit()) {
-        db.rollback();
+    SqlTransaction tx(db);
+    if (!tx.isActive() || !WriteDictRows() || !tx.commit())
         return DictCode::WriteFailed;
-    }
     return 0;
 }
 

@@ -80,9 +80,16 @@ public:
     CDictIndexSql &operator=(const CDictIndexSql &) = delete;
 
     [[nodiscard]] bool IsOpen() const;
+    // 0 when the database can be used; -401 it cannot be opened; -413 another process
+    // holds it locked (DictCode::DatabaseBusy); -414 it is damaged or not a database
+    // (DictCode::DatabaseBroken). Set on opening and by Load.
+    [[nodiscard]] int Status() const { return m_nStatus; }
+    // The database file, absolute.
+    [[nodiscard]] QString DatabasePath() const;
     [[nodiscard]] const QString &DataPath() const { return m_strDataPath; }
 
-    // Reads ar_filter and dictmgr (by orders). 0.
+    // Reads ar_filter and dictmgr (by orders). 0, or Status() when the database cannot be
+    // used (the lists are then empty).
     int Load();
     QVector<DictInfo> &DictList() { return m_vctDict; }
     const QVector<DictInfo> &DictList() const { return m_vctDict; }
@@ -133,6 +140,7 @@ private:
     bool WriteIndexRows(QSqlDatabase &db, quint16 key);
 
     QString m_strDataPath;
+    int m_nStatus = 0;
     QVector<DictInfo> m_vctDict;
     QStringList m_lstFilter;
     QMap<QString, WordIndexItem> m_mapWords;

@@ -137,6 +137,8 @@ void QDictMgrDialog::AddFiles(const QStringList &files)
         if (r.code != 0) {
             qCDebug(lcDict) << "Skipped dict file:" << file << r.code;
             skipped << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), SkipReason(r.code));
+        } else if (r.skipped > 0) {
+            skipped << tr("%1: %n damaged entries cannot be read", nullptr, r.skipped).arg(r.info.name);
         }
     }
     RefreshTable(int(m_vecDict.size()) - 1);
@@ -189,6 +191,8 @@ void QDictMgrDialog::OnRebuildProgress(const RebuildProgress &p)
     case RebuildProgress::DictEnd:
         ui->pregress_save->setValue(ui->pregress_save->maximum());
         ui->lblStatus->setText(tr("Finished Index：") + p.dict.name);
+        if (const QString note = RebuildNote(p); !note.isEmpty())
+            m_lstRebuildNotes << note;
         break;
     case RebuildProgress::Writing:
         ui->btnCancel->setEnabled(false); // the tables are written in one go
@@ -230,6 +234,7 @@ void QDictMgrDialog::on_btnSave_clicked()
         return;
     ReadStatuses();
     SetEditing(false);
+    m_lstRebuildNotes.clear();
     // The old index answers lookups until the new one is written: let the other
     // windows be used meanwhile (a modal dialog must be hidden to change that).
     if (isVisible() && windowModality() != Qt::NonModal) {
@@ -260,8 +265,12 @@ void QDictMgrDialog::OnRebuildFinished(int code)
     } else {
         ui->lblStatus->setText(tr("Save success!"));
         DictArray::Instance()->Reload();
-        accept();
-        return;
+        if (m_lstRebuildNotes.isEmpty()) {
+            accept();
+            return;
+        }
+        // Saved, but not all went well: stay open so that the user reads what was left out.
+        ui->lblStatus->setText(tr("Save success!") + QLatin1Char('\n') + m_lstRebuildNotes.join(QLatin1Char('\n')));
     }
     if (m_bCloseWhenStopped) {
         m_bCloseWhenStopped = false;

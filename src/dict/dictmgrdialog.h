@@ -69,4 +69,5 @@ private:
     QVector<DictInfo> m_vecDict;
     CDictRebuildJob *m_pJob = nullptr;
     bool m_bCloseWhenStopped = false;
+    QStringList m_lstRebuildNotes; // dictionaries of the last save with damaged or left-out entries
 };

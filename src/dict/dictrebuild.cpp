@@ -1,5 +1,7 @@
 #include "dict/dictrebuild.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 
 #include "dict/dictimport.h"
@@ -74,54 +76,56 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint
 
 int IndexDictFile(CDictIndexSql &index, const QString &path,
                   const std::function<void(qint64, qint64)> &onEntries, int every,
-                  const std::atomic<bool> *cancel)
+                  const std::atomic<bool> *cancel, int *skipped)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcDict) << "open file error:" << path;
-        return DictCode::OpenFailed;
+    if (skipped)
+        *skipped = 0;
+    DictEntryReader reader;
+    if (const int rc = reader.Open(path); rc != DictCode::Ok) {
+        if (rc == DictCode::OpenFailed)
+            qCDebug(lcDict) << "open file error:" << path;
+        return rc;
     }
-    DictHeader h;
-    if (CDictData::ReadHeader(h, &file) != DictCode::Ok)
-        return DictCode::Damaged;
-    CDictData::UnscrambleHeader(h);
-    if (h.version > 2 && CDictData::SkipPadBlock(&file) != DictCode::Ok)
-        return DictCode::Damaged;
-    if (h.version < 2 || h.format < 200)
-        return DictCode::NotCurrentLayout;
+    const DictHeader &h = reader.Header();
     const qint64 total = h.count;
     if (every <= 0)
         every = 500;
     if (onEntries)
         onEntries(0, total);
-    if (total > 0) {
+    DictItem e;
+    qint64 offset = 0;
+    if (total > 0)
         index.BeginBuildUnit();
-        qint64 i = 0;
-        while (!file.atEnd()) {
-            if (cancel && cancel->load(std::memory_order_relaxed)) {
-                index.DiscardBuildUnit();
-                return DictCode::Cancelled;
-            }
-            const qint64 offset = file.pos();
-            DictItem e;
-            if (CDictData::ReadEntry(e, &file, h.key) != DictCode::Ok) {
-                qCDebug(lcDict) << "damaged dictionary file left out of the index:" << path;
-                index.DiscardBuildUnit();
-                return DictCode::Damaged;
-            }
-            CDictData::UnscrambleEntry(e, h.key);
-            IndexDictEntry(index, h, e, offset);
-            ++i;
-            if (i >= total)
-                break;
-            if (onEntries && i % every == 0)
-                onEntries(i, total);
+    while (reader.Next(e, offset)) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            index.DiscardBuildUnit();
+            return DictCode::Cancelled;
         }
-        index.EndBuildUnit();
+        IndexDictEntry(index, h, e, offset);
+        const qint64 i = reader.EntriesRead();
+        if (onEntries && i % every == 0)
+            onEntries(i, total);
     }
+    index.EndBuildUnit();
+    }
+    if (reader.Skipped() > 0)
+        qDebug() << "damaged entries skipped:" << reader.Skipped() << path;
+    if (skipped)
+        *skipped = reader.Skipped();
     if (onEntries)
         onEntries(total, total);
     return 0;
+}
+
+QString RebuildNote(const RebuildProgress &p)
+{
+    if (p.code != DictCode::Ok)
+        return QCoreApplication::translate("RebuildProgress", "%1: left out of the index: %2")
+            .arg(p.dict.name, DictCodeMessage(p.code));
+    if (p.skipped > 0)
+        return QCoreApplication::translate("RebuildProgress", "%1: %n damaged entries skipped", nullptr, p.skipped)
+            .arg(p.dict.name);
+    return QString();
 }
 
 int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
@@ -145,6 +149,7 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
         p.dict = d;
         p.entriesDone = p.entriesTotal = 0;
         p.code = 0;
+        p.skipped = 0;
         report(RebuildProgress::DictStart);
         const QString path = DictFilePath(dataDir, d.file);
         if (path.isEmpty()) {
@@ -158,7 +163,7 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
                     p.entriesTotal = total;
                     report(RebuildProgress::Entries);
                 },
-                500, cancel);
+                500, cancel, &p.skipped);
         }
         if (p.code == DictCode::Cancelled || cancelled())
             break;

@@ -28,17 +28,25 @@ struct RebuildProgress
     qint64 entriesDone = 0;
     qint64 entriesTotal = 0;
     int code = 0;
+    int skipped = 0;    // DictEnd: damaged entries of the dictionary left out of the index
 };
 using RebuildCallback = std::function<void(const RebuildProgress &)>;
 
-// Indexes one data file into index, every entry by the header's type. 0; -401 cannot
-// open; -406 unsuitable header (version below 2 or format below 200); -408 damaged: the
-// entries already added are taken back out, so a damaged file leaves no trace.
-// onEntries(done, total) is called at the start, every `every` entries and at the end.
-// When *cancel turns true the entries added are taken back out and -413 is returned.
+// Indexes one data file into index, every entry by the header's type. Damaged entries
+// are skipped (DictEntryReader) and counted in skipped; the others are indexed. 0; -401
+// cannot open; -406 unsuitable header (version below 2 or format below 200); -408 the
+// header is damaged, nothing is indexed. onEntries(done, total) is called at the start,
+// every `every` entries and at the end. When *cancel turns true the entries added are
+// taken back out and -413 is returned.
 int IndexDictFile(CDictIndexSql &index, const QString &path,
                   const std::function<void(qint64 done, qint64 total)> &onEntries = {}, int every = 500,
-                  const std::atomic<bool> *cancel = nullptr);
+                  const std::atomic<bool> *cancel = nullptr, int *skipped = nullptr);
+
+// What the report of a rebuild says about a finished dictionary (DictEnd), empty when
+// every entry was indexed:
+//   "FreeDict AR-EN: 3 damaged entries skipped"
+//   "WordNet: left out of the index: the file is damaged"
+[[nodiscard]] QString RebuildNote(const RebuildProgress &p);
 
 // Indexes one entry by dictionary type (the indexing table of the manager); item's texts
 // are modified as AddIndexWord modifies them.

@@ -335,7 +335,7 @@ void TestDictImport::addLists()
     QFile tiny(src(QStringLiteral("tiny.dict")));
     QVERIFY(tiny.open(QIODevice::WriteOnly) && tiny.write("not a dictionary") > 0);
     tiny.close();
-    QCOMPARE(AddDictFile(tiny.fileName(), m_data, list).code, DictCode::Damaged);
+    QCOMPARE(AddDictFile(tiny.fileName(), m_data, list).code, DictCode::NotDictionary);
     QCOMPARE(list.size(), 2);
 }
 
@@ -413,11 +413,11 @@ void TestDictImport::neitherLayout()
     out.close();
 
     DictHeader h;
-    QCOMPARE(CDictData::ReadHeaderInfo(path, h), DictCode::Damaged);
+    QCOMPARE(CDictData::ReadHeaderInfo(path, h), DictCode::NotDictionary);
     QCOMPARE(h.dictId, 0u);
     QVERIFY(h.fileName.isEmpty());
     QVector<DictInfo> list;
-    QCOMPARE(AddDictFile(path, m_data, list).code, DictCode::Damaged);
+    QCOMPARE(AddDictFile(path, m_data, list).code, DictCode::NotDictionary);
     QVERIFY(list.isEmpty());
     QVERIFY(QDir(m_data).entryList(QDir::Files).isEmpty());
 }

@@ -61,7 +61,7 @@ private slots:
     void collectionLookups();
     void rebuildByType_data();
     void rebuildByType();
-    void damagedAndUnsafeFilesLeftOut();
+    void damagedEntriesSkippedUnsafeFilesLeftOut();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -460,7 +460,7 @@ void TestDictIndex::rebuildByType()
         QVERIFY2(da.LookupExact(w) == -1, qPrintable(w));
 }
 
-void TestDictIndex::damagedAndUnsafeFilesLeftOut()
+void TestDictIndex::damagedEntriesSkippedUnsafeFilesLeftOut()
 {
     const DictHeader good = header(701, DictTypeEnglish, QStringLiteral("good"));
     const DictHeader bad = header(702, DictTypeEnglish, QStringLiteral("bad"));
@@ -492,23 +492,34 @@ void TestDictIndex::damagedAndUnsafeFilesLeftOut()
                                 [&](const RebuildProgress &p) { seen.append(p); });
     QCOMPARE(rc, 0);
     QVERIFY(mgr.LookupExact(QStringLiteral("goodword")) > 0);
-    QCOMPARE(mgr.LookupExact(QStringLiteral("badword")), -1);
+    // The cut file keeps the entries that read; only the cut one is left out.
+    QVERIFY(mgr.LookupExact(QStringLiteral("badword")) > 0);
+    QCOMPARE(mgr.LookupExact(QStringLiteral("cut")), -1);
     QCOMPARE(mgr.LookupExact(QStringLiteral("outsideword")), -1);
     QCOMPARE(mgr.LookupExact(QStringLiteral("padword")), -1);
     QVector<WordPosition> pos;
     mgr.WordPositions(mgr.LookupExact(QStringLiteral("shared")), pos);
-    QCOMPARE(pos.size(), 1);
+    QCOMPARE(pos.size(), 2);
     QCOMPARE(pos[0].dictId, 701);
-    QVector<WordIndexItem> rows;
-    mgr.LookupPrefix(QStringLiteral("shared"), rows, 1);
-    QCOMPARE(rows[0].brief, QString()); // not the damaged file's explanation
+    QCOMPARE(pos[1].dictId, 702);
 
-    QList<int> ends;
+    QList<int> ends, skipped;
+    for (const RebuildProgress &p : std::as_const(seen)) {
+        if (p.stage == RebuildProgress::DictEnd) {
+            ends.append(p.code);
+            skipped.append(p.skipped);
+        }
+    }
+    QCOMPARE(ends, (QList<int>{0, 0, DictCode::UnsafeName, DictCode::Damaged}));
+    QCOMPARE(skipped, (QList<int>{0, 1, 0, 0}));
+    QStringList notes;
     for (const RebuildProgress &p : std::as_const(seen)) {
         if (p.stage == RebuildProgress::DictEnd)
-            ends.append(p.code);
+            notes.append(RebuildNote(p));
     }
-    QCOMPARE(ends, (QList<int>{0, DictCode::Damaged, DictCode::UnsafeName, DictCode::Damaged}));
+    QCOMPARE(notes[0], QString());
+    QCOMPARE(notes[1], QStringLiteral("Dict bad: 1 damaged entries skipped"));
+    QCOMPARE(notes[3], QStringLiteral("Dict badpad: left out of the index: the file is damaged"));
     QCOMPARE(seen.first().stage, RebuildProgress::DictStart);
     QCOMPARE(seen.last().stage, RebuildProgress::Done);
     QCOMPARE(seen.last().code, 0);

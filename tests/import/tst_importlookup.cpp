@@ -80,17 +80,26 @@ QVector<DictResult> lookup(const QString &typed)
 }
 } // namespace
 
+// The display name under which the AR-EN test dictionary is listed now.
+QString kitabDictName(const QVector<DictInfo> &list)
+{
+    for (const DictInfo &d : list) {
+        if (quint32(d.id) == DictIdForFileName(kArEn.fileName))
+            return d.name;
+    }
+    return QString();
+}
+
 class TestImportLookup : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_data;
 
-    void install(const ImportedDict &d, const ImportResult &r, QVector<DictInfo> &list,
-                 ReplacedDataFiles *replaced = nullptr)
+    void install(const ImportedDict &d, const ImportResult &r, QVector<DictInfo> &list)
     {
         QString error;
-        QCOMPARE(InstallDictionary(m_data, d, r.items, list, &error, nullptr, replaced), 0);
+        QCOMPARE(InstallDictionary(m_data, d, r.items, list, &error, nullptr), 0);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
@@ -233,7 +242,12 @@ private slots:
         ImportResult again = arEn();
         again.items.removeLast();
         again.items[0].desc = QStringLiteral("1. book (new edition)");
-        install({kArEn.fileName, QStringLiteral("Renamed"), DictTypeArEn, false}, again, list);
+        ImportedDict renamed{kArEn.fileName, QStringLiteral("Renamed"), DictTypeArEn, false};
+        QString error;
+        QCOMPARE(InstallDictionary(m_data, renamed, again.items, list, &error), int(DictCode::NeedsReplace));
+        QVERIFY2(error.contains(QLatin1String("--replace")), qPrintable(error));
+        renamed.replace = true;
+        install(renamed, again, list);
         QCOMPARE(list.size(), 4);
         QCOMPARE(list[0].name, QStringLiteral("Renamed"));
         QCOMPARE(RebuildDataFolder(m_data, list), 0);
@@ -257,13 +271,11 @@ private slots:
             QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
             lock.setDatabaseName(m_data + QStringLiteral("/znddict.znd"));
             QVERIFY(lock.open());
-            QVERIFY(QSqlQuery(lock).exec(QStringLiteral("BEGIN IMMEDIATE"))); // no other writer
-
-            ReplacedDataFiles replaced;
             ImportResult changed = arEn();
             changed.items.prepend(changed.items.takeLast()); // other offsets, other entries
-            install(kArEn, changed, list, &replaced);
-            install({QStringLiteral("t-new"), QStringLiteral("New"), DictTypeArEn, false}, arEn(), list, &replaced);
+            install({kArEn.fileName, kitabDictName(list), DictTypeArEn, false}, changed, list);
+            install({QStringLiteral("t-new"), QStringLiteral("New"), DictTypeArEn, false}, arEn(), list);
+            QVERIFY(QSqlQuery(lock).exec(QStringLiteral("BEGIN IMMEDIATE"))); // no other writer
             QVERIFY(RebuildDataFolder(m_data, list) != 0);
             QVERIFY(QSqlQuery(lock).exec(QStringLiteral("ROLLBACK")));
             lock.close();
@@ -283,13 +295,12 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("code");
         QTest::newRow("name leaving the data folder") << QStringLiteral("../outside") << int(DictCode::UnsafeName);
-        QTest::newRow("destination not writable") << QStringLiteral("blocked") << int(DictCode::WriteFailed);
+        QTest::newRow("destination not writable") << QString(300, QLatin1Char('b')) << int(DictCode::WriteFailed);
     }
     void failedWriteChangesNothing()
     {
         QFETCH(QString, fileName);
         QFETCH(int, code);
-        QDir(m_data).mkpath(QStringLiteral("blocked.zndd")); // a folder where the file would go
         QVector<DictInfo> list = ListedDictionaries(m_data);
         const QVector<DictInfo> before = list;
         QString error;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "command.h"
+#include "dict/datafilejournal.h"
 #include "dict/dbschema.h"
 #include "dict/dictarray.h"
 #include "dict/dictimport.h"
@@ -19,20 +20,7 @@ namespace {
 
 QString codeText(int code)
 {
-    switch (code) {
-    case DictCode::EmptyDataPath: return QStringLiteral("empty data folder path");
-    case DictCode::OpenFailed: return QStringLiteral("cannot open the file");
-    case DictCode::EmptyWord: return QStringLiteral("empty word");
-    case DictCode::NoDevice: return QStringLiteral("empty path");
-    case DictCode::NotCurrentLayout: return QStringLiteral("not a data file of the current layout");
-    case DictCode::CopyFailed: return QStringLiteral("copy failed (the destination exists)");
-    case DictCode::Damaged: return QStringLiteral("the file is damaged");
-    case DictCode::UnsafeName: return QStringLiteral("its file name would leave the data folder");
-    case DictCode::AlreadyListed: return QStringLiteral("a dictionary with the same id is already installed");
-    case DictCode::WriteFailed: return QStringLiteral("writing failed; nothing was changed");
-    case DictCode::FileInUse: return QStringLiteral("its file name is that of another installed dictionary");
-    default: return QStringLiteral("error %1").arg(code);
-    }
+    return DictCodeMessage(code);
 }
 
 QString statusText(int status)
@@ -50,7 +38,10 @@ QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &id
     idx = std::make_unique<CDictIndexSql>(data);
     if (!idx->IsOpen())
         return QStringLiteral("cannot open the database in \"%1\"").arg(data);
-    idx->Load();
+    // A busy or broken database is not an empty installation.
+    if (idx->Load() != DictCode::Ok)
+        return DatabaseProblemMessage(idx->Status(), idx->DatabasePath());
+    RemoveUnlistedDataFiles(data); // what a stopped install left
     return QString();
 }
 
@@ -109,12 +100,21 @@ int runAdd(const QStringList &args)
     int rc = 0;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &file = args.at(i);
+        // A new file in the data folder stays pending until the list naming it is written.
+        DictHeader h;
+        if (CDictData::ReadHeaderInfo(file, h) == DictCode::Ok && IsSafeDictFileName(h.fileName)
+            && !QFileInfo::exists(DictFilePath(data, h.fileName)) && NotePendingDataFile(h.fileName) != DictCode::Ok)
+            return fail(QStringLiteral("cannot write to the database in \"%1\"; nothing was changed").arg(data));
         // A damaged source installs nothing, not the entries before the damage.
         const DictAddResult r = AddDictFile(file, data, list, false);
         if (r.code != 0) {
             rc = fail(QStringLiteral("skipped \"%1\": %2").arg(file, codeText(r.code)));
             continue;
         }
+        if (r.skipped > 0)
+            rc = fail(QStringLiteral("\"%1\": %2 damaged entries cannot be read and will be left out of the index")
+                          .arg(file)
+                          .arg(r.skipped));
         if (r.importCode != 0)
             rc = fail(QStringLiteral("\"%1\" was not imported (%2); listed the file already at %3.zndd")
                           .arg(file, codeText(r.importCode), r.info.file));
@@ -125,9 +125,12 @@ int runAdd(const QStringList &args)
     }
     if (list.size() != before) {
         idx->SetDictList(list);
-        if (const int w = idx->WriteDictList(); w != 0)
+        if (const int w = idx->WriteDictList(); w != 0) {
+            RemoveUnlistedDataFiles(data);
             return fail(QStringLiteral("cannot write the dictionary list: %1").arg(codeText(w)));
+        }
     }
+    RemoveUnlistedDataFiles(data); // files of the sources that were skipped
     return rc;
 }
 
@@ -140,7 +143,7 @@ int runReindex(const QStringList &args)
     if (const QString err = openInstallation(data, idx); !err.isEmpty())
         return fail(err);
     const bool tty = ::isatty(fileno(stderr));
-    QStringList leftOut;
+    QStringList leftOut, damaged;
     const QVector<DictInfo> list = idx->DictList();
     const int rc = RebuildIndex(*idx, list, data, [&](const RebuildProgress &p) {
         const QString head = QStringLiteral("[%1/%2] %3").arg(p.dictIndex + 1).arg(p.dictCount).arg(p.dict.name);
@@ -152,9 +155,11 @@ int runReindex(const QStringList &args)
         case RebuildProgress::DictEnd:
             if (p.code == 0)
                 std::fprintf(stderr, "%s%s: %lld entries indexed\n", tty ? "\r" : "", head.toUtf8().constData(),
-                             p.entriesTotal);
-            else
-                leftOut.append(QStringLiteral("\"%1\" left out of the index: %2").arg(p.dict.name, codeText(p.code)));
+                             p.entriesTotal - p.skipped);
+            if (p.code != 0)
+                leftOut.append(RebuildNote(p));
+            else if (p.skipped > 0)
+                damaged.append(RebuildNote(p));
             if (tty && p.code != 0)
                 std::fprintf(stderr, "\n");
             break;
@@ -169,6 +174,8 @@ int runReindex(const QStringList &args)
     if (rc != 0)
         return fail(QStringLiteral("the index was not written (%1); the previous index is unchanged").arg(codeText(rc)));
     out(QStringLiteral("index rebuilt: %1 words, %2 positions").arg(idx->BuildWordCount()).arg(idx->BuildPositionCount()));
+    for (const QString &l : std::as_const(damaged))
+        fail(l);
     for (const QString &l : std::as_const(leftOut))
         fail(l);
     return leftOut.isEmpty() ? 0 : 1;
@@ -189,6 +196,8 @@ int runLookup(const QStringList &args)
     da->Open(data);
     if (!da->Index()->IsOpen())
         return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));
+    if (da->Index()->Status() != DictCode::Ok)
+        return fail(DatabaseProblemMessage(da->Index()->Status(), da->Index()->DatabasePath()));
     QVector<WordIndexItem> rows;
     da->LookupPrefix(word, rows);
     // As the word list: rows that do not start at the word show nothing.
@@ -254,6 +263,9 @@ int runList(const QStringList &args)
                 .arg(d.id)
                 .arg(d.file));
     }
+    // Left by hand, or by the manager's Delete: said, never removed.
+    for (const QString &f : UnlistedDataFiles(args.first(), idx->DictList()))
+        out(QStringLiteral("not listed: %1.zndd").arg(f));
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "importers/stopwordssource.h"
 #include "importers/wordnetsource.h"
 
+#include "dict/datafilejournal.h"
 #include "dict/dictindexsql.h"
 
 namespace {
@@ -63,7 +64,8 @@ qint64 countRows(const char *table)
     return 0;
 }
 
-// Writes and lists the dictionary, rebuilds the index, prints the summary.
+// Writes and lists the dictionary, rebuilds the index, prints the summary. The list and
+// index that name the new file are committed before the file they replace is removed.
 int installAndReport(const QString &data, const ImportedDict &dict, ImportResult parsed)
 {
     QElapsedTimer timer;
@@ -72,20 +74,29 @@ int installAndReport(const QString &data, const ImportedDict &dict, ImportResult
         return fail(parsed.error);
     // Not a source of this kind (or the wrong file): it must not replace a dictionary with an empty one.
     if (parsed.items.isEmpty())
-        return fail(QStringLiteral("no entries found in the source (%1 malformed lines); nothing changed").arg(parsed.skipped));
+        return fail(QStringLiteral("%1 in the source (%2 malformed lines); nothing changed")
+                        .arg(DictCodeMessage(DictCode::NoReadableEntry))
+                        .arg(parsed.skipped));
     const qsizetype entries = parsed.items.size();
-    QVector<DictInfo> list = ListedDictionaries(data);
+    if (!QDir().mkpath(data))
+        return fail(QStringLiteral("cannot create the data folder \"%1\"").arg(data));
+    CDictIndexSql index(data);
+    if (index.Load() != DictCode::Ok)
+        return fail(DatabaseProblemMessage(index.Status(), index.DatabasePath()));
+    RemoveUnlistedDataFiles(data); // what a stopped run left
+    QVector<DictInfo> list = index.DictList();
     QString error;
     int shortened = 0;
-    ReplacedDataFiles replaced; // the previous file comes back unless the rebuild succeeds
-    if (InstallDictionary(data, dict, std::move(parsed.items), list, &error, &shortened, &replaced) != 0)
+    if (InstallDictionary(data, dict, std::move(parsed.items), list, &error, &shortened) != 0) {
+        RemoveUnlistedDataFiles(data);
         return fail(error);
+    }
     if (shortened)
         out(QStringLiteral("%1 overlong entries shortened").arg(shortened));
     const int rebuilt = RebuildDataFolder(data, list, [](const QString &line) { out(line); });
     if (rebuilt != 0)
-        return fail(QStringLiteral("the index rebuild failed (%1)").arg(rebuilt));
-    replaced.commit();
+        return fail(QStringLiteral("the index rebuild failed: %1; the installed dictionaries are unchanged")
+                        .arg(DictCodeMessage(rebuilt)));
     out(QStringLiteral("%1: %2 entries, %3 skipped lines; index: %4 words, %5 rows (%6 ms)")
             .arg(dict.name)
             .arg(entries)
@@ -99,12 +110,12 @@ int installAndReport(const QString &data, const ImportedDict &dict, ImportResult
 int runImportDictd(const QStringList &args)
 {
     const Args a = parseArgs(args, {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("file")},
-                             {QStringLiteral("bidirectional")});
+                             {QStringLiteral("bidirectional"), QStringLiteral("replace")});
     if (!a.error.isEmpty())
         return fail(a.error);
     if (a.positional.size() != 3 || !a.options.contains(QStringLiteral("type")) ||
         !a.options.contains(QStringLiteral("name")))
-        return fail(QStringLiteral("usage: import-dictd DATA INDEX DICT --type N --name NAME [--file BASE] [--bidirectional]"));
+        return fail(QStringLiteral("usage: import-dictd DATA INDEX DICT --type N --name NAME [--file BASE] [--bidirectional] [--replace]"));
     bool ok = false;
     const int type = a.options.value(QStringLiteral("type")).toInt(&ok);
     if (!ok || QString::fromLatin1(DictTypeLabel(type)) == QLatin1String("Unknown"))
@@ -119,17 +130,18 @@ int runImportDictd(const QStringList &args)
         parsed = parseDictd(index.readAll(), dict);
     const ImportedDict info{a.options.value(QStringLiteral("file"), baseNameOf(a.positional[2])),
                             a.options.value(QStringLiteral("name")), type,
-                            a.options.contains(QStringLiteral("bidirectional"))};
+                            a.options.contains(QStringLiteral("bidirectional")),
+                            a.options.contains(QStringLiteral("replace"))};
     return installAndReport(a.positional[0], info, std::move(parsed));
 }
 
 int runImportCedict(const QStringList &args)
 {
-    const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file")});
+    const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file")}, {QStringLiteral("replace")});
     if (!a.error.isEmpty())
         return fail(a.error);
     if (a.positional.size() != 2 || !a.options.contains(QStringLiteral("name")))
-        return fail(QStringLiteral("usage: import-cedict DATA FILE --name NAME [--file BASE]"));
+        return fail(QStringLiteral("usage: import-cedict DATA FILE --name NAME [--file BASE] [--replace]"));
     ImportResult parsed;
     QFile f(a.positional[1]);
     QString text;
@@ -138,23 +150,25 @@ int runImportCedict(const QStringList &args)
     else if (cedictTextFromSource(f.readAll(), text, &parsed.error))
         parsed = parseCedict(text);
     const ImportedDict info{a.options.value(QStringLiteral("file"), QStringLiteral("cc-cedict")),
-                            a.options.value(QStringLiteral("name")), DictTypeCnEn, true};
+                            a.options.value(QStringLiteral("name")), DictTypeCnEn, true,
+                            a.options.contains(QStringLiteral("replace"))};
     return installAndReport(a.positional[0], info, std::move(parsed));
 }
 
 int runImportWordnet(const QStringList &args)
 {
-    const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file")});
+    const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file")}, {QStringLiteral("replace")});
     if (!a.error.isEmpty())
         return fail(a.error);
     if (a.positional.size() != 2 || !a.options.contains(QStringLiteral("name")))
-        return fail(QStringLiteral("usage: import-wordnet DATA DIR --name NAME [--file BASE]"));
+        return fail(QStringLiteral("usage: import-wordnet DATA DIR --name NAME [--file BASE] [--replace]"));
     ImportResult parsed;
     QVector<WordNetFile> files;
     if (loadWordNetDir(a.positional[1], files, &parsed.error))
         parsed = parseWordNet(files);
     const ImportedDict info{a.options.value(QStringLiteral("file"), QStringLiteral("wordnet")),
-                            a.options.value(QStringLiteral("name")), DictTypeEnglish, false};
+                            a.options.value(QStringLiteral("name")), DictTypeEnglish, false,
+                            a.options.contains(QStringLiteral("replace"))};
     return installAndReport(a.positional[0], info, std::move(parsed));
 }
 

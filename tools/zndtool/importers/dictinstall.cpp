@@ -4,47 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "dict/datafilejournal.h"
 #include "dict/dictimport.h"
 #include "dict/dictrebuild.h"
 #include "importresult.h"
-
-ReplacedDataFiles::~ReplacedDataFiles()
-{
-    if (m_bCommitted)
-        return;
-    // Newest first, so that a file kept twice ends as it was before the first.
-    for (auto it = m_kept.crbegin(); it != m_kept.crend(); ++it) {
-        QFile::remove(it->path);
-        if (!it->copy.isEmpty())
-            QFile::rename(it->copy, it->path);
-    }
-}
-
-bool ReplacedDataFiles::keep(const QString &path)
-{
-    for (const Kept &k : std::as_const(m_kept)) {
-        if (k.path == path)
-            return true; // the copy of the original is already there
-    }
-    Kept k{path, {}};
-    if (QFileInfo::exists(path)) {
-        k.copy = path + QStringLiteral(".previous");
-        QFile::remove(k.copy);
-        if (!QFile::copy(path, k.copy))
-            return false;
-    }
-    m_kept.append(k);
-    return true;
-}
-
-void ReplacedDataFiles::commit()
-{
-    m_bCommitted = true;
-    for (const Kept &k : std::as_const(m_kept)) {
-        if (!k.copy.isEmpty())
-            QFile::remove(k.copy);
-    }
-}
 
 quint32 DictIdForFileName(const QString &fileName)
 {
@@ -92,19 +55,39 @@ bool FitEntryToLimits(DictItem &item)
 }
 
 int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<DictItem> items,
-                      QVector<DictInfo> &list, QString *error, int *shortened, ReplacedDataFiles *replaced)
+                      QVector<DictInfo> &list, QString *error, int *shortened)
 {
-    const QString path = DictFilePath(dataDir, dict.fileName);
-    if (path.isEmpty()) {
+    const auto failed = [error](int code, const QString &text) {
         if (error)
-            *error = QStringLiteral("unsafe data file name \"%1\"").arg(dict.fileName);
-        return DictCode::UnsafeName;
+            *error = text;
+        return code;
+    };
+    if (DictFilePath(dataDir, dict.fileName).isEmpty())
+        return failed(DictCode::UnsafeName, QStringLiteral("unsafe data file name \"%1\"").arg(dict.fileName));
+    const quint32 id = DictIdForFileName(dict.fileName);
+    // The installed dictionary this one takes the place of, by file name (its id), and one
+    // of the same display name under another file.
+    qsizetype same = -1, sameName = -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (quint32(list[i].id) == id)
+            same = i;
+        else if (list[i].name == dict.name)
+            sameName = i;
     }
-    if (!QDir().mkpath(dataDir)) {
-        if (error)
-            *error = QStringLiteral("cannot create the data folder \"%1\"").arg(dataDir);
-        return DictCode::WriteFailed;
+    if (!dict.replace) {
+        if (same >= 0 && list[same].name != dict.name)
+            return failed(DictCode::NeedsReplace,
+                          QStringLiteral("\"%1\" would replace the installed dictionary \"%2\" (%3.zndd); "
+                                         "give --replace to replace it")
+                              .arg(dict.name, list[same].name, list[same].file));
+        if (sameName >= 0)
+            return failed(DictCode::NeedsReplace,
+                          QStringLiteral("a dictionary named \"%1\" is already installed (%2.zndd); give --replace "
+                                         "to replace it, or choose another --name")
+                              .arg(dict.name, list[sameName].file));
     }
+    if (!QDir().mkpath(dataDir))
+        return failed(DictCode::WriteFailed, QStringLiteral("cannot create the data folder \"%1\"").arg(dataDir));
     const int split = SplitWordsFor(dict.type, dict.bidirectional);
     int cut = 0;
     for (DictItem &item : items) {
@@ -115,42 +98,49 @@ int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<
     if (shortened)
         *shortened = cut;
 
+    // Never over a listed file: the index points into it until the new one is committed.
+    const QString file = FreshDataFileName(dataDir, dict.fileName, list);
+    const QString path = DictFilePath(dataDir, file);
+    QStringList pending{file};
+    if (same >= 0)
+        pending.append(list[same].file);
+    if (dict.replace && sameName >= 0)
+        pending.append(list[sameName].file);
+    for (const QString &f : std::as_const(pending)) {
+        if (NotePendingDataFile(f) != DictCode::Ok)
+            return failed(DictCode::WriteFailed,
+                          QStringLiteral("cannot write to the database in \"%1\"; nothing was changed").arg(dataDir));
+    }
+
     DictHeader header;
     CDictData::InitHeader(header);
     header.version = kCurrentVersion;
     header.format = kCurrentFormat;
-    header.dictId = DictIdForFileName(dict.fileName);
+    header.dictId = id;
     header.type = quint32(dict.type);
     header.bidirectional = dict.bidirectional ? 1 : 0;
     header.name = dict.name.left(kMaxHeaderTextLength);
-    header.fileName = dict.fileName;
-    if (replaced && !replaced->keep(path)) {
-        if (error)
-            *error = QStringLiteral("cannot keep a copy of \"%1\" while it is replaced").arg(path);
-        return DictCode::WriteFailed;
-    }
+    header.fileName = file;
     const int written = WriteDataFile(path, header, items);
-    if (written != DictCode::Ok) {
-        if (error)
-            *error = QStringLiteral("cannot write \"%1\" (%2)").arg(path).arg(written);
-        return written;
-    }
+    if (written != DictCode::Ok)
+        return failed(written, QStringLiteral("cannot write \"%1\": %2").arg(path, DictCodeMessage(written)));
 
-    for (DictInfo &info : list) {
-        if (quint32(info.id) == header.dictId) {
-            info.name = header.name;
-            info.type = dict.type;
-            info.file = dict.fileName;
-            return DictCode::Ok;
-        }
+    if (dict.replace && sameName >= 0) {
+        list.removeAt(sameName);
+        if (same > sameName)
+            --same;
+    }
+    if (same >= 0) {
+        DictInfo &info = list[same];
+        info.name = header.name;
+        info.type = dict.type;
+        info.file = file;
+        return DictCode::Ok;
     }
     // The file lies in the data folder and is current: Add lists it without copying.
     const DictAddResult added = AddDictFile(path, dataDir, list);
-    if (added.code != DictCode::Ok) {
-        if (error)
-            *error = QStringLiteral("cannot list \"%1\" (%2)").arg(path).arg(added.code);
-        return added.code;
-    }
+    if (added.code != DictCode::Ok)
+        return failed(added.code, QStringLiteral("cannot list \"%1\": %2").arg(path, DictCodeMessage(added.code)));
     return DictCode::Ok;
 }
 
@@ -159,7 +149,7 @@ int RebuildDataFolder(const QString &dataDir, const QVector<DictInfo> &list,
 {
     CDictIndexSql index(dataDir);
     index.Load();
-    return RebuildIndex(index, list, dataDir, [&](const RebuildProgress &p) {
+    const int rc = RebuildIndex(index, list, dataDir, [&](const RebuildProgress &p) {
         if (!log)
             return;
         switch (p.stage) {
@@ -167,8 +157,8 @@ int RebuildDataFolder(const QString &dataDir, const QVector<DictInfo> &list,
             log(QStringLiteral("indexing %1 (%2/%3)").arg(p.dict.name).arg(p.dictIndex + 1).arg(p.dictCount));
             break;
         case RebuildProgress::DictEnd:
-            if (p.code != 0)
-                log(QStringLiteral("  %1 left out of the index (%2)").arg(p.dict.name).arg(p.code));
+            if (const QString note = RebuildNote(p); !note.isEmpty())
+                log(QStringLiteral("  ") + note);
             break;
         case RebuildProgress::Writing:
             log(QStringLiteral("writing the index"));
@@ -177,6 +167,8 @@ int RebuildDataFolder(const QString &dataDir, const QVector<DictInfo> &list,
             break;
         }
     });
+    RemoveUnlistedDataFiles(dataDir);
+    return rc;
 }
 
 QVector<DictInfo> ListedDictionaries(const QString &dataDir)

@@ -17,33 +17,9 @@ struct ImportedDict
     QString name;     // display name
     int type = 0;     // dictionary type code
     bool bidirectional = false;
-};
-
-// Keeps the data files that an import replaces until the index has been rebuilt over the
-// new ones. The index records byte offsets into the files, so a new file under an old
-// index would show wrong entries: unless commit() is called, the destructor puts every
-// replaced file back and removes the files that did not exist before.
-class ReplacedDataFiles
-{
-public:
-    ReplacedDataFiles() = default;
-    ~ReplacedDataFiles();
-    ReplacedDataFiles(const ReplacedDataFiles &) = delete;
-    ReplacedDataFiles &operator=(const ReplacedDataFiles &) = delete;
-
-    // Before path is written: a copy of it when it exists. False when the copy fails.
-    bool keep(const QString &path);
-    // The rebuild succeeded: drops the copies.
-    void commit();
-
-private:
-    struct Kept
-    {
-        QString path;
-        QString copy; // empty: the file did not exist
-    };
-    QVector<Kept> m_kept;
-    bool m_bCommitted = false;
+    // Allowed to take the place of an installed dictionary of another name (by the same
+    // file name, or by the same display name with another file).
+    bool replace = false;
 };
 
 // A stable dictionary id for a data file's base name (31-bit, never 0), so that importing
@@ -61,18 +37,23 @@ private:
 // cut at the last line break that fits, else at the limit. True when anything was cut.
 bool FitEntryToLimits(DictItem &item);
 
-// Writes <dataDir>/<fileName>.zndd from items (their split flag set by SplitWordsFor) and
-// lists it in list: a dictionary with the same id keeps its place and status and takes the
-// new name and type; a new one is appended as enabled, as Add does. Nothing is listed when
-// the file cannot be written. Overlong texts are shortened (FitEntryToLimits); shortened,
-// when given, receives the number of entries concerned. 0, or a negative DictCode with
-// error set. With replaced given, the previous file is kept there first.
+// Writes the dictionary's data file from items (their split flag set by SplitWordsFor)
+// and lists it in list: a dictionary with the same id keeps its place and status and
+// takes the new name and type; a new one is appended as enabled, as Add does. The file
+// is written under a name no list holds (FreshDataFileName: <fileName>.zndd, or
+// <fileName>.1.zndd while that one is listed), and it and the file it replaces are
+// noted as pending first (datafilejournal.h): the caller commits the list and index,
+// then RemoveUnlistedDataFiles removes the replaced file (or, when the commit failed,
+// the new one). Overlong texts are shortened (FitEntryToLimits); shortened, when given,
+// receives the number of entries concerned. 0, or a negative DictCode with error set:
+// -419 when it would replace a dictionary of another name without dict.replace; -416
+// disk full; -411 the file or the pending note cannot be written. Nothing is listed then.
 int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<DictItem> items,
-                      QVector<DictInfo> &list, QString *error, int *shortened = nullptr,
-                      ReplacedDataFiles *replaced = nullptr);
+                      QVector<DictInfo> &list, QString *error, int *shortened = nullptr);
 
-// Saves list and rebuilds the index of the data folder (CDictIndexSql on it; RebuildIndex).
-// 0, or the rebuild's negative code.
+// Saves list and rebuilds the index of the data folder (CDictIndexSql on it; RebuildIndex),
+// then removes the data files the list no longer names (RemoveUnlistedDataFiles). 0, or
+// the rebuild's negative code.
 int RebuildDataFolder(const QString &dataDir, const QVector<DictInfo> &list,
                       const std::function<void(const QString &line)> &log = {});
 

@@ -1,0 +1,55 @@
+#include "dict/dictcode.h"
+
+#include <QCoreApplication>
+
+QString DictCodeMessage(int code)
+{
+    const char *text = nullptr;
+    switch (code) {
+    case DictCode::Ok: text = QT_TRANSLATE_NOOP("DictCode", "done"); break;
+    case DictCode::NotFound: text = QT_TRANSLATE_NOOP("DictCode", "not found"); break;
+    case DictCode::EmptyDataPath: text = QT_TRANSLATE_NOOP("DictCode", "empty data folder path"); break;
+    case DictCode::OpenFailed: text = QT_TRANSLATE_NOOP("DictCode", "cannot open the file"); break;
+    case DictCode::EmptyWord: text = QT_TRANSLATE_NOOP("DictCode", "empty word"); break;
+    case DictCode::PrefixNotFound: text = QT_TRANSLATE_NOOP("DictCode", "no word begins so"); break;
+    case DictCode::NoDevice: text = QT_TRANSLATE_NOOP("DictCode", "empty path"); break;
+    case DictCode::NotCurrentLayout: text = QT_TRANSLATE_NOOP("DictCode", "not a data file of the current layout"); break;
+    case DictCode::CopyFailed: text = QT_TRANSLATE_NOOP("DictCode", "copy failed (the destination exists)"); break;
+    case DictCode::Damaged: text = QT_TRANSLATE_NOOP("DictCode", "the file is damaged"); break;
+    case DictCode::UnsafeName: text = QT_TRANSLATE_NOOP("DictCode", "its file name would leave the data folder"); break;
+    case DictCode::AlreadyListed:
+        text = QT_TRANSLATE_NOOP("DictCode", "a dictionary with the same id is already installed");
+        break;
+    case DictCode::WriteFailed: text = QT_TRANSLATE_NOOP("DictCode", "writing failed; nothing was changed"); break;
+    case DictCode::FileInUse:
+        text = QT_TRANSLATE_NOOP("DictCode", "its file name is that of another installed dictionary");
+        break;
+    case DictCode::Cancelled: text = QT_TRANSLATE_NOOP("DictCode", "cancelled; the index was not changed"); break;
+    case DictCode::DatabaseBusy:
+        text = QT_TRANSLATE_NOOP("DictCode", "the database is busy: another program holds it locked");
+        break;
+    case DictCode::DatabaseBroken:
+        text = QT_TRANSLATE_NOOP("DictCode", "the database file is damaged or not a database");
+        break;
+    case DictCode::NotDictionary: text = QT_TRANSLATE_NOOP("DictCode", "not a dictionary file"); break;
+    case DictCode::DiskFull: text = QT_TRANSLATE_NOOP("DictCode", "disk full; nothing was changed"); break;
+    case DictCode::NoReadableEntry: text = QT_TRANSLATE_NOOP("DictCode", "no readable entry"); break;
+    case DictCode::TooLarge: text = QT_TRANSLATE_NOOP("DictCode", "the file is too large to import"); break;
+    case DictCode::NeedsReplace:
+        text = QT_TRANSLATE_NOOP("DictCode", "it would replace an installed dictionary of another name");
+        break;
+    default:
+        return QCoreApplication::translate("DictCode", "error %1").arg(code);
+    }
+    return QCoreApplication::translate("DictCode", text);
+}
+
+QString DatabaseProblemMessage(int code, const QString &databasePath)
+{
+    if (code == DictCode::Ok)
+        return QString();
+    return QCoreApplication::translate("DictCode",
+                                       "The dictionary database \"%1\" cannot be used: %2. Nothing has been changed; "
+                                       "close the other program or restore the file, then start again.")
+        .arg(databasePath, DictCodeMessage(code));
+}

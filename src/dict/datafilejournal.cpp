@@ -87,6 +87,7 @@ QStringList RemoveUnlistedDataFiles(const QString &dataDir)
     }
     QSqlQuery del(db);
     del.prepare(QStringLiteral("delete from dictfile_pending where rowid = ?"));
+    bool busy = false;
     for (const Row &r : std::as_const(rows)) {
         if (processRuns(r.pid))
             continue;
@@ -94,9 +95,11 @@ QStringList RemoveUnlistedDataFiles(const QString &dataDir)
             removeDataFile(dataDir, r.file);
             removed.append(r.file);
         }
-        del.bindValue(0, r.rowid);
-        if (!del.exec())
-            break; // busy: the next open settles the rest
+        // Busy (another writer): the files go now, the next open forgets the rows.
+        if (!busy) {
+            del.bindValue(0, r.rowid);
+            busy = !del.exec();
+        }
     }
     if (!removed.isEmpty())
         qDebug() << "data files left by a stopped install removed:" << removed;

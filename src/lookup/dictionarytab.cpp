@@ -8,8 +8,10 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -63,6 +65,17 @@ CDictionaryTab::CDictionaryTab(const Widgets &widgets, QObject *parent)
 
     m_pIndexModel = new QIndexModel(this);
     DictArray::Instance()->Open(CAppConfig::Instance()->GetDataPath());
+    // A busy or broken database is said, with where it is, once the window shows.
+    if (const CDictIndexSql *index = DictArray::Instance()->Index(); index && index->Status() != DictCode::Ok) {
+        const QString text = DatabaseProblemMessage(index->Status(), index->DatabasePath());
+        QTimer::singleShot(0, this, [this, text] {
+            auto *box = new QMessageBox(QMessageBox::Warning, windowText("Zindar Dict"), text, QMessageBox::Ok,
+                                        m_w.wordInput->window());
+            box->setObjectName(QStringLiteral("databaseProblem"));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        });
+    }
     m_w.indexList->setModel(m_pIndexModel);
     addScriptFonts(m_w.indexList);
     addScriptFonts(m_w.wordInput);

@@ -81,6 +81,8 @@ private slots:
     void damaged_data();
     void damaged();
     void badArguments();
+    void readThrough_data();
+    void readThrough();
     void keysGiveDifferentBytes();
     void keyValueForm();
 
@@ -218,7 +220,7 @@ void TestDictData::damaged_data()
     QTest::addColumn<qint64>("length"); // a length to store there (scrambled), or -1 to cut the file
     QTest::addColumn<qint64>("offsetShift");
     QTest::newRow("entry text above 10240") << true << qint64(12) << qint64(kMaxEntryTextLength + 1) << qint64(0);
-    QTest::newRow("entry text length negative") << true << qint64(12) << qint64(-3) << qint64(0);
+    QTest::newRow("negative length over a text") << true << qint64(12) << qint64(-3) << qint64(0);
     QTest::newRow("entry text runs past the end") << true << qint64(12) << qint64(9000) << qint64(0);
     QTest::newRow("header text above 2048") << false << qint64(40) << qint64(kMaxHeaderTextLength + 1) << qint64(0);
     QTest::newRow("file cut inside the entry") << true << qint64(20) << qint64(-1) << qint64(0);
@@ -247,6 +249,67 @@ void TestDictData::damaged()
     got.word = QStringLiteral("stale");
     QCOMPARE(CDictData::ReadEntryAt(path, offsets[0] + offsetShift, got), DictCode::Damaged);
     QVERIFY(isReset(got));
+}
+
+// Four entries written by our writer, then one change; what a whole read gives.
+void TestDictData::readThrough_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("skipped");
+    const QStringList all{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"), QStringLiteral("delta")};
+    QTest::newRow("none") << "" << all << 0;
+    QTest::newRow("negative length: an empty text, no damage") << "negative" << all << 0;
+    QTest::newRow("count larger than the entries") << "count" << all << 0;
+    QTest::newRow("1 GiB length in the second entry")
+        << "huge" << QStringList{QStringLiteral("alpha"), QStringLiteral("gamma"), QStringLiteral("delta")} << 1;
+    QTest::newRow("file cut inside the last entry")
+        << "cut" << QStringList{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")} << 1;
+}
+
+void TestDictData::readThrough()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, words);
+    QFETCH(int, skipped);
+    DictHeader h = Fixture::header(11, 8, QStringLiteral("rd"));
+    h.key = kKey;
+    QVector<DictItem> items;
+    for (const QString &w : {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"), QStringLiteral("delta")})
+        items.append(Fixture::entry(w, w + QStringLiteral(" sense")));
+    QVector<qint64> offsets;
+    QVERIFY(Fixture::writeData(m_dir.path(), h, items, &offsets));
+    const QString path = m_dir.filePath(QStringLiteral("rd.zndd"));
+    // Entry i: split (4), id (8), word length (4) + units, phonetic length at +16 + 2 * |word|.
+    const auto phoneticAt = [&](int i) { return offsets[i] + 16 + 2 * items[i].word.size(); };
+    const auto descAt = [&](int i) { return phoneticAt(i) + 8; }; // after phonetic and synonym (empty)
+    if (change == QLatin1String("negative")) {
+        patchU32(path, phoneticAt(1), quint32(scrambleNumber(-7, kKey, ScrambleKind::File)));
+    } else if (change == QLatin1String("count")) {
+        patchU32(path, 24, quint32(scrambleNumber(1000, kKey, ScrambleKind::File)));
+    } else if (change == QLatin1String("huge")) {
+        patchU32(path, descAt(1), quint32(scrambleNumber(qint64(1) << 30, kKey, ScrambleKind::File)));
+    } else if (change == QLatin1String("cut")) {
+        QVERIFY(QFile::resize(path, offsets[3] + 20));
+    }
+    DictEntryReader reader;
+    QCOMPARE(reader.Open(path), 0);
+    QStringList got;
+    DictItem e;
+    qint64 offset = 0;
+    while (reader.Next(e, offset)) {
+        got << e.word;
+        const QStringList written{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"),
+                                  QStringLiteral("delta")};
+        QCOMPARE(offset, offsets[written.indexOf(e.word)]);
+        QCOMPARE(e.desc, e.word + QStringLiteral(" sense"));
+    }
+    QCOMPARE(got, words);
+    QCOMPARE(reader.Skipped(), skipped);
+    // The lookup path agrees on what reads.
+    DictItem one;
+    QCOMPARE(CDictData::ReadEntryAt(path, offsets[2], one), 0);
+    QCOMPARE(one.word, QStringLiteral("gamma"));
 }
 
 void TestDictData::badArguments()

@@ -1,5 +1,7 @@
 // zndtool's dictionary commands, run as the real program on installations made here.
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
@@ -45,6 +47,9 @@ private slots:
     void endToEnd();
     void errors_data();
     void errors();
+    void unusableDatabase_data();
+    void unusableDatabase();
+    void damagedEntriesReported();
 };
 
 void TestZndtoolDict::endToEnd()
@@ -108,6 +113,7 @@ void TestZndtoolDict::errors_data()
     QTest::newRow("add a file leaving the folder") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/evil.dict")};
     QTest::newRow("add a damaged older source") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/cut.dict")};
     QTest::newRow("add a file of neither layout") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/noise.dict")};
+    QTest::newRow("add an all-zero file") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("@/zero.dict")};
     QTest::newRow("info of a file of neither layout") << QStringList{QStringLiteral("info"), QStringLiteral("@/noise.dict")};
     QTest::newRow("lookup an unknown word") << QStringList{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("nothing")};
     QTest::newRow("lookup a blank word") << QStringList{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("   ")};
@@ -131,6 +137,9 @@ void TestZndtoolDict::errors()
     QFile noise(data + QStringLiteral("/noise.dict"));
     QVERIFY(noise.open(QIODevice::WriteOnly) && noise.write(QByteArray(600, char(0xab))) == 600);
     noise.close();
+    QFile zero(data + QStringLiteral("/zero.dict"));
+    QVERIFY(zero.open(QIODevice::WriteOnly) && zero.write(QByteArray(4096, '\0')) == 4096);
+    zero.close();
     for (QString &a : args)
         a.replace(QLatin1Char('@'), data);
     const Run r = zndtool(args);
@@ -140,6 +149,101 @@ void TestZndtoolDict::errors()
     QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("escaped.zndd"))));
     QCOMPARE(zndtool({QStringLiteral("list"), data}).out, QString());
     QCOMPARE(QDir(data).entryList({QStringLiteral("*.zndd"), QStringLiteral("*.part")}, QDir::Files), QStringList());
+}
+
+// A locked or broken database is not an empty installation: a clear message, a non-zero
+// exit, and the file as it was.
+void TestZndtoolDict::unusableDatabase_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QStringList list{QStringLiteral("list"), QStringLiteral("@")};
+    const QStringList lookup{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("book")};
+    QTest::newRow("list, locked") << true << list << "busy";
+    QTest::newRow("lookup, locked") << true << lookup << "busy";
+    QTest::newRow("list, garbage") << false << list << "not a database";
+    QTest::newRow("lookup, garbage") << false << lookup << "not a database";
+    QTest::newRow("reindex, garbage") << false << QStringList{QStringLiteral("reindex"), QStringLiteral("@")}
+                                      << "not a database";
+}
+
+void TestZndtoolDict::unusableDatabase()
+{
+    QFETCH(bool, locked);
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("data"));
+    QCOMPARE(zndtool({QStringLiteral("init"), data}).code, 0);
+    const QString db = data + QStringLiteral("/znddict.znd");
+    for (QString &a : args)
+        a.replace(QLatin1Char('@'), data);
+    if (locked) {
+        {
+            QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
+            lock.setDatabaseName(db);
+            QVERIFY(lock.open());
+            QVERIFY(QSqlQuery(lock).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            const Run r = zndtool(args);
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.errLines.join(QLatin1Char(' ')).contains(message), qPrintable(r.errLines.join(QLatin1Char(' '))));
+            QVERIFY(r.errLines.join(QLatin1Char(' ')).contains(QDir(data).absoluteFilePath(QStringLiteral("znddict.znd"))));
+            QSqlQuery(lock).exec(QStringLiteral("ROLLBACK"));
+            lock.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+        return;
+    }
+    QByteArray garbage(8192, char(0x5a));
+    {
+        QFile f(db);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(garbage) == garbage.size());
+    }
+    const Run r = zndtool(args);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.errLines.join(QLatin1Char(' ')).contains(message), qPrintable(r.errLines.join(QLatin1Char(' '))));
+    QFile f(db);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), garbage); // changed nothing
+    QCOMPARE(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("znddict.znd")});
+}
+
+// One entry with a 1 GiB text length: add says so and lists the file, reindex names the
+// dictionary and the count, and the other entries are found.
+void TestZndtoolDict::damagedEntriesReported()
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("data"));
+    QCOMPARE(zndtool({QStringLiteral("init"), data}).code, 0);
+    DictHeader h = Fixture::header(8201, 8, QStringLiteral("hurt"));
+    h.key = 0x2222;
+    QVector<qint64> off;
+    QVERIFY(Fixture::writeData(tmp.path(), h,
+                               {item(QStringLiteral("apple"), QStringLiteral("fruit")),
+                                item(QStringLiteral("broken"), QStringLiteral("x")),
+                                item(QStringLiteral("cherry"), QStringLiteral("red")),
+                                item(QStringLiteral("date"), QStringLiteral("sweet"))},
+                               &off));
+    {
+        // The phonetic length of "broken" (after split, id, length and 6 units).
+        QFile f(tmp.filePath(QStringLiteral("hurt.zndd")));
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(off[1] + 16 + 12));
+        char b[4];
+        qToLittleEndian(quint32(scrambleNumber(qint64(1) << 30, h.key, ScrambleKind::File)), b);
+        QCOMPARE(f.write(b, 4), 4);
+    }
+    Run r = zndtool({QStringLiteral("add"), data, tmp.filePath(QStringLiteral("hurt.zndd"))});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.errLines.join(QLatin1Char(' ')).contains(QLatin1String("1 damaged entries")), qPrintable(r.errLines.join(QLatin1Char(' '))));
+    QVERIFY(r.out.contains(QLatin1String("added \"Dict hurt\"")));
+    r = zndtool({QStringLiteral("reindex"), data});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.errLines.contains(QStringLiteral("zndtool: Dict hurt: 1 damaged entries skipped")),
+             qPrintable(r.errLines.join(QLatin1Char('\n'))));
+    for (const char *w : {"apple", "cherry", "date"})
+        QCOMPARE(zndtool({QStringLiteral("lookup"), data, QLatin1String(w)}).code, 0);
+    QCOMPARE(zndtool({QStringLiteral("lookup"), data, QStringLiteral("broken")}).code, 1);
 }
 
 ZND_TEST_GUILESS_MAIN(TestZndtoolDict)

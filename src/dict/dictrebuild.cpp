@@ -107,7 +107,6 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
             onEntries(i, total);
     }
     index.EndBuildUnit();
-    }
     if (reader.Skipped() > 0)
         qDebug() << "damaged entries skipped:" << reader.Skipped() << path;
     if (skipped)

@@ -285,7 +285,12 @@ int CDictIndexSql::LookupExact(const QString &word, QString *brief)
         return DictCode::NotFound;
     const quint16 k = IndexKey();
     q->bindValue(0, scrIndexText(word, k));
-    const int id = q->exec() && q->next() ? unscrId(q->value(0), k) : DictCode::NotFound;
+    int id = DictCode::NotFound;
+    if (q->exec() && q->next()) {
+        id = unscrId(q->value(0), k);
+        if (brief)
+            *brief = unscrIndexText(q->value(2).toString(), k);
+    }
     q->finish();
     return id;
 }

@@ -28,9 +28,11 @@ const TableDef kTables[] = {
                "description VARCHAR, phonetic VARCHAR, comment VARCHAR, example VARCHAR)", nullptr},
     {"quran", "CREATE TABLE quran (chapter INTEGER, section INTEGER, content_ar VARCHAR, "
               "content_arnos VARCHAR, content_cn_mj VARCHAR, content_cn_tdz VARCHAR, "
-              "content_cn_mzg VARCHAR, content_en VARCHAR)",
+              "content_cn_mzg VARCHAR, content_en VARCHAR, content_arskel VARCHAR, content_translit VARCHAR)",
      "CREATE INDEX quran_position_index ON quran (chapter, section)"},
     {"quran_names", "CREATE TABLE quran_names (name VARCHAR)", nullptr},
+    {"quran_chapters", "CREATE TABLE quran_chapters (chapter INTEGER PRIMARY KEY, name VARCHAR, "
+                       "name_translit VARCHAR)", nullptr},
     // Data files an install is writing or replacing (see datafilejournal.h).
     {"dictfile_pending", "CREATE TABLE dictfile_pending (file VARCHAR, pid INTEGER)", nullptr},
 };

@@ -14,7 +14,7 @@ int DatabaseStatus(QSqlDatabase db = QSqlDatabase::database());
 int DatabaseErrorCode(const QSqlError &error);
 
 // Creates every missing table (dictmgr, ar_filter, dcwz with its dcsy index, notebook,
-// myword, quran, quran_names, dictfile_pending) on db, in one transaction. 0; the code of
-// DatabaseStatus when db cannot be used (nothing is then written); -401 when a statement
-// fails (nothing is then left half-created).
+// myword, quran, quran_names, quran_chapters, dictfile_pending) on db, in one
+// transaction. 0; the code of DatabaseStatus when db cannot be used (nothing is then
+// written); -401 when a statement fails (nothing is then left half-created).
 int EnsureDatabaseSchema(QSqlDatabase db = QSqlDatabase::database());

@@ -12,6 +12,15 @@ struct QuranVerse
     qint32 chapter = 0;
     qint32 section = 0;
     QString text;
+    QString transliteration; // of the Arabic record, when the text has one
+};
+
+// One chapter's names.
+struct QuranChapterName
+{
+    int chapter = 0;
+    QString name;           // Arabic: الفاتحة
+    QString transliterated; // Al-Fatihah
 };
 
 // Result codes of the index operations.

@@ -1,31 +1,117 @@
 #include "quran/quranhtml.h"
 
+#include <QCoreApplication>
+#include <QUrlQuery>
+
 #include "dict/scrambler.h"
 #include "quran/qurantext.h"
 
-QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings)
+namespace {
+// The Arabic text drawn, with the words a search matched marked.
+QString arabicHtml(const QString &text, const QString &highlight)
+{
+    const QString shown = quranDisplayText(text); // same length: one code point for one
+    if (highlight.isEmpty())
+        return shown.toHtmlEscaped();
+    QString html;
+    qsizetype at = 0;
+    for (const QuranWordSpan &w : quranMatchedWords(text, highlight)) {
+        html += shown.mid(at, w.start - at).toHtmlEscaped();
+        html += QStringLiteral("<span class=match>") + shown.mid(w.start, w.length).toHtmlEscaped()
+                + QStringLiteral("</span>");
+        at = w.start + w.length;
+    }
+    return html + shown.mid(at).toHtmlEscaped();
+}
+} // namespace
+
+QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &names, const QuranPageOptions &options)
 {
     QString html;
+    if (options.found >= 0 && !verses.isEmpty())
+        html += QStringLiteral("<table width=100%><tr><td class=found>%1</td></tr></table>")
+                    .arg(QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, options.found)
+                             .toHtmlEscaped());
     qint32 lastChapter = 0;
     qint32 lastSection = 0;
+    bool newVerse = true;
     for (qsizetype i = 0; i < verses.size(); ++i) {
         const QuranVerse &v = verses.at(i);
-        if (withHeadings && (v.chapter != lastChapter || v.section != lastSection)) {
-            html += QStringLiteral("<table width=100%><tr><td class=section><div class=section>%1.%2</div></td></tr></table>")
-                        .arg(v.chapter)
-                        .arg(v.section);
+        if (i == 0 || v.chapter != lastChapter || v.section != lastSection) {
+            newVerse = true;
+            if (options.withHeadings)
+                html += QStringLiteral("<table width=100%><tr><td class=section><div class=section>%1.%2</div></td></tr></table>")
+                            .arg(v.chapter)
+                            .arg(v.section);
             lastChapter = v.chapter;
             lastSection = v.section;
         }
         if (v.text.isEmpty())
             continue; // a version without text for this verse
         const QString name = names.value(i);
+        const QString dir = textDirection(name);
+        const bool arabic = dir == QLatin1String("rtl");
+        QString nameHtml = name.toHtmlEscaped();
+        if (options.copyLinks && newVerse) {
+            const QString ref = QStringLiteral("%1:%2").arg(v.chapter).arg(v.section);
+            nameHtml += QStringLiteral(" <a class=copy dir='ltr' href='%1' title='%2'>%3</a>")
+                            .arg(quranCopyUrl(v.chapter, v.section).toString(QUrl::FullyEncoded),
+                                 QCoreApplication::translate("CQuranPage", "Copy the verse with its reference")
+                                     .toHtmlEscaped(),
+                                 QCoreApplication::translate("CQuranPage", "Copy %1").arg(ref).toHtmlEscaped());
+        }
+        newVerse = false;
+        QString text = arabic ? arabicHtml(v.text, options.highlight) : v.text.toHtmlEscaped();
+        if (arabic && options.transliteration && !v.transliteration.isEmpty())
+            text += QStringLiteral("</div><div class=translit dir='ltr'>") + v.transliteration.toHtmlEscaped();
         const QString block = (i % 2 == 0)
             ? QStringLiteral("<table width=100% dir='%1'><tr><td class=font1><div class=quran_name>%2</div> "
                              "<div class=quran1 >%3</div></td></tr></table>")
             : QStringLiteral("<table width=100% dir='%1'><tr><td class=font2><div class=quran_name>%2</div> "
                              "<div class=quran2 >%3</div></td></tr></table>");
-        html += block.arg(textDirection(name), name.toHtmlEscaped(), quranDisplayText(v.text).toHtmlEscaped());
+        html += block.arg(dir, nameHtml, text);
     }
     return html;
+}
+
+QUrl quranCopyUrl(int chapter, int section)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("app"));
+    url.setHost(QStringLiteral("quran-copy"));
+    url.setQuery(QStringLiteral("chapter=%1&section=%2").arg(chapter).arg(section));
+    return url;
+}
+
+bool parseQuranCopyUrl(const QUrl &url, int &chapter, int &section)
+{
+    if (url.scheme() != QLatin1String("app") || url.host() != QLatin1String("quran-copy"))
+        return false;
+    const QUrlQuery query(url);
+    bool okChapter = false, okSection = false;
+    const int c = query.queryItemValue(QStringLiteral("chapter")).toInt(&okChapter);
+    const int s = query.queryItemValue(QStringLiteral("section")).toInt(&okSection);
+    if (!okChapter || !okSection || c < 1 || c > 114 || s < 1 || s > 65535)
+        return false;
+    chapter = c;
+    section = s;
+    return true;
+}
+
+QString quranVerseCopyText(const QVector<QuranVerse> &verse, bool withTransliteration, const QString &chapterName)
+{
+    QStringList lines;
+    for (const QuranVerse &v : verse) {
+        if (!v.text.isEmpty())
+            lines.append(v.text);
+        if (withTransliteration && !v.transliteration.isEmpty())
+            lines.append(v.transliteration);
+    }
+    if (verse.isEmpty())
+        return QString();
+    QString ref = QStringLiteral("%1:%2").arg(verse.first().chapter).arg(verse.first().section);
+    if (!chapterName.isEmpty())
+        ref = chapterName + QLatin1Char(' ') + ref;
+    lines.append(ref);
+    return lines.join(QLatin1Char('\n'));
 }

@@ -12,9 +12,44 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVector>
 
 #include "quran/dbindexbase.h"
 
+// What a page shows besides the records.
+struct QuranPageOptions
+{
+    bool withHeadings = false;
+    // The typed search text: the words of the Arabic text it matched are put in
+    // <span class=match>.
+    QString highlight;
+    // The transliteration of the Arabic, in <div class=translit dir='ltr'> under it.
+    bool transliteration = false;
+    // A link "Copy C:S" in the first block of every verse (quranCopyUrl).
+    bool copyLinks = false;
+    // When 0 or more: a first line saying how many verses were found.
+    int found = -1;
+};
+
 // Empty for an empty list.
-[[nodiscard]] QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings);
+[[nodiscard]] QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &names,
+                                        const QuranPageOptions &options);
+[[nodiscard]] inline QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &names,
+                                               bool withHeadings)
+{
+    QuranPageOptions options;
+    options.withHeadings = withHeadings;
+    return RenderQuranVerses(verses, names, options);
+}
+
+// The link of a verse's copy link, "app://quran-copy?chapter=C&section=S", and back:
+// true with the verse for such a link.
+[[nodiscard]] QUrl quranCopyUrl(int chapter, int section);
+[[nodiscard]] bool parseQuranCopyUrl(const QUrl &url, int &chapter, int &section);
+
+// What copying a verse puts on the clipboard: its versions with text, one a line
+// (the transliteration under the Arabic when asked), then the reference: the chapter's
+// transliterated name when given and "C:S", as "Al-Baqarah 2:255".
+[[nodiscard]] QString quranVerseCopyText(const QVector<QuranVerse> &verse, bool withTransliteration,
+                                         const QString &chapterName = QString());

@@ -8,10 +8,12 @@
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
 #include "quran/qurantext.h"
+#include "words/sqltransaction.h"
 
 namespace {
 constexpr int kChapters = 114;
@@ -28,7 +30,7 @@ QString storedText(const QString &text)
 // Reads one file of the package: chapter/verse -> the text under key ("text" or
 // "translation"); keeps the file's order in order.
 bool readVerses(const QString &path, const QString &key, QHash<VerseKey, QString> &texts,
-                QList<VerseKey> &order, QString &error)
+                QList<VerseKey> &order, QString &error, QList<QuranChapterName> *chapterNames = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -51,6 +53,9 @@ bool readVerses(const QString &path, const QString &key, QHash<VerseKey, QString
             error = QStringLiteral("%1: a chapter without a valid id (1-114) or verse list").arg(file);
             return false;
         }
+        if (chapterNames)
+            chapterNames->append(QuranChapterName{c, chapter.value(QStringLiteral("name")).toString().trimmed(),
+                                                  chapter.value(QStringLiteral("transliteration")).toString().trimmed()});
         for (const QJsonValue &vv : chapter.value(QStringLiteral("verses")).toArray()) {
             const QJsonObject verse = vv.toObject();
             const int s = verse.value(QStringLiteral("id")).toInt(0);
@@ -78,23 +83,28 @@ QStringList QuranPackageVersionNames()
             QStringLiteral("马仲刚译本"), QStringLiteral("Saheeh International")};
 }
 
-int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &error)
+int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &error, QList<QuranChapterName> *chapters)
 {
     QDir dist(dir);
     if (!dist.exists(QStringLiteral("quran.json")) && dist.exists(QStringLiteral("dist/quran.json")))
         dist.setPath(dist.filePath(QStringLiteral("dist")));
 
-    QHash<VerseKey, QString> ar, zh, en;
+    QHash<VerseKey, QString> ar, zh, en, translit;
     QList<VerseKey> order, ignored;
-    if (!readVerses(dist.filePath(QStringLiteral("quran.json")), QStringLiteral("text"), ar, order, error)
+    QList<QuranChapterName> names;
+    if (!readVerses(dist.filePath(QStringLiteral("quran.json")), QStringLiteral("text"), ar, order, error, &names)
         || !readVerses(dist.filePath(QStringLiteral("quran_zh.json")), QStringLiteral("translation"), zh, ignored, error)
         || !readVerses(dist.filePath(QStringLiteral("quran_en.json")), QStringLiteral("translation"), en, ignored, error))
+        return -401;
+    const QString translitFile = dist.filePath(QStringLiteral("quran_transliteration.json"));
+    const bool hasTranslit = QFileInfo::exists(translitFile);
+    if (hasTranslit && !readVerses(translitFile, QStringLiteral("transliteration"), translit, ignored, error))
         return -401;
     if (order.isEmpty()) {
         error = QStringLiteral("quran.json holds no verses");
         return -401;
     }
-    if (zh.size() != ar.size() || en.size() != ar.size()) {
+    if (zh.size() != ar.size() || en.size() != ar.size() || (hasTranslit && translit.size() != ar.size())) {
         error = QStringLiteral("the translations do not have the same verses as quran.json (%1 Arabic, %2 Chinese, %3 English)")
                     .arg(ar.size()).arg(zh.size()).arg(en.size());
         return -401;
@@ -103,7 +113,7 @@ int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &err
     QList<QuranTextRow> out;
     out.reserve(order.size());
     for (const VerseKey &k : std::as_const(order)) {
-        if (!zh.contains(k) || !en.contains(k)) {
+        if (!zh.contains(k) || !en.contains(k) || (hasTranslit && !translit.contains(k))) {
             error = QStringLiteral("verse %1:%2 is missing from a translation").arg(k.first).arg(k.second);
             return -401;
         }
@@ -117,32 +127,51 @@ int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &err
         row.ar = ar.value(k);
         row.cnMj = zh.value(k);
         row.en = en.value(k);
+        row.translit = translit.value(k);
         out.append(row);
     }
     rows = out;
+    if (chapters) {
+        std::sort(names.begin(), names.end(),
+                  [](const QuranChapterName &a, const QuranChapterName &b) { return a.chapter < b.chapter; });
+        *chapters = names;
+    }
     return 0;
 }
 
-int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QStringList &names, QString &error)
+int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QStringList &names, QString &error,
+                     const QList<QuranChapterName> &chapters)
 {
     if (!db.isOpen()) {
         error = QStringLiteral("the database is not open");
         return -401;
     }
-    if (!db.transaction()) {
+    SqlTransaction transaction(db);
+    if (!transaction.isActive()) {
         error = db.lastError().text();
         return -401;
     }
     QSqlQuery q(db);
     auto failed = [&](const QSqlQuery &query) {
         error = query.lastError().text();
-        db.rollback();
         return -401;
     };
-    if (!q.exec(QStringLiteral("delete from quran")))
+    // A file of an older layout gets what the reader now looks for.
+    const QSqlRecord quranColumns = db.record(QStringLiteral("quran"));
+    for (const char *column : {"content_arskel", "content_translit"}) {
+        const QString name = QString::fromLatin1(column);
+        if (!quranColumns.isEmpty() && !quranColumns.contains(name)
+            && !q.exec(QStringLiteral("alter table quran add column %1 VARCHAR").arg(name)))
+            return failed(q);
+    }
+    if (!db.tables().contains(QStringLiteral("quran_chapters"))
+        && !q.exec(QStringLiteral("create table quran_chapters (chapter INTEGER PRIMARY KEY, name VARCHAR, "
+                                  "name_translit VARCHAR)")))
         return failed(q);
-    if (!q.exec(QStringLiteral("delete from quran_names")))
-        return failed(q);
+    for (const char *table : {"quran", "quran_names", "quran_chapters"}) {
+        if (!q.exec(QStringLiteral("delete from %1").arg(QLatin1String(table))))
+            return failed(q);
+    }
     if (!q.prepare(QStringLiteral("insert into quran_names (name) values (?)")))
         return failed(q);
     for (const QString &name : names) {
@@ -150,24 +179,35 @@ int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QSt
         if (!q.exec())
             return failed(q);
     }
-    if (!q.prepare(QStringLiteral("insert into quran (chapter, section, content_ar, content_arnos, content_cn_mj, "
-                                  "content_cn_tdz, content_cn_mzg, content_en) values (?, ?, ?, ?, ?, ?, ?, ?)")))
+    if (!q.prepare(QStringLiteral("insert into quran_chapters (chapter, name, name_translit) values (?, ?, ?)")))
+        return failed(q);
+    for (const QuranChapterName &c : chapters) {
+        q.addBindValue(c.chapter);
+        q.addBindValue(storedText(c.name));
+        q.addBindValue(storedText(c.transliterated));
+        if (!q.exec())
+            return failed(q);
+    }
+    if (!q.prepare(QStringLiteral("insert into quran (chapter, section, content_ar, content_arnos, content_arskel, "
+                                  "content_cn_mj, content_cn_tdz, content_cn_mzg, content_en, content_translit) "
+                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
         return failed(q);
     for (const QuranTextRow &r : rows) {
         q.addBindValue(r.chapter);
         q.addBindValue(r.section);
         q.addBindValue(storedText(r.ar));
         q.addBindValue(storedText(quranSearchForm(r.ar)));
+        q.addBindValue(storedText(quranSkeleton(r.ar)));
         q.addBindValue(storedText(r.cnMj));
         q.addBindValue(storedText(r.cnTdz));
         q.addBindValue(storedText(r.cnMzg));
         q.addBindValue(storedText(r.en));
+        q.addBindValue(storedText(r.translit));
         if (!q.exec())
             return failed(q);
     }
-    if (!db.commit()) {
+    if (!transaction.commit()) {
         error = db.lastError().text();
-        db.rollback();
         return -401;
     }
     return 0;

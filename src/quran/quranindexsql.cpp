@@ -1,14 +1,18 @@
 #include "quran/quranindexsql.h"
 
+#include <QDebug>
+#include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "dict/scrambler.h"
 #include "quran/qurantext.h"
-#include "app/logging.h"
 
 const char *const CQuranIndexSql::kDisplayColumns[5] = {"content_ar", "content_cn_mj", "content_cn_tdz",
                                                         "content_cn_mzg", "content_en"};
+
+// Until the shared logging categories arrive: the Quran's own, off for debug by default.
+Q_LOGGING_CATEGORY(lcQuranIndex, "znd.quran", QtInfoMsg)
 
 namespace {
 constexpr int kVersions = 5;
@@ -49,19 +53,53 @@ bool storesUtf8(const QSqlDatabase &db)
            && q.value(0).toString().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
 }
 
-void appendVersions(const QSqlQuery &q, const int (&columns)[kVersions], qint32 chapter, qint32 section,
+// Result columns of one query: the five display columns and the transliteration (-1
+// when the file has none).
+struct ResultColumns
+{
+    int display[kVersions];
+    int translit = -1;
+};
+
+ResultColumns resultColumns(const QSqlRecord &rec)
+{
+    ResultColumns cols;
+    for (int k = 0; k < kVersions; ++k)
+        cols.display[k] = rec.indexOf(QString::fromLatin1(CQuranIndexSql::kDisplayColumns[k]));
+    cols.translit = rec.indexOf(QStringLiteral("content_translit"));
+    return cols;
+}
+
+void appendVersions(const QSqlQuery &q, const ResultColumns &cols, qint32 chapter, qint32 section,
                     const QStringList &versionNames, QVector<QuranVerse> &verses, QStringList &names)
 {
     for (int k = 0; k < kVersions; ++k) {
         names.append(versionNames.value(k));
-        verses.append(QuranVerse{chapter, section, decodeStored(q.value(columns[k]))});
+        verses.append(QuranVerse{chapter, section, decodeStored(q.value(cols.display[k])), QString()});
     }
+    if (cols.translit >= 0)
+        verses[verses.size() - kVersions].transliteration = decodeStored(q.value(cols.translit));
 }
 
-void displayColumnIndexes(const QSqlRecord &rec, int (&columns)[kVersions])
+// A GLOB pattern of the stored form of text that also takes every ASCII letter in its
+// other case: the two stored groups of a letter differ in one hexadecimal digit only,
+// which becomes a class of both.
+QString caseBlindGlob(const QString &text)
 {
-    for (int k = 0; k < kVersions; ++k)
-        columns[k] = rec.indexOf(QString::fromLatin1(CQuranIndexSql::kDisplayColumns[k]));
+    QString glob(QLatin1Char('*'));
+    for (const QChar ch : text) {
+        const QString group = encodeQuranText(QString(ch));
+        const char16_t c = ch.unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        const QString other = letter ? encodeQuranText(QString(QChar(char16_t(c ^ 0x20)))) : group;
+        for (qsizetype d = 0; d < group.size(); ++d) {
+            if (group.at(d) == other.at(d))
+                glob += group.at(d);
+            else
+                glob += QLatin1Char('[') + group.at(d) + other.at(d) + QLatin1Char(']');
+        }
+    }
+    return glob + QLatin1Char('*');
 }
 } // namespace
 
@@ -100,8 +138,7 @@ int CQuranIndexSql::GetVerse(quint16 chapter, quint16 section, QVector<QuranVers
     if (!q.exec(QStringLiteral("select *  from quran where chapter=%1 and section=%2").arg(chapter).arg(section))
         || !q.next())
         return QuranNotFound;
-    int columns[kVersions];
-    displayColumnIndexes(q.record(), columns);
+    const ResultColumns columns = resultColumns(q.record());
     do {
         appendVersions(q, columns, chapter, section, versionNames, verses, names);
     } while (q.next());
@@ -125,15 +162,23 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QStringList versionNames;
     if (GetVersionNames(versionNames) < 1)
         return QuranNoNames;
-    const QString pattern = encodeQuranText(text);
-    const QByteArray patternBytes = pattern.toLatin1();
     const QString column = SearchColumn(text);
+    const bool arabic = column == QLatin1String("content_arnos");
+    const bool english = column == QLatin1String("content_en");
 
     const QSqlDatabase db = QSqlDatabase::database();
+    const QSqlRecord layout = db.record(QStringLiteral("quran"));
+    // The second tier needs the skeleton column, which an older file lacks.
+    const QString skeleton = arabic && layout.contains(QStringLiteral("content_arskel")) ? quranSkeleton(text) : QString();
+    const QString pattern = encodeQuranText(text);
+    const QByteArray patternBytes = pattern.toLatin1();
+    const QString skeletonPattern = encodeQuranText(skeleton);
+    const QByteArray skeletonBytes = skeletonPattern.toLatin1();
+    const QString foldedText = quranAsciiFold(text);
+
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    // Every column the result needs (content_arnos is for matching only). Read as bytes,
-    // the columns skip SQLite's conversion of every value to UTF-16.
+    // Read as bytes, the columns skip SQLite's conversion of every value to UTF-16.
     const bool asBytes = storesUtf8(db);
     auto selected = [asBytes](const QString &name) {
         return asBytes ? QStringLiteral("cast(%1 as blob) as %1").arg(name) : name;
@@ -141,36 +186,81 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QStringList fields{QStringLiteral("chapter"), QStringLiteral("section")};
     for (const char *name : kDisplayColumns)
         fields.append(selected(QString::fromLatin1(name)));
-    if (column == QLatin1String("content_arnos"))
+    if (layout.contains(QStringLiteral("content_translit")))
+        fields.append(selected(QStringLiteral("content_translit")));
+    QString where;
+    if (arabic) {
         fields.append(selected(column));
-    const QString sql =
-        QStringLiteral("select %1 from quran where quran.%2 like ?").arg(fields.join(QStringLiteral(", ")), column);
-    qCDebug(lcQuran) << "quran search:" << sql;
+        where = QStringLiteral("content_arnos like ?");
+        if (!skeleton.isEmpty()) {
+            fields.append(selected(QStringLiteral("content_arskel")));
+            where += QStringLiteral(" or content_arskel like ?");
+        }
+    } else if (english) {
+        // GLOB compares the stored digits exactly; the letters' other case is in the pattern.
+        where = QStringLiteral("content_en glob ?");
+    } else {
+        where = QStringLiteral("%1 like ?").arg(column);
+    }
+    const QString sql = QStringLiteral("select %1 from quran where %2 order by chapter, section")
+                            .arg(fields.join(QStringLiteral(", ")), where);
+    qCDebug(lcQuranIndex) << "quran search:" << sql;
     if (!q.prepare(sql))
         return QuranNotFound;
-    q.addBindValue(QString(QLatin1Char('%') + pattern + QLatin1Char('%')));
+    if (english) {
+        q.addBindValue(caseBlindGlob(text));
+    } else {
+        q.addBindValue(QString(QLatin1Char('%') + pattern + QLatin1Char('%')));
+        if (!skeleton.isEmpty())
+            q.addBindValue(QString(QLatin1Char('%') + skeletonPattern + QLatin1Char('%')));
+    }
     if (!q.exec())
         return QuranNotFound;
 
+    // Verses of the second tier wait until the first tier is complete.
+    QVector<QuranVerse> laterVerses;
+    QStringList laterNames;
     int found = 0;
-    int columns[kVersions];
-    int chapterCol = -1, sectionCol = -1, searchCol = -1;
+    ResultColumns columns;
+    int chapterCol = -1, sectionCol = -1, searchCol = -1, skeletonCol = -1;
     while (q.next()) {
         if (chapterCol < 0) {
             const QSqlRecord rec = q.record();
-            displayColumnIndexes(rec, columns);
+            columns = resultColumns(rec);
             chapterCol = rec.indexOf(QStringLiteral("chapter"));
             sectionCol = rec.indexOf(QStringLiteral("section"));
             searchCol = rec.indexOf(column);
+            skeletonCol = rec.indexOf(QStringLiteral("content_arskel"));
         }
-        if (!storedMatches(q.value(searchCol), pattern, patternBytes))
-            continue;
-        appendVersions(q, columns, q.value(chapterCol).toInt(), q.value(sectionCol).toInt(), versionNames, verses,
-                       names);
+        bool later = false;
+        if (english) {
+            if (!quranAsciiFold(decodeStored(q.value(searchCol))).contains(foldedText))
+                continue;
+        } else if (!storedMatches(q.value(searchCol), pattern, patternBytes)) {
+            if (skeletonCol < 0 || !storedMatches(q.value(skeletonCol), skeletonPattern, skeletonBytes))
+                continue;
+            later = true;
+        }
+        appendVersions(q, columns, q.value(chapterCol).toInt(), q.value(sectionCol).toInt(), versionNames,
+                       later ? laterVerses : verses, later ? laterNames : names);
         ++found;
     }
     if (found == 0)
         return QuranNotFound;
-    qCDebug(lcQuran) << "quran search result:" << found;
+    verses += laterVerses;
+    names += laterNames;
+    qCDebug(lcQuranIndex) << "quran search result:" << found;
     return found;
+}
+
+int CQuranIndexSql::GetChapterNames(QList<QuranChapterName> &chapters)
+{
+    QSqlQuery q(QSqlDatabase::database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select chapter, name, name_translit from quran_chapters order by chapter")))
+        return QuranNotFound;
+    const qsizetype before = chapters.size();
+    while (q.next())
+        chapters.append(QuranChapterName{q.value(0).toInt(), decodeStored(q.value(1)), decodeStored(q.value(2))});
+    return chapters.size() > before ? int(chapters.size() - before) : QuranNotFound;
 }

@@ -21,8 +21,15 @@ public:
     int GetVerse(quint16 chapter, quint16 section, QVector<QuranVerse> &verses, QStringList &names) override;
     // Folds text in place to its search form (quranSearchForm). The number of matching
     // verses, 0 when the text is empty after folding, -1 (no names) or -401 (no match).
-    // Arabic searches content_arnos, Chinese content_cn_mj, anything else content_en.
+    // Arabic matches content_arnos first; the verses it misses are matched by the
+    // spelling skeleton (content_arskel, when the file has it) and follow the first
+    // ones. Chinese matches content_cn_mj; anything else content_en with ASCII case
+    // ignored. Verses in Quran order within each tier. The Arabic records carry the
+    // transliteration when the file has it.
     int Search(QString &text, QVector<QuranVerse> &verses, QStringList &names) override;
+    // Appends the chapters' names in chapter order; their number, or -401 when the file
+    // has none.
+    int GetChapterNames(QList<QuranChapterName> &chapters);
 
     // The five display columns, in result order.
     static const char *const kDisplayColumns[5];

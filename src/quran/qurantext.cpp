@@ -32,24 +32,155 @@ bool foldsToAlef(char16_t c)
 }
 } // namespace
 
-QString quranSearchForm(const QString &text)
+namespace {
+// A folded text and, for each of its characters, the index in the source text it comes
+// from (an inserted blank: the blank it stands for).
+struct Folded
 {
-    QString out;
-    out.reserve(text.size());
-    bool pendingSpace = false;
-    for (const QChar ch : text) {
+    QString text;
+    QList<qsizetype> from;
+};
+
+Folded searchFormOf(const QString &text, bool withMap)
+{
+    Folded f;
+    f.text.reserve(text.size());
+    qsizetype pendingSpace = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
         const char16_t c = ch.unicode();
         if (ch.isSpace()) {
-            pendingSpace = !out.isEmpty();
+            if (!f.text.isEmpty() && pendingSpace < 0)
+                pendingSpace = i;
             continue;
         }
         if (isQuranicMark(c))
             continue;
-        if (pendingSpace) {
-            out.append(QLatin1Char(' '));
-            pendingSpace = false;
+        if (pendingSpace >= 0) {
+            f.text.append(QLatin1Char(' '));
+            if (withMap)
+                f.from.append(pendingSpace);
+            pendingSpace = -1;
         }
-        out.append(foldsToAlef(c) ? QChar(0x0627) : ch);
+        f.text.append(foldsToAlef(c) ? QChar(0x0627) : ch);
+        if (withMap)
+            f.from.append(i);
+    }
+    return f;
+}
+
+bool isSkeletonDropped(char16_t c)
+{
+    switch (c) {
+    case 0x0621: // lone hamza
+    case 0x0627: // alef
+    case 0x0670: // superscript alef
+        return true;
+    default:
+        return foldsToAlef(c) || isQuranicMark(c);
+    }
+}
+
+char16_t skeletonLetter(char16_t c)
+{
+    switch (c) {
+    case 0x0649: return 0x064A; // alef maksura -> yeh
+    case 0x0629: return 0x0647; // teh marbuta -> heh
+    case 0x0624: return 0x0648; // waw with hamza -> waw
+    case 0x0626: return 0x064A; // yeh with hamza -> yeh
+    default: return c;
+    }
+}
+
+Folded skeletonOf(const QString &text, bool withMap)
+{
+    Folded f;
+    f.text.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        const char16_t c = ch.unicode();
+        if (ch.isSpace() || isSkeletonDropped(c))
+            continue;
+        // The Uthmani seat of a long a: the waw is written, not read.
+        if (c == 0x0648 && i + 1 < n && text.at(i + 1).unicode() == 0x0670)
+            continue;
+        f.text.append(QChar(skeletonLetter(c)));
+        if (withMap)
+            f.from.append(i);
+    }
+    return f;
+}
+} // namespace
+
+QString quranSearchForm(const QString &text)
+{
+    return searchFormOf(text, false).text;
+}
+
+QString quranSkeleton(const QString &text)
+{
+    return skeletonOf(text, false).text;
+}
+
+int quranMatchTier(const QString &arabicVerse, const QString &typed)
+{
+    const QString form = quranSearchForm(typed);
+    if (form.isEmpty())
+        return 0;
+    if (quranSearchForm(arabicVerse).contains(form))
+        return 1;
+    const QString skeleton = quranSkeleton(typed);
+    if (!skeleton.isEmpty() && quranSkeleton(arabicVerse).contains(skeleton))
+        return 2;
+    return 0;
+}
+
+QList<QuranWordSpan> quranMatchedWords(const QString &arabicVerse, const QString &typed)
+{
+    // The word of every character of the verse (-1 for white space), and the words.
+    QList<qsizetype> wordOf(arabicVerse.size(), -1);
+    QList<QuranWordSpan> words;
+    for (qsizetype i = 0; i < arabicVerse.size(); ++i) {
+        if (arabicVerse.at(i).isSpace())
+            continue;
+        if (i == 0 || wordOf.at(i - 1) < 0)
+            words.append(QuranWordSpan{i, 0});
+        ++words.last().length;
+        wordOf[i] = words.size() - 1;
+    }
+    QList<bool> marked(words.size(), false);
+    auto markMatches = [&](const Folded &verse, const QString &pattern) {
+        bool any = false;
+        if (pattern.isEmpty())
+            return any;
+        for (qsizetype at = verse.text.indexOf(pattern); at >= 0; at = verse.text.indexOf(pattern, at + 1)) {
+            any = true;
+            for (qsizetype k = at; k < at + pattern.size(); ++k) {
+                const qsizetype w = wordOf.at(verse.from.at(k));
+                if (w >= 0)
+                    marked[w] = true;
+            }
+        }
+        return any;
+    };
+    if (!markMatches(searchFormOf(arabicVerse, true), quranSearchForm(typed)))
+        markMatches(skeletonOf(arabicVerse, true), quranSkeleton(typed));
+    QList<QuranWordSpan> out;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        if (marked.at(w))
+            out.append(words.at(w));
+    }
+    return out;
+}
+
+QString quranAsciiFold(const QString &text)
+{
+    QString out = text;
+    for (QChar &ch : out) {
+        const char16_t c = ch.unicode();
+        if (c >= u'A' && c <= u'Z')
+            ch = QChar(char16_t(c + 0x20));
     }
     return out;
 }

@@ -10,6 +10,7 @@
 //   quranDisplayText(u"هُدٗى")      -> the same word with U+08F0 (open fathatan)
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -23,6 +24,35 @@ inline constexpr quint16 kQuranKey = 0x5c2b;
 // the hamza/madda alef forms turned into plain alef; white space collapsed and trimmed.
 // Text of other scripts passes through with only its white space collapsed.
 [[nodiscard]] QString quranSearchForm(const QString &text);
+
+// Spelling skeleton, the second tier of an Arabic search, of both the stored and the
+// typed text: every vowel and Quranic mark and tatweel removed; a waw carrying the
+// superscript alef directly (the Uthmani seat of a long a: ٱلصَّلَوٰةَ) dropped, while a
+// waw with its own vowel before it stays (ٱلسَّمَٰوَٰتِ); the superscript alef, every alef
+// form and the lone hamza removed; ى read as ي, ة as ه, ؤ as و, ئ as ي; white space
+// removed (Uthmani يَٰٓأَيُّهَا is modern يا أيها):
+//   quranSkeleton(u"ٱلصَّلَوٰةَ") == quranSkeleton(u"الصلاة") == u"لصله"
+[[nodiscard]] QString quranSkeleton(const QString &text);
+
+// Which tier of an Arabic search finds the typed text in an Arabic verse: 1 when the
+// search forms meet, 2 when only the skeletons do, 0 when neither does (and for a typed
+// text that is empty after folding).
+[[nodiscard]] int quranMatchTier(const QString &arabicVerse, const QString &typed);
+
+// The words of an Arabic verse that a search for typed matched, as (start, length) in
+// arabicVerse, in text order: those of the first tier's matches, or, when there are
+// none, of the skeleton's. A word is a run of characters between white space.
+struct QuranWordSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    friend bool operator==(const QuranWordSpan &, const QuranWordSpan &) = default;
+};
+[[nodiscard]] QList<QuranWordSpan> quranMatchedWords(const QString &arabicVerse, const QString &typed);
+
+// ASCII letters in lower case; every other character as it stands. An English search
+// compares texts in this form.
+[[nodiscard]] QString quranAsciiFold(const QString &text);
 
 // The text as it is drawn: the three code points the Uthmani source uses for open
 // tanween (U+0657, U+065E, U+0656) become the open tanween forms the fonts draw

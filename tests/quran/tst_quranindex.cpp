@@ -119,12 +119,15 @@ void TestQuranIndex::search_data()
     QTest::newRow("Arabic with vowel marks") << QStringLiteral("كِتَابٌ") << 3 << kitab;
     QTest::newRow("Uthmani form as in the text") << QStringLiteral("ٱلۡكِتَٰبَ") << 2 << QList<Ref>{{1, 2}, {1, 3}};
     QTest::newRow("hamza alef folded") << QStringLiteral("أحد") << 1 << QList<Ref>{{2, 2}};
-    QTest::newRow("alef wasla word") << QStringLiteral("الله") << 2 << QList<Ref>{{1, 1}, {2, 2}};
+    // لِلَّهِ of 2:3 only by its skeleton, after the verses with الله as typed.
+    QTest::newRow("alef wasla word") << QStringLiteral("الله") << 3 << QList<Ref>{{1, 1}, {2, 2}, {2, 3}};
     QTest::newRow("Chinese") << QStringLiteral("安拉") << 3 << QList<Ref>{{1, 1}, {2, 2}, {2, 3}};
     QTest::newRow("Chinese only through the first translation") << QStringLiteral("独一") << 1 << QList<Ref>{{2, 2}};
     QTest::newRow("English") << QStringLiteral("Allah") << 3 << QList<Ref>{{1, 1}, {2, 2}, {2, 3}};
-    QTest::newRow("English capitalised") << QStringLiteral("Book") << 1 << QList<Ref>{{1, 2}};
-    QTest::newRow("English lower case") << QStringLiteral("book") << 1 << QList<Ref>{{2, 1}};
+    QTest::newRow("English capitalised") << QStringLiteral("Book") << 2 << QList<Ref>{{1, 2}, {2, 1}};
+    QTest::newRow("English lower case") << QStringLiteral("book") << 2 << QList<Ref>{{1, 2}, {2, 1}};
+    QTest::newRow("English in capitals") << QStringLiteral("MOSES") << 1 << QList<Ref>{{1, 3}};
+    QTest::newRow("English case ignored around other characters") << QStringLiteral("[all] PRAISE") << 1 << QList<Ref>{{2, 3}};
     QTest::newRow("English with outer blanks") << QStringLiteral("  Moses ") << 1 << QList<Ref>{{1, 3}};
     QTest::newRow("no match") << QStringLiteral("زيتون") << -401 << QList<Ref>{};
     QTest::newRow("match across two stored characters") << QuranFixture::straddledChar() << -401 << QList<Ref>{};

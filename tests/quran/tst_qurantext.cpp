@@ -2,6 +2,7 @@
 #include "dict/scrambler.h"
 #include "quran/quranhtml.h"
 #include "quran/qurantext.h"
+#include "realverses.h"
 
 class TestQuranText : public QObject
 {
@@ -15,7 +16,26 @@ private slots:
     void renderHeadingsOnlyWhenAsked();
     void renderLeavesOutEmptyVersions();
     void renderEscapesText();
+    void skeleton_data();
+    void skeleton();
+    void matchTierOnRealVerses_data();
+    void matchTierOnRealVerses();
+    void matchedWords_data();
+    void matchedWords();
+    void renderMarksMatchesAndTransliteration();
+    void copyLinkAndText();
 };
+
+namespace {
+QString realArabic(int chapter, int section)
+{
+    for (const QuranTextRow &r : RealVerses::rows()) {
+        if (r.chapter == chapter && r.section == section)
+            return r.ar;
+    }
+    return QString();
+}
+} // namespace
 
 void TestQuranText::searchForm_data()
 {
@@ -76,7 +96,7 @@ QVector<QuranVerse> oneVerse(int c, int s)
 {
     QVector<QuranVerse> v;
     for (const char *t : {"ar", "mj", "tdz", "mzg", "en"})
-        v.append(QuranVerse{c, s, QString::fromLatin1(t)});
+        v.append(QuranVerse{c, s, QString::fromLatin1(t), QString()});
     return v;
 }
 const QStringList kNames{QStringLiteral("القرآن الكريم"), QStringLiteral("马坚译本"), QStringLiteral("仝道章译本"),
@@ -134,6 +154,159 @@ void TestQuranText::renderEscapesText()
     QVERIFY(!html.contains(QStringLiteral("<script>")));
     QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt; &amp; [due]")));
     QVERIFY(html.contains(QStringLiteral("هُد\u08F0ى")));
+}
+
+void TestQuranText::skeleton_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("waw seat of a long a") << QStringLiteral("ٱلصَّلَوٰةَ") << QStringLiteral("لصله");
+    QTest::newRow("modern spelling of the same") << QStringLiteral("الصَّلاة") << QStringLiteral("لصله");
+    QTest::newRow("waw seat in the life") << QStringLiteral("ٱلۡحَيَوٰةَ") << QStringLiteral("لحيه");
+    QTest::newRow("waw with its own vowel stays") << QStringLiteral("ٱلسَّمَٰوَٰتِ") << QStringLiteral("لسموت");
+    QTest::newRow("superscript alef of this") << QStringLiteral("هَٰذَا") << QStringLiteral("هذ");
+    QTest::newRow("Uthmani vocative as one word") << QStringLiteral("يَـٰٓأَيُّهَا") << QStringLiteral("ييه");
+    QTest::newRow("modern vocative as two") << QStringLiteral("يا أيها") << QStringLiteral("ييه");
+    QTest::newRow("hamza seats and lone hamza") << QStringLiteral("يُؤۡمِنُونَ أُوْلَـٰٓئِكَ ءَامَنُواْ")
+                                                << QStringLiteral("يومنونوليكمنو");
+    QTest::newRow("alef maksura with superscript alef") << QStringLiteral("ٱسۡتَوَىٰ مُوسَى") << QStringLiteral("ستويموسي");
+    QTest::newRow("English keeps its letters") << QStringLiteral("The Book") << QStringLiteral("TheBook");
+    QTest::newRow("alefs and marks only") << QStringLiteral(" آ ٱ ً ") << QString();
+}
+
+void TestQuranText::skeleton()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(quranSkeleton(text), expected);
+}
+
+void TestQuranText::matchTierOnRealVerses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("tier");
+    QTest::newRow("الرحمن in 1:1") << QStringLiteral("الرحمن") << 1 << 1 << 2;
+    QTest::newRow("الرَّحْمَنِ vowelled in 1:1") << QStringLiteral("الرَّحْمَنِ") << 1 << 1 << 2;
+    QTest::newRow("الرحمن الرحيم in 1:3") << QStringLiteral("الرحمن الرحيم") << 1 << 3 << 2;
+    QTest::newRow("basmala in 1:1") << QStringLiteral("بسم الله الرحمن الرحيم") << 1 << 1 << 2;
+    QTest::newRow("بسم الله exact in 1:1") << QStringLiteral("بِسْمِ اللَّهِ") << 1 << 1 << 1;
+    QTest::newRow("Uthmani الرحمن as stored") << QStringLiteral("ٱلرَّحۡمَٰنِ") << 1 << 1 << 1;
+    QTest::newRow("هذا in 2:25") << QStringLiteral("هذا") << 2 << 25 << 2;
+    QTest::newRow("هَذَا vowelled in 2:25") << QStringLiteral("هَذَا") << 2 << 25 << 2;
+    QTest::newRow("ذلك in 2:2") << QStringLiteral("ذلك") << 2 << 2 << 2;
+    QTest::newRow("ذلك الكتاب in 2:2") << QStringLiteral("ذلك الكتاب") << 2 << 2 << 2;
+    QTest::newRow("الكتاب exact in 2:2") << QStringLiteral("الكتاب") << 2 << 2 << 1;
+    QTest::newRow("الصلاة in 2:3") << QStringLiteral("الصلاة") << 2 << 3 << 2;
+    QTest::newRow("الصَّلَاةَ vowelled in 2:3") << QStringLiteral("الصَّلَاةَ") << 2 << 3 << 2;
+    QTest::newRow("يقيمون الصلاة in 2:3") << QStringLiteral("يقيمون الصلاة") << 2 << 3 << 2;
+    QTest::newRow("الحياة الدنيا in 2:86") << QStringLiteral("الحياة الدنيا") << 2 << 86 << 2;
+    QTest::newRow("يا أيها الناس in 2:21") << QStringLiteral("يا أيها الناس") << 2 << 21 << 2;
+    QTest::newRow("يَا أَيُّهَا vowelled in 2:21") << QStringLiteral("يَا أَيُّهَا") << 2 << 21 << 2;
+    QTest::newRow("السماوات exact in 2:164") << QStringLiteral("السماوات") << 2 << 164 << 1;
+    QTest::newRow("الرحمن not in 112:1") << QStringLiteral("الرحمن") << 112 << 1 << 0;
+    QTest::newRow("الصلاة not in 2:2") << QStringLiteral("الصلاة") << 2 << 2 << 0;
+    QTest::newRow("يا أيها not in 2:164") << QStringLiteral("يا أيها") << 2 << 164 << 0;
+    QTest::newRow("الحياة not in 2:3") << QStringLiteral("الحياة") << 2 << 3 << 0;
+    QTest::newRow("marks only") << QStringLiteral("ً ْ") << 1 << 1 << 0;
+}
+
+void TestQuranText::matchTierOnRealVerses()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, chapter);
+    QFETCH(int, section);
+    QFETCH(int, tier);
+    const QString verse = realArabic(chapter, section);
+    QVERIFY(!verse.isEmpty());
+    QCOMPARE(quranMatchTier(verse, typed), tier);
+}
+
+void TestQuranText::matchedWords_data()
+{
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("two words by their skeleton") << 1 << 1 << QStringLiteral("الرحمن الرحيم")
+                                                 << QStringList{QStringLiteral("ٱلرَّحۡمَٰنِ"), QStringLiteral("ٱلرَّحِيمِ")};
+    QTest::newRow("two typed words, one Uthmani word") << 2 << 21 << QStringLiteral("يا أيها")
+                                                       << QStringList{QStringLiteral("يَـٰٓأَيُّهَا")};
+    QTest::newRow("part of a word marks the word") << 2 << 3 << QStringLiteral("صلاة")
+                                                   << QStringList{QStringLiteral("ٱلصَّلَوٰةَ")};
+    QTest::newRow("first tier only, though the skeleton meets more") << 1 << 1 << QStringLiteral("الله")
+                                                                     << QStringList{QStringLiteral("ٱللَّهِ")};
+    QTest::newRow("every occurrence") << 2 << 25 << QStringLiteral("فيها")
+                                      << QStringList{QStringLiteral("فِيهَآ"), QStringLiteral("فِيهَا")};
+    QTest::newRow("nothing") << 112 << 1 << QStringLiteral("الصلاة") << QStringList{};
+}
+
+void TestQuranText::matchedWords()
+{
+    QFETCH(int, chapter);
+    QFETCH(int, section);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, words);
+    const QString verse = realArabic(chapter, section);
+    QStringList found;
+    for (const QuranWordSpan &w : quranMatchedWords(verse, typed))
+        found.append(verse.mid(w.start, w.length));
+    QCOMPARE(found, words);
+}
+
+void TestQuranText::renderMarksMatchesAndTransliteration()
+{
+    QVector<QuranVerse> verse = oneVerse(2, 21);
+    verse[0].text = realArabic(2, 21);
+    verse[0].transliteration = QStringLiteral("Ya ayyuha <alnnasu>");
+    QuranPageOptions options;
+    options.withHeadings = true;
+    options.highlight = QStringLiteral("يا أيها");
+    options.found = 1;
+    QString html = RenderQuranVerses(verse, kNames, options);
+    QVERIFY2(html.startsWith(QStringLiteral("<table width=100%><tr><td class=found>1 verse(s) found</td>")), qPrintable(html));
+    QVERIFY(html.contains(QStringLiteral("<div class=quran1 ><span class=match>")
+                          + quranDisplayText(QStringLiteral("يَـٰٓأَيُّهَا")) + QStringLiteral("</span> ")));
+    QCOMPARE(html.count(QStringLiteral("class=match")), 1);
+    QVERIFY(!html.contains(QStringLiteral("class=translit")));
+    QVERIFY(!html.contains(QStringLiteral("ayyuha")));
+
+    options.transliteration = true;
+    html = RenderQuranVerses(verse, kNames, options);
+    // Under the Arabic text, in the Arabic block, left to right and escaped.
+    QVERIFY(html.contains(QStringLiteral("</div><div class=translit dir='ltr'>Ya ayyuha &lt;alnnasu&gt;</div></td></tr></table>"
+                                         "<table width=100% dir='ltr'><tr><td class=font2><div class=quran_name>马坚译本")));
+    // Without a search, no mark and no count.
+    html = RenderQuranVerses(verse, kNames, false);
+    QVERIFY(!html.contains(QStringLiteral("class=match")) && !html.contains(QStringLiteral("class=found")));
+}
+
+void TestQuranText::copyLinkAndText()
+{
+    QuranPageOptions options;
+    options.copyLinks = true;
+    options.withHeadings = true;
+    const QString html = RenderQuranVerses(oneVerse(2, 255) + oneVerse(3, 7), kNames + kNames, options);
+    QCOMPARE(html.count(QStringLiteral("class=copy")), 2); // one for each verse, in its first block
+    QVERIFY(html.contains(QStringLiteral("<div class=quran_name>القرآن الكريم <a class=copy dir='ltr' "
+                                         "href='app://quran-copy?chapter=2&section=255'")));
+    QVERIFY(html.contains(QStringLiteral(">Copy 3:7</a>")));
+
+    int chapter = 0, section = 0;
+    QVERIFY(parseQuranCopyUrl(quranCopyUrl(2, 255), chapter, section));
+    QCOMPARE(chapter, 2);
+    QCOMPARE(section, 255);
+    for (const char *bad : {"app://quran-copy?chapter=115&section=1", "app://quran-copy?chapter=2",
+                            "app://copy?chapter=2&section=3", "https://quran-copy/?chapter=2&section=3"})
+        QVERIFY2(!parseQuranCopyUrl(QUrl(QString::fromLatin1(bad)), chapter, section), bad);
+
+    QVector<QuranVerse> verse = oneVerse(2, 255);
+    verse[0].transliteration = QStringLiteral("Allahu la ilaha");
+    verse[2].text.clear();
+    QCOMPARE(quranVerseCopyText(verse, false, QStringLiteral("Al-Baqarah")),
+             QStringLiteral("ar\nmj\nmzg\nen\nAl-Baqarah 2:255"));
+    QCOMPARE(quranVerseCopyText(verse, true), QStringLiteral("ar\nAllahu la ilaha\nmj\nmzg\nen\n2:255"));
 }
 
 ZND_TEST_GUILESS_MAIN(TestQuranText)

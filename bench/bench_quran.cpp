@@ -1,8 +1,10 @@
 // Quran search over the whole text: median time of one Search per kind of word.
-// The text is the quran-json package when ZNDDICT_QURAN_JSON names its dist folder,
-// otherwise a synthetic text of the same size and verse lengths.
+// The text is the quran-json package when ZNDDICT_QURAN_JSON names its dist folder, or
+// the fetched sources hold it (ZND_SOURCES, else ~/.cache/zindar-dict/sources), otherwise
+// a synthetic text of the same size and verse lengths.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
 #include <algorithm>
@@ -84,7 +86,14 @@ void benchQuranSearch(const BenchContext &ctx)
 {
     QList<QuranTextRow> rows;
     QString error;
-    const QString package = qEnvironmentVariable("ZNDDICT_QURAN_JSON");
+    QString package = qEnvironmentVariable("ZNDDICT_QURAN_JSON");
+    if (package.isEmpty()) {
+        const QString sources = qEnvironmentVariableIsEmpty("ZND_SOURCES")
+            ? QDir::homePath() + QStringLiteral("/.cache/zindar-dict/sources")
+            : qEnvironmentVariable("ZND_SOURCES");
+        if (QFileInfo::exists(sources + QStringLiteral("/quran-json/quran.json")))
+            package = sources + QStringLiteral("/quran-json");
+    }
     if (!package.isEmpty() && ReadQuranPackage(package, rows, error) != 0) {
         std::fprintf(stderr, "quran: %s\n", error.toUtf8().constData());
         return;
@@ -106,11 +115,15 @@ void benchQuranSearch(const BenchContext &ctx)
     const Probe probes[] = {
         {"QuranSearch Arabic كتاب", QStringLiteral("كتاب")},
         {"QuranSearch Arabic vowelled كِتَابٌ", QStringLiteral("كِتَابٌ")},
-        {"QuranSearch Arabic الله", QStringLiteral("الله")},
+        {"QuranSearch Arabic two tiers الله", QStringLiteral("الله")},
+        {"QuranSearch Arabic second tier الرحمن", QStringLiteral("الرحمن")},
+        {"QuranSearch Arabic nowhere كمبيوتر", QStringLiteral("كمبيوتر")},
         {"QuranSearch Chinese 安拉", QStringLiteral("安拉")},
         {"QuranSearch Chinese 经典", QStringLiteral("经典")},
         {"QuranSearch English Lord", QStringLiteral("Lord")},
         {"QuranSearch English Scripture", QStringLiteral("Scripture")},
+        {"QuranSearch English lord, case ignored", QStringLiteral("lord")},
+        {"QuranSearch English nowhere computer", QStringLiteral("computer")},
     };
     QList<double> all;
     for (const Probe &p : probes) {

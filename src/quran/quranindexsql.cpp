@@ -1,32 +1,103 @@
 #include "quran/quranindexsql.h"
 
 #include <QDebug>
-#include <QLoggingCategory>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "app/logging.h"
 #include "dict/scrambler.h"
 #include "quran/qurantext.h"
 
 const char *const CQuranIndexSql::kDisplayColumns[5] = {"content_ar", "content_cn_mj", "content_cn_tdz",
                                                         "content_cn_mzg", "content_en"};
 
-// Until the shared logging categories arrive: the Quran's own, off for debug by default.
-Q_LOGGING_CATEGORY(lcQuranIndex, "znd.quran", QtInfoMsg)
-
 namespace {
 constexpr int kVersions = 5;
 
-// The pattern occurs in the stored text at a character boundary (an offset that is a
-// multiple of four); LIKE alone also accepts runs that straddle two stored characters.
-template <typename Text, typename Pattern>
-bool matchesAligned(const Text &stored, const Pattern &pattern)
+// The SQL function znd_quran_has(stored, pattern, otherCase): 1 when the stored text
+// holds the pattern at a character boundary (an offset that is a multiple of four, so
+// that no match straddles two stored characters), each stored character matching the
+// pattern's or the otherCase pattern's character at that place; 0 otherwise. Both
+// patterns are stored forms of the same length.
+std::string_view argBytes(sqlite3_value *value)
 {
-    for (qsizetype at = stored.indexOf(pattern); at >= 0; at = stored.indexOf(pattern, at + 1)) {
-        if (at % 4 == 0)
+    const unsigned char *text = sqlite3_value_text(value);
+    return text ? std::string_view(reinterpret_cast<const char *>(text), size_t(sqlite3_value_bytes(value)))
+                : std::string_view();
+}
+
+inline quint32 groupAt(const char *p)
+{
+    quint32 g;
+    std::memcpy(&g, p, sizeof g);
+    return g;
+}
+
+bool holdsAligned(std::string_view stored, std::string_view pattern, std::string_view otherCase)
+{
+    if (pattern.empty())
+        return true;
+    if (pattern.size() % 4 != 0 || otherCase.size() != pattern.size() || pattern.size() > stored.size())
+        return false;
+    const quint32 first = groupAt(pattern.data());
+    const quint32 firstOther = groupAt(otherCase.data());
+    for (size_t at = 0; at + pattern.size() <= stored.size(); at += 4) {
+        const quint32 g = groupAt(stored.data() + at);
+        if (g != first && g != firstOther)
+            continue;
+        size_t j = 4;
+        for (; j < pattern.size(); j += 4) {
+            const quint32 s = groupAt(stored.data() + at + j);
+            if (s != groupAt(pattern.data() + j) && s != groupAt(otherCase.data() + j))
+                break;
+        }
+        if (j == pattern.size())
             return true;
     }
     return false;
+}
+
+void quranHasFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 3) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    sqlite3_result_int(context, holdsAligned(argBytes(argv[0]), argBytes(argv[1]), argBytes(argv[2])) ? 1 : 0);
+}
+
+// Makes znd_quran_has known to the connection (the default connection may have been
+// registered anew since the last search).
+bool registerSearchFunction(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        return false;
+    const int rc = sqlite3_create_function_v2(connection, "znd_quran_has", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              nullptr, &quranHasFunction, nullptr, nullptr, nullptr);
+    // Busy: statements are running, and the function is there already.
+    return rc == SQLITE_OK || rc == SQLITE_BUSY;
+}
+
+// The text with its ASCII letters in upper case.
+QString asciiUpper(const QString &text)
+{
+    QString out = text;
+    for (QChar &ch : out) {
+        const char16_t c = ch.unicode();
+        if (c >= u'a' && c <= u'z')
+            ch = QChar(char16_t(c - 0x20));
+    }
+    return out;
 }
 
 // A stored column as the query gives it: its bytes (cast to a blob) or its text.
@@ -35,13 +106,6 @@ QString decodeStored(const QVariant &value)
     if (value.typeId() == QMetaType::QByteArray)
         return decodeQuranText(value.toByteArray());
     return decodeQuranText(value.toString());
-}
-
-bool storedMatches(const QVariant &value, const QString &pattern, const QByteArray &patternBytes)
-{
-    if (value.typeId() == QMetaType::QByteArray)
-        return matchesAligned(value.toByteArray(), patternBytes);
-    return matchesAligned(value.toString(), pattern);
 }
 
 // The file keeps its text as UTF-8 (SQLite's default), so a column cast to a blob is the
@@ -81,26 +145,6 @@ void appendVersions(const QSqlQuery &q, const ResultColumns &cols, qint32 chapte
         verses[verses.size() - kVersions].transliteration = decodeStored(q.value(cols.translit));
 }
 
-// A GLOB pattern of the stored form of text that also takes every ASCII letter in its
-// other case: the two stored groups of a letter differ in one hexadecimal digit only,
-// which becomes a class of both.
-QString caseBlindGlob(const QString &text)
-{
-    QString glob(QLatin1Char('*'));
-    for (const QChar ch : text) {
-        const QString group = encodeQuranText(QString(ch));
-        const char16_t c = ch.unicode();
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        const QString other = letter ? encodeQuranText(QString(QChar(char16_t(c ^ 0x20)))) : group;
-        for (qsizetype d = 0; d < group.size(); ++d) {
-            if (group.at(d) == other.at(d))
-                glob += group.at(d);
-            else
-                glob += QLatin1Char('[') + group.at(d) + other.at(d) + QLatin1Char(']');
-        }
-    }
-    return glob + QLatin1Char('*');
-}
 } // namespace
 
 int CQuranIndexSql::GetSectionCount(quint16 chapter)
@@ -167,14 +211,15 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     const bool english = column == QLatin1String("content_en");
 
     const QSqlDatabase db = QSqlDatabase::database();
+    if (!registerSearchFunction(db))
+        return QuranNotFound;
     const QSqlRecord layout = db.record(QStringLiteral("quran"));
     // The second tier needs the skeleton column, which an older file lacks.
     const QString skeleton = arabic && layout.contains(QStringLiteral("content_arskel")) ? quranSkeleton(text) : QString();
-    const QString pattern = encodeQuranText(text);
-    const QByteArray patternBytes = pattern.toLatin1();
+    // The pattern and the same in the other case (English: lower and upper case letters).
+    const QString pattern = encodeQuranText(english ? quranAsciiFold(text) : text);
+    const QString otherCase = english ? encodeQuranText(asciiUpper(text)) : pattern;
     const QString skeletonPattern = encodeQuranText(skeleton);
-    const QByteArray skeletonBytes = skeletonPattern.toLatin1();
-    const QString foldedText = quranAsciiFold(text);
 
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -183,36 +228,28 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     auto selected = [asBytes](const QString &name) {
         return asBytes ? QStringLiteral("cast(%1 as blob) as %1").arg(name) : name;
     };
+    const QString firstTier = QStringLiteral("znd_quran_has(%1, ?, ?)").arg(column);
     QStringList fields{QStringLiteral("chapter"), QStringLiteral("section")};
     for (const char *name : kDisplayColumns)
         fields.append(selected(QString::fromLatin1(name)));
     if (layout.contains(QStringLiteral("content_translit")))
         fields.append(selected(QStringLiteral("content_translit")));
-    QString where;
-    if (arabic) {
-        fields.append(selected(column));
-        where = QStringLiteral("content_arnos like ?");
-        if (!skeleton.isEmpty()) {
-            fields.append(selected(QStringLiteral("content_arskel")));
-            where += QStringLiteral(" or content_arskel like ?");
-        }
-    } else if (english) {
-        // GLOB compares the stored digits exactly; the letters' other case is in the pattern.
-        where = QStringLiteral("content_en glob ?");
-    } else {
-        where = QStringLiteral("%1 like ?").arg(column);
-    }
+    fields.append(firstTier + QStringLiteral(" as first_tier"));
+    QString where = firstTier;
+    if (!skeleton.isEmpty())
+        where += QStringLiteral(" or znd_quran_has(content_arskel, ?, ?)");
     const QString sql = QStringLiteral("select %1 from quran where %2 order by chapter, section")
                             .arg(fields.join(QStringLiteral(", ")), where);
-    qCDebug(lcQuranIndex) << "quran search:" << sql;
+    qCDebug(lcQuran) << "quran search:" << sql;
     if (!q.prepare(sql))
         return QuranNotFound;
-    if (english) {
-        q.addBindValue(caseBlindGlob(text));
-    } else {
-        q.addBindValue(QString(QLatin1Char('%') + pattern + QLatin1Char('%')));
-        if (!skeleton.isEmpty())
-            q.addBindValue(QString(QLatin1Char('%') + skeletonPattern + QLatin1Char('%')));
+    for (int i = 0; i < 2; ++i) { // the selected first tier, then the condition
+        q.addBindValue(pattern);
+        q.addBindValue(otherCase);
+    }
+    if (!skeleton.isEmpty()) {
+        q.addBindValue(skeletonPattern);
+        q.addBindValue(skeletonPattern);
     }
     if (!q.exec())
         return QuranNotFound;
@@ -222,25 +259,16 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QStringList laterNames;
     int found = 0;
     ResultColumns columns;
-    int chapterCol = -1, sectionCol = -1, searchCol = -1, skeletonCol = -1;
+    int chapterCol = -1, sectionCol = -1, tierCol = -1;
     while (q.next()) {
         if (chapterCol < 0) {
             const QSqlRecord rec = q.record();
             columns = resultColumns(rec);
             chapterCol = rec.indexOf(QStringLiteral("chapter"));
             sectionCol = rec.indexOf(QStringLiteral("section"));
-            searchCol = rec.indexOf(column);
-            skeletonCol = rec.indexOf(QStringLiteral("content_arskel"));
+            tierCol = rec.indexOf(QStringLiteral("first_tier"));
         }
-        bool later = false;
-        if (english) {
-            if (!quranAsciiFold(decodeStored(q.value(searchCol))).contains(foldedText))
-                continue;
-        } else if (!storedMatches(q.value(searchCol), pattern, patternBytes)) {
-            if (skeletonCol < 0 || !storedMatches(q.value(skeletonCol), skeletonPattern, skeletonBytes))
-                continue;
-            later = true;
-        }
+        const bool later = q.value(tierCol).toInt() == 0;
         appendVersions(q, columns, q.value(chapterCol).toInt(), q.value(sectionCol).toInt(), versionNames,
                        later ? laterVerses : verses, later ? laterNames : names);
         ++found;
@@ -249,7 +277,7 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
         return QuranNotFound;
     verses += laterVerses;
     names += laterNames;
-    qCDebug(lcQuranIndex) << "quran search result:" << found;
+    qCDebug(lcQuran) << "quran search result:" << found;
     return found;
 }
 

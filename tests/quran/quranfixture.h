@@ -74,7 +74,8 @@ inline QList<QuranTextRow> fullLayout()
 }
 
 // Creates folder/znddict.znd with every table and the given text, on its own connection.
-inline bool writeDatabase(const QString &folder, const QList<QuranTextRow> &rows, const QStringList &names)
+inline bool writeDatabase(const QString &folder, const QList<QuranTextRow> &rows, const QStringList &names,
+                          const QList<QuranChapterName> &chapters = {})
 {
     const QString conn = QStringLiteral("quran-fixture");
     bool ok = false;
@@ -82,7 +83,7 @@ inline bool writeDatabase(const QString &folder, const QList<QuranTextRow> &rows
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
         db.setDatabaseName(QDir(folder).filePath(QStringLiteral("znddict.znd")));
         QString error;
-        ok = db.open() && EnsureDatabaseSchema(db) == 0 && ReplaceQuranText(db, rows, names, error) == 0;
+        ok = db.open() && EnsureDatabaseSchema(db) == 0 && ReplaceQuranText(db, rows, names, error, chapters) == 0;
         if (!ok)
             qWarning() << "fixture:" << error;
         db.close();

@@ -48,11 +48,14 @@ QByteArray packageFile(const QList<Verse> &verses, const char *translation)
         if (chapter.value(QStringLiteral("id")).toInt() != v.chapter) {
             flush();
             chapter.insert(QStringLiteral("id"), v.chapter);
-            chapter.insert(QStringLiteral("name"), QStringLiteral("سورة"));
+            chapter.insert(QStringLiteral("name"), QStringLiteral("سورة %1").arg(v.chapter));
+            chapter.insert(QStringLiteral("transliteration"), QStringLiteral("Surah-%1").arg(v.chapter));
             chapter.insert(QStringLiteral("type"), QStringLiteral("meccan"));
         }
         QJsonObject verse{{QStringLiteral("id"), v.section}, {QStringLiteral("text"), v.ar}};
-        if (translation)
+        if (translation && qstrcmp(translation, "translit") == 0)
+            verse.insert(QStringLiteral("transliteration"), QStringLiteral("translit %1:%2").arg(v.chapter).arg(v.section));
+        else if (translation)
             verse.insert(QStringLiteral("translation"), qstrcmp(translation, "zh") == 0 ? v.zh : v.en);
         list.append(verse);
     }
@@ -66,14 +69,18 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-// package/dist/{quran,quran_zh,quran_en}.json in dir, as the npm package lays them out.
-QString writePackage(const QString &dir, const QList<Verse> &ar, const QList<Verse> &zh, const QList<Verse> &en)
+// package/dist/{quran,quran_zh,quran_en}.json in dir, as the npm package lays them out,
+// and quran_transliteration.json when translit is given.
+QString writePackage(const QString &dir, const QList<Verse> &ar, const QList<Verse> &zh, const QList<Verse> &en,
+                     const QList<Verse> *translit = nullptr)
 {
     const QString dist = dir + QStringLiteral("/package/dist");
     QDir().mkpath(dist);
     writeFile(dist + QStringLiteral("/quran.json"), packageFile(ar, nullptr));
     writeFile(dist + QStringLiteral("/quran_zh.json"), packageFile(zh, "zh"));
     writeFile(dist + QStringLiteral("/quran_en.json"), packageFile(en, "en"));
+    if (translit)
+        writeFile(dist + QStringLiteral("/quran_transliteration.json"), packageFile(*translit, "translit"));
     return dir + QStringLiteral("/package");
 }
 
@@ -94,6 +101,8 @@ class TestQuranImport : public QObject
     Q_OBJECT
 private slots:
     void importReplacesTheTables();
+    void transliterationAndChapterNames();
+    void olderLayoutGetsTheNewColumns();
     void badPackage_data();
     void badPackage();
     void failedWriteChangesNothing();
@@ -144,6 +153,59 @@ void TestQuranImport::importReplacesTheTables()
     QCOMPARE(q.value(4).toString(), QString());
     QCOMPARE(decodeQuranText(q.value(5).toString()), kPackage[3].en);
     QVERIFY(!q.isNull(3)); // empty versions are stored as '' rather than NULL
+}
+
+void TestQuranImport::transliterationAndChapterNames()
+{
+    QTemporaryDir dir;
+    QList<QuranTextRow> rows;
+    QList<QuranChapterName> chapters;
+    QString error;
+    // Without the transliteration file: verses without it, and no error.
+    QCOMPARE(ReadQuranPackage(writePackage(dir.path(), kPackage, kPackage, kPackage), rows, error, &chapters), 0);
+    QCOMPARE(rows[0].translit, QString());
+    QCOMPARE(chapters.size(), 2);
+    QCOMPARE(chapters[1].chapter, 2);
+    QCOMPARE(chapters[1].name, QStringLiteral("سورة 2"));
+    QCOMPARE(chapters[1].transliterated, QStringLiteral("Surah-2"));
+
+    QCOMPARE(ReadQuranPackage(writePackage(dir.path(), kPackage, kPackage, kPackage, &kPackage), rows, error, &chapters), 0);
+    QCOMPARE(rows[3].translit, QStringLiteral("translit 2:2"));
+    QSqlDatabase db = openDb(dir.path());
+    QVERIFY(EnsureDatabaseSchema(db) == 0);
+    QCOMPARE(ReplaceQuranText(db, rows, QuranPackageVersionNames(), error, chapters), 0);
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("select content_arskel, content_translit from quran where chapter=2 and section=2"))
+            && q.next());
+    QCOMPARE(decodeQuranText(q.value(0).toString()), QStringLiteral("ذلكلكتبلريبفيههديللمتقين"));
+    QCOMPARE(decodeQuranText(q.value(1).toString()), QStringLiteral("translit 2:2"));
+    QVERIFY(q.exec(QStringLiteral("select name, name_translit from quran_chapters where chapter=1")) && q.next());
+    QCOMPARE(decodeQuranText(q.value(0).toString()), QStringLiteral("سورة 1"));
+    QCOMPARE(decodeQuranText(q.value(1).toString()), QStringLiteral("Surah-1"));
+
+    // A transliteration that lacks a verse is refused like a translation that does.
+    QList<Verse> shorter = kPackage;
+    shorter.removeLast();
+    QCOMPARE(ReadQuranPackage(writePackage(dir.path(), kPackage, kPackage, kPackage, &shorter), rows, error), -401);
+    QVERIFY2(error.contains(QStringLiteral("not have the same verses")), qPrintable(error));
+}
+
+void TestQuranImport::olderLayoutGetsTheNewColumns()
+{
+    QTemporaryDir dir;
+    QSqlDatabase db = openDb(dir.path());
+    QSqlQuery q(db);
+    // The layout before the skeleton, the transliteration and the chapter names.
+    QVERIFY(q.exec(QStringLiteral("create table quran (chapter INTEGER, section INTEGER, content_ar VARCHAR, "
+                                  "content_arnos VARCHAR, content_cn_mj VARCHAR, content_cn_tdz VARCHAR, "
+                                  "content_cn_mzg VARCHAR, content_en VARCHAR)")));
+    QVERIFY(q.exec(QStringLiteral("create table quran_names (name VARCHAR)")));
+    QString error;
+    QCOMPARE(ReplaceQuranText(db, QuranFixture::smallText(), QuranPackageVersionNames(), error,
+                              {{1, QStringLiteral("الفاتحة"), QStringLiteral("Al-Fatihah")}}),
+             0);
+    QCOMPARE(column(db, QStringLiteral("select count(content_arskel) from quran")), QStringList{"7"});
+    QCOMPARE(column(db, QStringLiteral("select count(*) from quran_chapters")), QStringList{"1"});
 }
 
 void TestQuranImport::badPackage_data()

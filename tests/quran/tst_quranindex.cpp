@@ -1,8 +1,10 @@
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include "common/zndtest.h"
 #include "quranfixture.h"
+#include "realverses.h"
 #include "quran/quranindexsql.h"
 #include "quran/qurantext.h"
 
@@ -26,9 +28,16 @@ private slots:
     void marksOnlySearchRunsNoQuery();
     void openKeepsAnOpenRegistration();
     void unavailableDatabase();
+    void twoTiersOnRealVerses_data();
+    void twoTiersOnRealVerses();
+    void olderFileSearchesFirstTierOnly();
+    void transliterationAndChapterNames();
 
 private:
+    QString realFolder();
     QTemporaryDir m_dir;
+    QTemporaryDir m_realDir;
+    bool m_realWritten = false;
     std::unique_ptr<CQuranIndexSql> m_index;
 };
 
@@ -207,6 +216,103 @@ void TestQuranIndex::unavailableDatabase()
     QCOMPARE(bare.Open(), 0);
     QCOMPARE(bare.GetSectionCount(1), -401);
     QCOMPARE(bare.GetVerse(1, 1, verses, names), -1);
+}
+
+QString TestQuranIndex::realFolder()
+{
+    if (!m_realWritten) {
+        m_realWritten = QuranFixture::writeDatabase(m_realDir.path(), RealVerses::rows() << RealVerses::modernLine(),
+                                                    QuranPackageVersionNames(),
+                                                    {{1, QStringLiteral("الفاتحة"), QStringLiteral("Al-Fatihah")},
+                                                     {2, QStringLiteral("البقرة"), QStringLiteral("Al-Baqarah")}});
+    }
+    return m_realWritten ? m_realDir.path() : QString();
+}
+
+void TestQuranIndex::twoTiersOnRealVerses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<Ref>>("found");
+    QTest::newRow("الرحمن") << QStringLiteral("الرحمن") << QList<Ref>{{1, 1}, {1, 3}, {20, 5}};
+    QTest::newRow("الرحمن الرحيم") << QStringLiteral("الرحمن الرحيم") << QList<Ref>{{1, 1}, {1, 3}};
+    QTest::newRow("بسم الله الرحمن الرحيم") << QStringLiteral("بسم الله الرحمن الرحيم") << QList<Ref>{{1, 1}};
+    QTest::newRow("ٱلرَّحۡمَٰنِ as stored, first tier")
+        << QStringLiteral("ٱلرَّحۡمَٰنِ") << QList<Ref>{{1, 1}, {1, 3}, {20, 5}};
+    QTest::newRow("هذا") << QStringLiteral("هذا") << QList<Ref>{{2, 25}};
+    QTest::newRow("ذلك") << QStringLiteral("ذلك") << QList<Ref>{{2, 2}};
+    QTest::newRow("الحياة") << QStringLiteral("الحياة") << QList<Ref>{{2, 86}};
+    QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QList<Ref>{{2, 21}};
+    QTest::newRow("يَا أَيُّهَا vowelled") << QStringLiteral("يَا أَيُّهَا") << QList<Ref>{{2, 21}};
+    // The modern line has it as typed and comes first, though it stands last in the text.
+    QTest::newRow("الصلاة: first tier, then second") << QStringLiteral("الصلاة") << QList<Ref>{{114, 7}, {2, 3}};
+    QTest::newRow("الصَّلَاة vowelled, same order") << QStringLiteral("الصَّلَاة") << QList<Ref>{{114, 7}, {2, 3}};
+    QTest::newRow("الله: Quran order in each tier")
+        << QStringLiteral("الله") << QList<Ref>{{1, 1}, {112, 1}};
+    QTest::newRow("a word that is nowhere") << QStringLiteral("زيتونة") << QList<Ref>{};
+}
+
+void TestQuranIndex::twoTiersOnRealVerses()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<Ref>, found);
+    CQuranIndexSql real(realFolder());
+    QCOMPARE(real.Open(), 0);
+    QVector<QuranVerse> verses;
+    QStringList names;
+    const int result = real.Search(text, verses, names);
+    QCOMPARE(result, found.isEmpty() ? -401 : int(found.size()));
+    QList<Ref> refs;
+    for (qsizetype i = 0; i < verses.size(); i += 5)
+        refs.append({verses[i].chapter, verses[i].section});
+    QCOMPARE(refs, found);
+}
+
+void TestQuranIndex::olderFileSearchesFirstTierOnly()
+{
+    QTemporaryDir dir;
+    QVERIFY(QuranFixture::writeDatabase(dir.path(), RealVerses::rows(), QuranPackageVersionNames()));
+    CQuranIndexSql older(dir.path());
+    QCOMPARE(older.Open(), 0);
+    QSqlQuery q(QSqlDatabase::database());
+    for (const char *column : {"content_arskel", "content_translit"})
+        QVERIFY2(q.exec(QStringLiteral("alter table quran drop column %1").arg(QLatin1String(column))),
+                 qPrintable(q.lastError().text()));
+
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QString text = QStringLiteral("الرحمن");
+    QCOMPARE(older.Search(text, verses, names), -401);
+    text = QStringLiteral("ٱلرَّحۡمَٰنِ");
+    QCOMPARE(older.Search(text, verses, names), 3);
+    QCOMPARE(verses[0].transliteration, QString());
+    verses.clear();
+    names.clear();
+    QCOMPARE(older.GetVerse(1, 1, verses, names), 0);
+    QCOMPARE(verses[0].text, RealVerses::rows().at(0).ar);
+    QList<QuranChapterName> chapters;
+    QCOMPARE(older.GetChapterNames(chapters), -401);
+}
+
+void TestQuranIndex::transliterationAndChapterNames()
+{
+    CQuranIndexSql real(realFolder());
+    QCOMPARE(real.Open(), 0);
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QCOMPARE(real.GetVerse(2, 21, verses, names), 0);
+    QCOMPARE(verses[0].transliteration, RealVerses::rows().at(4).translit);
+    for (int k = 1; k < 5; ++k)
+        QCOMPARE(verses[k].transliteration, QString()); // only the Arabic record carries it
+    QString text = QStringLiteral("mankind");
+    verses.clear();
+    QCOMPARE(real.Search(text, verses, names), 1);
+    QVERIFY(verses[0].transliteration.startsWith(QStringLiteral("Ya ayyuha")));
+
+    QList<QuranChapterName> chapters;
+    QCOMPARE(real.GetChapterNames(chapters), 2);
+    QCOMPARE(chapters[1].chapter, 2);
+    QCOMPARE(chapters[1].name, QStringLiteral("البقرة"));
+    QCOMPARE(chapters[1].transliterated, QStringLiteral("Al-Baqarah"));
 }
 
 ZND_TEST_GUILESS_MAIN(TestQuranIndex)

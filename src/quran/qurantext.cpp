@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "dict/arabicforms.h"
 #include "dict/scrambler.h"
 
 namespace {
@@ -323,4 +324,57 @@ QString decodeQuranText(const QByteArray &storedUtf8)
     bool nonAscii = false;
     QString out = decodeGroups(storedUtf8.constData(), storedUtf8.size(), nonAscii);
     return nonAscii ? decodeQuranText(QString::fromUtf8(storedUtf8)) : out;
+}
+
+namespace {
+// A word of the page as the dictionary spells it; keepSuperscriptAlef reads the
+// superscript alef as alef, otherwise it is dropped.
+QString bareWord(const QString &word, bool keepSuperscriptAlef)
+{
+    QString out;
+    const QString text = word.trimmed();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0x0648 && i + 1 < text.size() && text.at(i + 1).unicode() == 0x0670) {
+            out.append(QChar(0x0627)); // the Uthmani waw seat of a long a
+            ++i;
+            continue;
+        }
+        if (c == 0x0670) {
+            if (keepSuperscriptAlef)
+                out.append(QChar(0x0627));
+            continue;
+        }
+        if (isQuranicMark(c) || text.at(i).isSpace() || text.at(i).isPunct())
+            continue;
+        out.append(foldsToAlef(c) && c != 0x0622 && c != 0x0623 && c != 0x0625 ? QChar(0x0627) : text.at(i));
+    }
+    return out;
+}
+} // namespace
+
+QStringList quranLookupForms(const QString &word)
+{
+    QStringList forms;
+    for (const bool keep : {true, false}) {
+        const QString bare = bareWord(word, keep);
+        if (bare.isEmpty() || forms.contains(bare))
+            continue;
+        forms.append(bare);
+        for (const QString &stem : arabicPrefixStems(bare)) {
+            if (!forms.contains(stem))
+                forms.append(stem);
+        }
+    }
+    return forms;
+}
+
+QString quranLookupWord(const QString &word, const std::function<bool(const QString &)> &isIndexed)
+{
+    const QStringList forms = quranLookupForms(word);
+    for (const QString &form : forms) {
+        if (isIndexed && isIndexed(form))
+            return form;
+    }
+    return forms.value(0);
 }

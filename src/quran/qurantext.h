@@ -11,6 +11,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
+
+#include <functional>
 #include <QString>
 #include <QtGlobal>
 
@@ -65,3 +68,14 @@ struct QuranWordSpan
 // The same for the stored text read as its UTF-8 bytes (a column cast to a blob, which
 // spares SQLite the conversion to UTF-16); the same result as decoding the text.
 [[nodiscard]] QString decodeQuranText(const QByteArray &storedUtf8);
+
+// The forms of a word of the Quran page tried in the dictionary, in order: the bare word
+// (marks removed, a waw carrying the superscript alef read as alef, the superscript alef
+// and alef wasla as alef: ٱلۡكِتَٰبُ -> الكتاب, ٱلصَّلَوٰةَ -> الصلاة), the same with the
+// superscript alef dropped (هَٰذَا -> هذا), each followed by its stems without attached
+// prefixes (arabicPrefixStems). Without repeats; empty for a text without letters.
+[[nodiscard]] QStringList quranLookupForms(const QString &word);
+
+// The form of word that the Dictionary tab is given: the first of quranLookupForms that
+// isIndexed accepts, or the bare word when none is indexed.
+[[nodiscard]] QString quranLookupWord(const QString &word, const std::function<bool(const QString &)> &isIndexed);

@@ -24,6 +24,8 @@ private slots:
     void matchedWords();
     void renderMarksMatchesAndTransliteration();
     void copyLinkAndText();
+    void lookupWord_data();
+    void lookupWord();
 };
 
 namespace {
@@ -307,6 +309,37 @@ void TestQuranText::copyLinkAndText()
     QCOMPARE(quranVerseCopyText(verse, false, QStringLiteral("Al-Baqarah")),
              QStringLiteral("ar\nmj\nmzg\nen\nAl-Baqarah 2:255"));
     QCOMPARE(quranVerseCopyText(verse, true), QStringLiteral("ar\nAllahu la ilaha\nmj\nmzg\nen\n2:255"));
+}
+
+void TestQuranText::lookupWord_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("forms");
+    QTest::newRow("article tried off") << QStringLiteral("ٱلۡكِتَٰبُ") << QStringLiteral("كتاب")
+                                       << QStringList{"الكتاب", "كتاب", "الكتب", "كتب"};
+    QTest::newRow("conjunction and article") << QStringLiteral("وَٱلۡكِتَٰبِ") << QStringLiteral("كتاب")
+                                             << QStringList{"والكتاب", "الكتاب", "كتاب", "والكتب", "الكتب", "كتب"};
+    QTest::newRow("whole word indexed") << QStringLiteral("ٱلصَّلَوٰةَ") << QStringLiteral("الصلاة")
+                                        << QStringList{"الصلاة", "صلاة"};
+    QTest::newRow("superscript alef dropped") << QStringLiteral("هَٰذَا") << QStringLiteral("هذا")
+                                              << QStringList{"هاذا", "هذا"};
+    QTest::newRow("hamza kept, pause mark gone") << QStringLiteral("أَحَدٌۖ") << QStringLiteral("أحد")
+                                                 << QStringList{"أحد"};
+    QTest::newRow("nothing indexed: the bare word") << QStringLiteral("رَيۡبَۛ") << QStringLiteral("ريب")
+                                                    << QStringList{"ريب"};
+    QTest::newRow("no letters") << QStringLiteral("ۛ ۖ") << QString() << QStringList{};
+}
+
+void TestQuranText::lookupWord()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, forms);
+    const QStringList indexed{QStringLiteral("كتاب"), QStringLiteral("الصلاة"), QStringLiteral("صلاة"),
+                              QStringLiteral("هذا"), QStringLiteral("أحد")};
+    QCOMPARE(quranLookupForms(word), forms);
+    QCOMPARE(quranLookupWord(word, [&](const QString &w) { return indexed.contains(w); }), expected);
 }
 
 ZND_TEST_GUILESS_MAIN(TestQuranText)

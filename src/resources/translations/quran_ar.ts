@@ -12,4 +12,19 @@
         <translation>&lt;table width=100% dir='rtl'&gt;&lt;tr&gt;&lt;td class=font1&gt;لم يُعثر على أي نتيجة في القرآن، يرجى المحاولة مرة أخرى!&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
 </context>
+<context>
+    <name>CQuranPage</name>
+    <message numerus="yes">
+        <source>%n verse(s) found</source>
+        <translation><numerusform>لم يُعثر على أي آية</numerusform><numerusform>عُثر على آية واحدة</numerusform><numerusform>عُثر على آيتين</numerusform><numerusform>عُثر على %n آيات</numerusform><numerusform>عُثر على %n آية</numerusform><numerusform>عُثر على %n آية</numerusform></translation>
+    </message>
+    <message>
+        <source>Copy the verse with its reference</source>
+        <translation>نسخ الآية مع موضعها</translation>
+    </message>
+    <message>
+        <source>Copy %1</source>
+        <translation>نسخ %1</translation>
+    </message>
+</context>
 </TS>

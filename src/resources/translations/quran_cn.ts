@@ -12,4 +12,19 @@
         <translation>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;没有找到相关经文，请重试！&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
 </context>
+<context>
+    <name>CQuranPage</name>
+    <message numerus="yes">
+        <source>%n verse(s) found</source>
+        <translation><numerusform>找到 %n 节经文</numerusform></translation>
+    </message>
+    <message>
+        <source>Copy the verse with its reference</source>
+        <translation>复制这节经文及其出处</translation>
+    </message>
+    <message>
+        <source>Copy %1</source>
+        <translation>复制 %1</translation>
+    </message>
+</context>
 </TS>

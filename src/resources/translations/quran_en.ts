@@ -12,4 +12,19 @@
         <translation>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;No verse found. Please try again.&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
 </context>
+<context>
+    <name>CQuranPage</name>
+    <message numerus="yes">
+        <source>%n verse(s) found</source>
+        <translation><numerusform>%n verse found</numerusform><numerusform>%n verses found</numerusform></translation>
+    </message>
+    <message>
+        <source>Copy the verse with its reference</source>
+        <translation>Copy the verse with its reference</translation>
+    </message>
+    <message>
+        <source>Copy %1</source>
+        <translation>Copy %1</translation>
+    </message>
+</context>
 </TS>

@@ -99,6 +99,7 @@ void CAppConfig::Load()
     s.beginGroup(QStringLiteral("Quran"));
     m_nQuranChapter = quint16(s.value(QStringLiteral("Chapter"), 1).toInt());
     m_nQuranSection = quint16(s.value(QStringLiteral("Section"), 1).toInt());
+    m_bQuranTranslit = s.value(QStringLiteral("Transliteration"), false).toBool();
     s.endGroup();
 
     qCDebug(lcApp) << "m_dtSyncNotebook:" << m_dtSyncNotebook.toString(Qt::ISODate);
@@ -144,6 +145,7 @@ void CAppConfig::Save()
     s.beginGroup(QStringLiteral("Quran"));
     s.setValue(QStringLiteral("Chapter"), int(m_nQuranChapter));
     s.setValue(QStringLiteral("Section"), int(m_nQuranSection));
+    s.setValue(QStringLiteral("Transliteration"), m_bQuranTranslit);
     s.endGroup();
     s.sync();
     m_bSaved = true;

@@ -64,6 +64,7 @@ public:
     int m_nHistoryCount = 0;
     quint16 m_nQuranChapter = 0;
     quint16 m_nQuranSection = 0;
+    bool m_bQuranTranslit = false; // the transliteration under each Arabic verse
 
     // Synchronisation state of each list: the service's time of the last successful
     // synchronisation (invalid: never synchronised) and whether the list changed locally

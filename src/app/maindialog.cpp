@@ -69,8 +69,13 @@ CMainDialog::CMainDialog(QWidget *parent)
                                       ui->rad_youdao, ui->rad_libre, ui->btnTranslate},
                                      this);
     m_pQuran = new CQuranTab({ui->cmbChapter, ui->cmbSection, ui->btnQuranPre, ui->btnQuranNext, ui->leQuranInput,
-                              ui->wbQuran},
+                              ui->wbQuran, ui->chkQuranTranslit},
                              this);
+    // A word of the Quran page is looked up on the Dictionary tab.
+    connect(m_pQuran, &CQuranTab::lookupRequested, this, [this](const QString &word) {
+        ui->tabWidget->setCurrentWidget(ui->tab_dict);
+        m_pDictionary->LookUpWord(word);
+    });
 
     m_nTickTimerId = startTimer(3000);
     ui->sw_dict->setCurrentIndex(0);

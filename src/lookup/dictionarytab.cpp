@@ -169,6 +169,14 @@ void CDictionaryTab::RecordPendingMissedWord()
     m_strMissedPending.clear();
 }
 
+void CDictionaryTab::LookUpWord(const QString &word)
+{
+    if (m_w.wordInput->currentText() == word)
+        OnTextChanged(word); // the same text again: no change signal, look it up anew
+    else
+        m_w.wordInput->setEditText(word);
+}
+
 void CDictionaryTab::RecordMissedWord(const QString &word)
 {
     const MissedWordStep step = NextMissedWordStep(m_strMissedRecorded, word);

@@ -49,6 +49,8 @@ public:
     void StartInitialLookup();
     // The word input's edit text changed.
     void OnTextChanged(const QString &text);
+    // Another area asks for word: it goes into the word input, which looks it up.
+    void LookUpWord(const QString &word);
     void LocalSearch();
     void OnCurrentRowChanged(const QModelIndex &current);
     void OnRowClicked(const QModelIndex &index);

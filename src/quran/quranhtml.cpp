@@ -98,6 +98,17 @@ bool parseQuranCopyUrl(const QUrl &url, int &chapter, int &section)
     return true;
 }
 
+bool parseQuranWordUrl(const QUrl &url, QString &word)
+{
+    if (url.scheme() != QLatin1String("app") || url.host() != QLatin1String("quran-word"))
+        return false;
+    const QString w = QUrlQuery(url).queryItemValue(QStringLiteral("w"), QUrl::FullyDecoded).trimmed();
+    if (w.isEmpty())
+        return false;
+    word = w;
+    return true;
+}
+
 QString quranVerseCopyText(const QVector<QuranVerse> &verse, bool withTransliteration, const QString &chapterName)
 {
     QStringList lines;

@@ -48,6 +48,10 @@ struct QuranPageOptions
 [[nodiscard]] QUrl quranCopyUrl(int chapter, int section);
 [[nodiscard]] bool parseQuranCopyUrl(const QUrl &url, int &chapter, int &section);
 
+// The link the page's script sends for a double-clicked word,
+// "app://quran-word?w=WORD" (percent-encoded): true with the word, trimmed, not empty.
+[[nodiscard]] bool parseQuranWordUrl(const QUrl &url, QString &word);
+
 // What copying a verse puts on the clipboard: its versions with text, one a line
 // (the transliteration under the Arabic when asked), then the reference: the chapter's
 // transliterated name when given and "C:S", as "Al-Baqarah 2:255".

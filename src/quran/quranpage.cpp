@@ -66,7 +66,9 @@ void CQuranPage::SetContentHtml(const QString &html)
 
 CWebPage::Route CQuranPage::RouteFor(const QUrl &url, NavigationType type, bool) const
 {
-    if (type == NavigationTypeLinkClicked && !isLocalScheme(url.scheme()))
+    // The page's own requests ("app:" links: copy a verse, look a word up) go to the tab
+    // as well, and never load anything.
+    if (url.scheme() == QLatin1String("app") || (type == NavigationTypeLinkClicked && !isLocalScheme(url.scheme())))
         return Route::HandOver;
     return Route::Follow;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The page of the Quran tab's web view: "qrc:/skin/blue/quran.html".
 // Clicked links that leave the local schemes (qrc, file, data) are reported through
-// linkClicked and not followed; the page's own links (its zoom script links) stay in it.
+// linkClicked and not followed, as are its "app:" links (a verse's copy link, a
+// double-clicked word); the page's own links (its zoom script links) stay in it.
 
 #include "app/webpage.h"
 

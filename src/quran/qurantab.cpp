@@ -1,6 +1,11 @@
 #include "quran/qurantab.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QStyledItemDelegate>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QIcon>
@@ -10,11 +15,14 @@
 #include <QWebEngineView>
 
 #include "app/appconfig.h"
+#include "app/logging.h"
+#include "dict/dictarray.h"
+#include "dict/scrambler.h"
 #include "quran/dbindexbase.h"
 #include "quran/quranhtml.h"
 #include "quran/quranindexsql.h"
 #include "quran/quranpage.h"
-#include "app/logging.h"
+#include "quran/qurantext.h"
 
 namespace {
 // The tab's texts are the main window's: they keep its translation context.
@@ -22,6 +30,23 @@ QString windowText(const char *source)
 {
     return QCoreApplication::translate("CMainDialog", source);
 }
+
+// The chapter list's popup: each number with the chapter's names beside it (kept in the
+// item's tool tip), while the edit field keeps the bare number the position is read from.
+class ChapterNameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString names = index.data(Qt::ToolTipRole).toString();
+        if (!names.isEmpty())
+            option->text = index.data(Qt::DisplayRole).toString() + QStringLiteral("  ") + names;
+    }
+};
 } // namespace
 
 CQuranTab::CQuranTab(const Widgets &widgets, QObject *parent)
@@ -48,6 +73,11 @@ CQuranTab::CQuranTab(const Widgets &widgets, QObject *parent)
     for (int c = 1; c <= kQuranChapters; ++c)
         chapters.append(QString::number(c));
     m_w.chapter->addItems(chapters);
+    FillChapterNames();
+    if (m_w.transliteration) {
+        m_w.transliteration->setChecked(CAppConfig::Instance()->m_bQuranTranslit);
+        connect(m_w.transliteration, &QCheckBox::toggled, this, &CQuranTab::SetTransliteration);
+    }
     // The lists stand at 1.1; the page keeps its introductory text until the position
     // is restored or chosen.
     ReadPosition();
@@ -55,6 +85,31 @@ CQuranTab::CQuranTab(const Widgets &widgets, QObject *parent)
 }
 
 CQuranTab::~CQuranTab() = default;
+
+void CQuranTab::FillChapterNames()
+{
+    QList<QuranChapterName> chapters;
+    if (m_pQuranIndex->GetChapterNames(chapters) <= 0)
+        return; // a text imported without them: numbers only
+    m_chapterNames = QStringList(kQuranChapters);
+    const QFontMetrics metrics(m_w.chapter->view()->font());
+    int widest = 0;
+    for (const QuranChapterName &c : std::as_const(chapters)) {
+        if (c.chapter < 1 || c.chapter > m_w.chapter->count())
+            continue;
+        m_chapterNames[c.chapter - 1] = c.transliterated;
+        QStringList parts;
+        for (const QString &part : {c.name, c.transliterated}) {
+            if (!part.isEmpty())
+                parts.append(part);
+        }
+        const QString names = parts.join(QStringLiteral(" \u2013 "));
+        m_w.chapter->setItemData(c.chapter - 1, names, Qt::ToolTipRole);
+        widest = qMax(widest, metrics.horizontalAdvance(QString::number(c.chapter) + QStringLiteral("  ") + names));
+    }
+    m_w.chapter->view()->setItemDelegate(new ChapterNameDelegate(m_w.chapter->view()));
+    m_w.chapter->view()->setMinimumWidth(widest + 48); // room for the scroll bar and margins
+}
 
 void CQuranTab::RestorePosition()
 {
@@ -155,19 +210,68 @@ void CQuranTab::Search()
     QString folded = text;
     QVector<QuranVerse> verses;
     QStringList names;
-    m_pQuranIndex->Search(folded, verses, names);
-    ShowVerses(verses, names, true);
+    const int found = m_pQuranIndex->Search(folded, verses, names);
+    ShowVerses(verses, names, true, text, qMax(found, 0));
+}
+
+void CQuranTab::SetTransliteration(bool on)
+{
+    CAppConfig *config = CAppConfig::Instance();
+    config->Assign(config->m_bQuranTranslit, on);
+    if (m_pShown)
+        Render();
+}
+
+void CQuranTab::CopyVerse(int chapter, int section)
+{
+    QVector<QuranVerse> verse;
+    QStringList names;
+    if (m_pQuranIndex->GetVerse(quint16(chapter), quint16(section), verse, names) != 0)
+        return;
+    const bool translit = m_w.transliteration && m_w.transliteration->isChecked();
+    QGuiApplication::clipboard()->setText(quranVerseCopyText(verse, translit, m_chapterNames.value(chapter - 1)));
+    qCDebug(lcQuran) << "verse copied:" << chapter << section;
+}
+
+void CQuranTab::LookUpWord(const QString &word)
+{
+    const QString form = quranLookupWord(word, [](const QString &w) { return DictArray::Instance()->LookupExact(w) >= 0; });
+    if (form.isEmpty() || classifyScript(form) != ScriptArabic)
+        return;
+    emit lookupRequested(form);
 }
 
 void CQuranTab::OnLinkClicked(const QUrl &url)
 {
     qCDebug(lcQuran) << "on_wbQuran_linkClicked:" << url;
-    QDesktopServices::openUrl(url);
+    int chapter = 0, section = 0;
+    QString word;
+    if (parseQuranCopyUrl(url, chapter, section))
+        CopyVerse(chapter, section);
+    else if (parseQuranWordUrl(url, word))
+        LookUpWord(word);
+    else if (url.scheme() != QLatin1String("app")) // the page's requests never leave the program
+        QDesktopServices::openUrl(url);
 }
 
-int CQuranTab::ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings)
+int CQuranTab::ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings,
+                          const QString &typed, int found)
 {
-    QString html = RenderQuranVerses(verses, names, withHeadings);
+    m_pShown = std::make_unique<Shown>(Shown{verses, names, withHeadings, typed, found});
+    return Render();
+}
+
+int CQuranTab::Render()
+{
+    QuranPageOptions options;
+    options.withHeadings = m_pShown->search;
+    options.copyLinks = true;
+    options.transliteration = m_w.transliteration && m_w.transliteration->isChecked();
+    if (m_pShown->search) {
+        options.highlight = m_pShown->typed;
+        options.found = m_pShown->found;
+    }
+    QString html = RenderQuranVerses(m_pShown->verses, m_pShown->names, options);
     if (html.isEmpty())
         html = windowText("<table width=100%><tr><td class=font1>Can't get any quran result,please retry!</td></tr></table>");
     if (!m_pQuranPage->IsContentReady()) {

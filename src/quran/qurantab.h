@@ -10,15 +10,17 @@
 #include <QUrl>
 #include <QVector>
 
+#include "quran/dbindexbase.h"
 #include "quran/quranrules.h"
 
 class CQuranIndexSql;
 class CQuranPage;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWebEngineView;
-struct QuranVerse;
+
 
 class CQuranTab : public QObject
 {
@@ -32,6 +34,7 @@ public:
         QPushButton *next = nullptr;     // btnQuranNext
         QLineEdit *searchText = nullptr; // leQuranInput
         QWebEngineView *view = nullptr;  // wbQuran
+        QCheckBox *transliteration = nullptr; // chkQuranTranslit
     };
     // Loads the Quran page, opens the Quran access on the data folder, fills the
     // chapter list.
@@ -49,14 +52,38 @@ public:
     void OnLinkClicked(const QUrl &url);
     // First tick: shows the verse last viewed (the stored position, clamped).
     void RestorePosition();
+    // The check box: shows or hides the transliteration and remembers the choice.
+    void SetTransliteration(bool on);
+    // A verse's copy link: the verse with its reference on the clipboard.
+    void CopyVerse(int chapter, int section);
+    // A double-clicked word of the page: the form of it the dictionary knows.
+    void LookUpWord(const QString &word);
+
+signals:
+    // The Dictionary tab is to show word.
+    void lookupRequested(const QString &word);
 
 private:
+    // What the page shows, kept to show it again with the transliteration switched.
+    struct Shown
+    {
+        QVector<QuranVerse> verses;
+        QStringList names;
+        bool search = false;
+        QString typed;
+        int found = 0;
+    };
+    int Render();
+    void FillChapterNames();
     // The position of the lists, clamped; updates the step buttons.
     QuranPosition ReadPosition();
-    int ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings);
+    int ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings,
+                   const QString &typed = QString(), int found = 0);
     void FillSections(const QString &chapterText);
 
     Widgets m_w;
     std::unique_ptr<CQuranIndexSql> m_pQuranIndex;
     CQuranPage *m_pQuranPage = nullptr;
+    std::unique_ptr<Shown> m_pShown;
+    QStringList m_chapterNames; // transliterated, by chapter - 1
 };

@@ -10,6 +10,7 @@
 
 #include "common/zndtest.h"
 #include "dict/dictarray.h"
+#include "quran/quranindexsql.h"
 
 namespace {
 qint64 rows(const QString &table)
@@ -92,6 +93,7 @@ private slots:
         }
         QCOMPARE(rows(QStringLiteral("quran")), 6236);
         QCOMPARE(rows(QStringLiteral("quran_names")), 5);
+        QCOMPARE(rows(QStringLiteral("quran_chapters")), 114);
         QVERIFY(rows(QStringLiteral("ar_filter")) > 400);
         m_words = rows(QStringLiteral("dcsy0"));
         QVERIFY(m_words > 300000);
@@ -126,6 +128,38 @@ private slots:
         const QStringList found = entries(typed);
         for (const QString &e : expected)
             QVERIFY2(found.contains(e), qPrintable(e + QLatin1String(" not in: ") + found.mid(0, 20).join(u", ")));
+    }
+
+    // The Uthmani text found with the ordinary spellings people type.
+    void quranSearches_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("among");
+        QTest::addColumn<int>("atLeast");
+        QTest::newRow("الرحمن") << QStringLiteral("الرحمن") << QStringList{"1:1", "1:3", "20:5"} << 50;
+        QTest::newRow("basmala") << QStringLiteral("بسم الله الرحمن الرحيم") << QStringList{"1:1", "27:30"} << 2;
+        QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{"2:25"} << 200;
+        QTest::newRow("الصلاة") << QStringLiteral("الصلاة") << QStringList{"2:3", "2:43"} << 60;
+        QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{"2:21"} << 150;
+        QTest::newRow("lord") << QStringLiteral("lord") << QStringList{"1:2"} << 800;
+    }
+    void quranSearches()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, among);
+        QFETCH(int, atLeast);
+        CQuranIndexSql quran(m_data);
+        QCOMPARE(quran.Open(), 0);
+        QVector<QuranVerse> verses;
+        QStringList names;
+        const int found = quran.Search(typed, verses, names);
+        QVERIFY2(found >= atLeast, qPrintable(QString::number(found)));
+        QStringList refs;
+        for (qsizetype i = 0; i < verses.size(); i += 5)
+            refs << QStringLiteral("%1:%2").arg(verses[i].chapter).arg(verses[i].section);
+        for (const QString &r : among)
+            QVERIFY2(refs.contains(r), qPrintable(r));
+        QVERIFY(!verses[0].transliteration.isEmpty());
     }
 
     // CC-CEDICT lists the name 书 [Shū] ("abbr. for 書經") before the word "book".

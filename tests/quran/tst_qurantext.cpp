@@ -303,6 +303,12 @@ void TestQuranText::copyLinkAndText()
                             "app://copy?chapter=2&section=3", "https://quran-copy/?chapter=2&section=3"})
         QVERIFY2(!parseQuranCopyUrl(QUrl(QString::fromLatin1(bad)), chapter, section), bad);
 
+    QString word;
+    QVERIFY(parseQuranWordUrl(QUrl(QStringLiteral("app://quran-word?w=%D9%B1%D9%84%DB%A1%D9%83%D9%90%D8%AA%D9%8E%D9%B0%D8%A8%D9%8F")), word));
+    QCOMPARE(word, QStringLiteral("ٱلۡكِتَٰبُ"));
+    QVERIFY(!parseQuranWordUrl(QUrl(QStringLiteral("app://quran-word?w=%20")), word));
+    QVERIFY(!parseQuranWordUrl(QUrl(QStringLiteral("app://copy?w=x")), word));
+
     QVector<QuranVerse> verse = oneVerse(2, 255);
     verse[0].transliteration = QStringLiteral("Allahu la ilaha");
     verse[2].text.clear();

@@ -27,14 +27,15 @@ int runImportQuran(const QStringList &args)
     if (args.size() != 2)
         return fail(QStringLiteral("usage: import-quran DATA DIR"));
     QList<QuranTextRow> rows;
+    QList<QuranChapterName> chapterNames;
     QString error;
-    if (ReadQuranPackage(args.at(1), rows, error) != 0)
+    if (ReadQuranPackage(args.at(1), rows, error, &chapterNames) != 0)
         return fail(error);
     CQuranIndexSql index(args.at(0));
     if (!openData(args.at(0), index, error))
         return fail(error);
     const QStringList names = QuranPackageVersionNames();
-    if (ReplaceQuranText(QSqlDatabase::database(), rows, names, error) != 0)
+    if (ReplaceQuranText(QSqlDatabase::database(), rows, names, error, chapterNames) != 0)
         return fail(QStringLiteral("import failed, the Quran tables are unchanged: %1").arg(error));
     int chapters = 0;
     for (int c = 1; c <= 114; ++c)

@@ -11,6 +11,14 @@
         <source>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;Can't get any quran result,please retry!&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
         <translation>&lt;table width=100% dir='rtl'&gt;&lt;tr&gt;&lt;td class=font1&gt;لم يُعثر على أي نتيجة في القرآن، يرجى المحاولة مرة أخرى!&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
+    <message>
+        <source>Transliteration</source>
+        <translation>الكتابة الصوتية</translation>
+    </message>
+    <message>
+        <source>Show the transliteration under each Arabic verse</source>
+        <translation>إظهار الكتابة الصوتية بالحروف اللاتينية تحت كل آية</translation>
+    </message>
 </context>
 <context>
     <name>CQuranPage</name>

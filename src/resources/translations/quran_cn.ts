@@ -11,6 +11,14 @@
         <source>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;Can't get any quran result,please retry!&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
         <translation>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;没有找到相关经文，请重试！&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
+    <message>
+        <source>Transliteration</source>
+        <translation>转写</translation>
+    </message>
+    <message>
+        <source>Show the transliteration under each Arabic verse</source>
+        <translation>在每节阿拉伯语经文下显示拉丁转写</translation>
+    </message>
 </context>
 <context>
     <name>CQuranPage</name>

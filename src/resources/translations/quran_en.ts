@@ -11,6 +11,14 @@
         <source>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;Can't get any quran result,please retry!&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
         <translation>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;No verse found. Please try again.&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
+    <message>
+        <source>Transliteration</source>
+        <translation>Transliteration</translation>
+    </message>
+    <message>
+        <source>Show the transliteration under each Arabic verse</source>
+        <translation>Show the transliteration under each Arabic verse</translation>
+    </message>
 </context>
 <context>
     <name>CQuranPage</name>

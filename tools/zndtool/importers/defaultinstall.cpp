@@ -193,10 +193,11 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
     {
         say(QStringLiteral("reading the Quran"));
         QList<QuranTextRow> verses;
+        QList<QuranChapterName> chapters;
         QString error;
-        int code = ReadQuranPackage(sources + QStringLiteral("/quran-json"), verses, error);
+        int code = ReadQuranPackage(sources + QStringLiteral("/quran-json"), verses, error, &chapters);
         if (code == 0)
-            code = ReplaceQuranText(QSqlDatabase::database(), verses, QuranPackageVersionNames(), error);
+            code = ReplaceQuranText(QSqlDatabase::database(), verses, QuranPackageVersionNames(), error, chapters);
         if (code != 0)
             return failed(code, QStringLiteral("the Quran import failed: %1").arg(error));
         report.quranVerses = int(countRows(QStringLiteral("quran")));

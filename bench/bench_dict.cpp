@@ -13,6 +13,7 @@
 #include "dict/dictarray.h"
 #include "dict/dictindexsql.h"
 #include "dict/dictrebuild.h"
+#include "dict/indexterms.h"
 #include "dict/scrambler.h"
 
 namespace {
@@ -196,7 +197,6 @@ void benchDict(const BenchContext &ctx)
     QVector<WordIndexItem> out;
     {
         RawDb db(data + QStringLiteral("/znddict.znd"));
-        const quint16 k = da.Index()->IndexKey();
         // Two rounds, alternating ours and raw per prefix; only the second round counts.
         for (int round = 0; round < 2; ++round) {
             for (qsizetype n = 0; n < prefixes.size(); ++n) {
@@ -207,13 +207,12 @@ void benchDict(const BenchContext &ctx)
                     da.LookupPrefix(p, out);
                     return msSince(t);
                 };
+                // The same range scan on the dictionary-order key that the lookup reads.
                 const auto runRaw = [&]() {
-                    QString s;
-                    scrambleText(p, k, s, ScrambleKind::Index);
-                    const QByteArray key = s.toUtf8();
+                    const QByteArray key = IndexSortKey(p).toUtf8();
                     t.start();
                     sqlite3_stmt *st = nullptr;
-                    sqlite3_prepare_v2(db.db, "select bj,ct,js from dcsy0 where ct>=? order by ct limit 300", -1, &st,
+                    sqlite3_prepare_v2(db.db, "select bj,ct,js from dcsy0 where sk>=? order by sk limit 300", -1, &st,
                                        nullptr);
                     sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_STATIC);
                     qint64 sum = 0;

@@ -1,9 +1,15 @@
 // One keystroke in the Dictionary tab, from the word input's change to "#content"
-// filled in the real result page, on an installation of 100,000 words.
+// filled in the real result page, on an installation of 100,000 words; with
+// `--data DATA`, on a copy of a real installation (the default one), typing its most
+// frequent English, Arabic and Chinese words letter by letter.
 #include "bench.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
@@ -13,11 +19,15 @@
 
 #include "app/appconfig.h"
 #include "app/maindialog.h"
+#include "dict/dictarray.h"
 #include "dict/dictdata.h"
+#include "dict/scrambler.h"
 #include "dict/dictindexsql.h"
 #include "dict/dictrebuild.h"
 #include "lookup/qresultpage.h"
 #include "ui_maindialog.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // Pronounceable words of 3 to 10 letters, or Arabic words of 3 to 6 letters.
@@ -138,5 +148,161 @@ void benchKeystroke(const BenchContext &ctx)
     report(QStringLiteral("lookup.keystroke_p90"), percentile(samples, 0.9), QStringLiteral("ms"));
 }
 
-ZndBenchRegistrar reg{"lookup", benchKeystroke};
+// --- `zndbench lookup --data DATA`: the real installation, typed as a user types ---
+
+// The most frequent words of a column of the Quran table (the installation's own real
+// text: English Saheeh International, Arabic without vowel marks), or its most frequent
+// Chinese words of one and two characters (Ma Jian).
+QStringList frequentWords(const QString &column, int count, bool chinese)
+{
+    QHash<QString, int> freq;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select %1 from quran").arg(column)))
+        return {};
+    static const QRegularExpression nonWord(QStringLiteral("[^\\p{L}\\p{M}]+"));
+    while (q.next()) {
+        QString text = q.value(0).toString().toLower();
+        removeArabicDiacritics(text);
+        for (const QString &w : text.split(nonWord, Qt::SkipEmptyParts)) {
+            if (!chinese) {
+                ++freq[w];
+                continue;
+            }
+            for (qsizetype i = 0; i < w.size(); ++i) {
+                if (classifyScript(w.mid(i, 1)) != ScriptChinese)
+                    continue;
+                ++freq[w.mid(i, 1)];
+                if (i + 1 < w.size() && classifyScript(w.mid(i + 1, 1)) == ScriptChinese)
+                    ++freq[w.mid(i, 2)];
+            }
+        }
+    }
+    QVector<QPair<int, QString>> sorted;
+    for (auto it = freq.cbegin(); it != freq.cend(); ++it)
+        sorted.append({-it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end());
+    QStringList out;
+    for (const auto &p : std::as_const(sorted)) {
+        if (out.size() >= count)
+            break;
+        // A known word: one the index has (the run types what users look up).
+        if (DictArray::Instance()->LookupExact(p.second) > 0)
+            out.append(p.second);
+    }
+    return out;
+}
+
+bool copyInstallation(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    // The database is copied (the run records missed words and history in it); the data
+    // files, only read, are linked.
+    if (!QFile::copy(from + QStringLiteral("/znddict.znd"), to + QStringLiteral("/znddict.znd")))
+        return false;
+    for (const QFileInfo &f : QDir(from).entryInfoList({QStringLiteral("*.zndd")}, QDir::Files)) {
+        if (!QFile::link(f.absoluteFilePath(), to + QLatin1Char('/') + f.fileName()))
+            return false;
+    }
+    return true;
+}
+
+void benchRealTyping(const BenchContext &ctx, const QString &source)
+{
+    const QString data = ctx.workDir + QStringLiteral("/data");
+    if (!QFileInfo::exists(source + QStringLiteral("/znddict.znd")) || !copyInstallation(source, data)) {
+        report(QStringLiteral("lookup.real.no_installation"), 1, QStringLiteral("error"));
+        return;
+    }
+    qputenv("ZNDDICT_DATA", data.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (ctx.workDir + QStringLiteral("/config")).toUtf8());
+    for (const char *var : {"ZNDDICT_WEBSITE_URL", "ZNDDICT_DOWNLOAD_URL", "ZNDDICT_CLOUD_URL"})
+        qputenv(var, "http://127.0.0.1:9");
+    CAppConfig *config = CAppConfig::Instance();
+    config->m_nLang = LangEnglish;
+    config->LoadTemplates();
+    config->m_bClipboardGetWord = false;
+    config->m_bSearchOnInternet = false;
+
+    auto win = std::make_unique<CMainDialog>();
+    QResultPage *page = win->ResultPage();
+    if (!QTest::qWaitFor([page] { return page->IsReady(); }, 30000)) {
+        report(QStringLiteral("lookup.real.page_not_loaded"), 1, QStringLiteral("error"));
+        return;
+    }
+    QComboBox *input = win->form()->cmbWordInput;
+
+    // The short function words that stall a naive lookup come first, then the most
+    // frequent words of the installation's own English, Arabic and Chinese texts.
+    QStringList english{u"a"_s, u"to"_s, u"of"_s, u"the"_s, u"in"_s, u"and"_s, u"is"_s, u"it"_s, u"for"_s, u"on"_s};
+    for (const QString &w : frequentWords(QStringLiteral("content_en"), 1200, false)) {
+        if (english.size() >= 1000)
+            break;
+        if (!english.contains(w))
+            english.append(w);
+    }
+    const QStringList arabic = frequentWords(QStringLiteral("content_arnos"), 300, false);
+    const QStringList chinese = frequentWords(QStringLiteral("content_cn_mj"), 200, true);
+
+    struct Sample
+    {
+        double ms;
+        QString word;
+        int key;
+    };
+    QList<double> all, englishMs;
+    QList<double> reads;
+    Sample worst{0, QString(), 0};
+    const auto type = [&](const QStringList &words, QList<double> *also) {
+        for (const QString &word : words) {
+            input->setEditText(QString());
+            for (int n = 1; n <= word.size(); ++n) {
+                QSignalSpy filled(page, &QResultPage::contentFilled);
+                const qint64 before = DictArray::Instance()->EntriesReadTotal();
+                QElapsedTimer t;
+                t.start();
+                input->setEditText(word.left(n));
+                if (page->PendingFills() > 0 && !filled.wait(10000))
+                    continue;
+                const double ms = double(t.nsecsElapsed()) / 1e6;
+                all << ms;
+                reads << double(DictArray::Instance()->EntriesReadTotal() - before);
+                if (also) {
+                    *also << ms;
+                    if (ms > worst.ms)
+                        worst = Sample{ms, word, n};
+                }
+            }
+        }
+    };
+    QElapsedTimer run;
+    run.start();
+    type(english, &englishMs);
+    type(arabic, nullptr);
+    type(chinese, nullptr);
+    report(QStringLiteral("lookup.real.words"), english.size() + arabic.size() + chinese.size(),
+           QStringLiteral("words (%1 English, %2 Arabic, %3 Chinese)").arg(english.size()).arg(arabic.size()).arg(chinese.size()));
+    report(QStringLiteral("lookup.real.keystroke_count"), all.size(), QStringLiteral("keystrokes"));
+    report(QStringLiteral("lookup.real.keystroke_median"), median(all), QStringLiteral("ms"));
+    report(QStringLiteral("lookup.real.keystroke_p90"), percentile(all, 0.9), QStringLiteral("ms"));
+    report(QStringLiteral("lookup.real.keystroke_p99"), percentile(all, 0.99), QStringLiteral("ms"));
+    report(QStringLiteral("lookup.real.worst"), worst.ms,
+           QStringLiteral("ms (English word \"%1\", key %2 \"%3\")").arg(worst.word).arg(worst.key).arg(worst.word.left(worst.key)));
+    report(QStringLiteral("lookup.real.english_keystroke_median"), median(englishMs), QStringLiteral("ms"));
+    report(QStringLiteral("lookup.real.entries_read_median"), median(reads), QStringLiteral("entries/keystroke"));
+    report(QStringLiteral("lookup.real.entries_read_max"), reads.isEmpty() ? 0 : reads.last(), QStringLiteral("entries/keystroke"));
+    report(QStringLiteral("lookup.real.run_time"), double(run.elapsed()) / 1000.0, QStringLiteral("s"));
+}
+
+void benchLookup(const BenchContext &ctx)
+{
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--data"));
+    if (at > 0 && at + 1 < args.size())
+        benchRealTyping(ctx, args.at(at + 1));
+    else
+        benchKeystroke(ctx);
+}
+
+ZndBenchRegistrar reg{"lookup", benchLookup};
 } // namespace

@@ -43,7 +43,8 @@ void CClipCapture::OnClipboardChanged()
     if (wordId <= 0)
         return;
     QVector<DictResult> results;
-    dicts->LookupEntries(wordId, results);
+    // The balloon shows its first entries only: no more are read.
+    dicts->LookupEntries(wordId, results, kMaxPopupPosition + 1);
     if (results.isEmpty())
         return;
 

@@ -2,9 +2,22 @@
 
 
 #include "dict/datafilejournal.h"
+#include <algorithm>
+
+#include "app/logging.h"
+#include "dict/arabicforms.h"
 #include "dict/dictimport.h"
+#include "dict/indexterms.h"
 #include "dict/scrambler.h"
 #include "app/logging.h"
+
+int WordPage::EntriesRead() const
+{
+    int n = int(direct.size());
+    for (const ReverseGroup &g : reverse)
+        n += int(g.results.size());
+    return n;
+}
 
 DictArray *DictArray::Instance()
 {
@@ -47,38 +60,168 @@ int DictArray::LookupPrefix(const QString &word, QVector<WordIndexItem> &out)
         return 0;
     }
     m_pIndex->LookupPrefix(word, out, 300);
+    // Spelling variants share a sort key: the typed spelling goes first among them.
+    const QString key = IndexSortKey(word);
+    qsizetype same = 0;
+    while (same < out.size() && IndexSortKey(out.at(same).word) == key)
+        ++same;
+    std::stable_partition(out.begin(), out.begin() + same, [&](const WordIndexItem &r) { return r.word == word; });
     return 0;
+}
+
+int DictArray::LookupReadings(const QString &word, QVector<WordIndexItem> &out, int limit)
+{
+    out.clear();
+    if (!m_pIndex || classifyScript(word) != ScriptOther)
+        return 0;
+    const TypedPinyin p = TypedPinyinKey(word);
+    if (!p.key.isEmpty())
+        m_pIndex->LookupReading(p.key, p.numbered, out, limit);
+    return 0;
+}
+
+int DictArray::ExactOrVariant(const QString &w, QString *found)
+{
+    const int id = m_pIndex->LookupExact(w);
+    if (id > 0) {
+        *found = w;
+        return id;
+    }
+    QVector<WordIndexItem> rows;
+    m_pIndex->LookupSortKey(IndexSortKey(w), rows, 1);
+    if (rows.isEmpty())
+        return -1;
+    *found = rows.first().word;
+    return rows.first().id;
+}
+
+int DictArray::Indexed(const QString &word, QString *found)
+{
+    QString w = word.simplified().toLower();
+    if (classifyScript(w) == ScriptArabic)
+        removeArabicDiacritics(w);
+    if (!m_pIndex || w.isEmpty())
+        return -1;
+    const int id = ExactOrVariant(w, found);
+    if (id > 0 || classifyScript(w) != ScriptArabic)
+        return id;
+    for (const QString &stem : arabicPrefixStems(w)) {
+        if (const int s = ExactOrVariant(stem, found); s > 0)
+            return s;
+    }
+    return -1;
 }
 
 int DictArray::LookupExact(const QString &word)
 {
     if (word.isEmpty())
         return 0;
-    QString w = word.simplified().toLower();
-    if (classifyScript(w) == ScriptArabic)
-        removeArabicDiacritics(w);
-    if (!m_pIndex)
-        return DictCode::NotFound;
-    return m_pIndex->LookupExact(w);
+    QString found;
+    return Indexed(word, &found);
 }
 
-int DictArray::LookupEntries(int wordId, QVector<DictResult> &out)
+QString DictArray::IndexedForm(const QString &word)
+{
+    QString found;
+    return !word.isEmpty() && Indexed(word, &found) > 0 ? found : QString();
+}
+
+void DictArray::ReadResult(const WordPosition &p, const DictInfo &dict, QVector<DictResult> &out) const
+{
+    DictResult r;
+    r.dict = dict;
+    r.rank = p.rank;
+    // A listed file name that would leave the data folder is never opened.
+    const QString path = DictFilePath(m_strDataPath, r.dict.file);
+    qCDebug(lcDict) << "dict file:" << path;
+    if (!path.isEmpty())
+        CDictData::ReadEntryAt(path, p.filePos, r.item);
+    ++m_nEntriesRead;
+    out.append(std::move(r));
+}
+
+int DictArray::LookupEntries(int wordId, QVector<DictResult> &out, int limit)
 {
     if (!m_pIndex)
         return 0;
+    if (limit >= 0) {
+        WordPage page;
+        LookupPage(wordId, page, limit, limit);
+        for (DictResult &r : page.direct) {
+            if (limit-- <= 0)
+                return 0;
+            out.append(std::move(r));
+        }
+        for (ReverseGroup &g : page.reverse) {
+            for (DictResult &r : g.results) {
+                if (limit-- <= 0)
+                    return 0;
+                out.append(std::move(r));
+            }
+        }
+        return 0;
+    }
     QVector<WordPosition> positions;
     m_pIndex->WordPositions(wordId, positions);
     for (const WordPosition &p : std::as_const(positions)) {
-        DictResult r;
-        if (!FindDict(p.dictId, r.dict))
-            continue;
-        // A listed file name that would leave the data folder is never opened.
-        const QString path = DictFilePath(m_strDataPath, r.dict.file);
-        qCDebug(lcDict) << "dict file:" << path;
-        if (!path.isEmpty())
-            CDictData::ReadEntryAt(path, p.filePos, r.item);
-        out.append(std::move(r));
+        DictInfo d;
+        if (FindDict(p.dictId, d))
+            ReadResult(p, d, out);
     }
+    return 0;
+}
+
+int DictArray::LookupPage(int wordId, WordPage &page, int reversePerDict, int directLimit)
+{
+    page = WordPage();
+    if (!m_pIndex || wordId <= 0)
+        return 0;
+    const QVector<DictInfo> dicts = m_pIndex->DictList();
+    QVector<WordPosition> positions;
+    for (const DictInfo &d : dicts) {
+        const int left = directLimit - int(page.direct.size());
+        if (d.status != 0 || left <= 0)
+            continue;
+        m_pIndex->DirectPositions(wordId, d.id, positions, left);
+        for (const WordPosition &p : std::as_const(positions))
+            ReadResult(p, d, page.direct);
+    }
+    for (const DictInfo &d : dicts) {
+        if (d.status != 0)
+            continue;
+        const int total = m_pIndex->ReverseCount(wordId, d.id);
+        if (total <= 0)
+            continue;
+        ReverseGroup g;
+        g.dict = d;
+        g.total = total;
+        LookupReverse(wordId, d.id, 0, reversePerDict, g.results);
+        page.reverse.append(std::move(g));
+    }
+    return 0;
+}
+
+int DictArray::LookupDirect(int wordId, int dictId, int limit, QVector<DictResult> &out)
+{
+    DictInfo d;
+    if (!m_pIndex || !FindDict(dictId, d))
+        return 0;
+    QVector<WordPosition> positions;
+    m_pIndex->DirectPositions(wordId, dictId, positions, limit);
+    for (const WordPosition &p : std::as_const(positions))
+        ReadResult(p, d, out);
+    return 0;
+}
+
+int DictArray::LookupReverse(int wordId, int dictId, int offset, int limit, QVector<DictResult> &out)
+{
+    DictInfo d;
+    if (!m_pIndex || !FindDict(dictId, d))
+        return 0;
+    QVector<WordPosition> positions;
+    m_pIndex->ReversePositions(wordId, dictId, offset, limit, positions);
+    for (const WordPosition &p : std::as_const(positions))
+        ReadResult(p, d, out);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,6 +10,7 @@
 
 #include "dict/dbschema.h"
 #include "dict/dictdata.h"
+#include "dict/indexterms.h"
 #include "dict/scrambler.h"
 #include "app/logging.h"
 #include "words/sqltransaction.h"
@@ -157,6 +159,8 @@ bool CDictIndexSql::IsOpen() const
 
 int CDictIndexSql::Load()
 {
+    m_pQueries.reset(); // the tables may have been rewritten since
+
     m_lstFilter.clear();
     m_vctDict.clear();
     if (m_nStatus == DictCode::DatabaseBusy || m_nStatus == DictCode::DatabaseBroken)
@@ -203,16 +207,50 @@ quint16 CDictIndexSql::IndexKey() const
     return quint16(quint32(m_vctDict.first().id) & 0xffff);
 }
 
-// The three lookups run on every keystroke and every chosen word: each statement is
-// prepared once per connection and kept. The kept connection copy tells when the default
+// The lookups run on every keystroke and every chosen word: each statement is prepared
+// once per connection and kept. The kept connection copy tells when the default
 // connection has been registered anew, and each statement is reset after use, so that
 // no open read keeps a rebuild (on the same connection) from dropping dcsy0.
 struct CDictIndexSql::Queries
 {
     QSqlDatabase db;
-    QSqlQuery prefix, exact, positions;
-    bool prefixReady = false, exactReady = false, positionsReady = false;
+    QSqlQuery q[int(Lookup::Count)];
+    bool ready[int(Lookup::Count)] = {};
+    int sortKeys = -1, ranks = -1; // -1 not yet known
 };
+
+namespace {
+bool hasColumn(const QSqlDatabase &db, const char *table, const char *column)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table))))
+        return false;
+    while (q.next()) {
+        if (q.value(1).toString() == QLatin1String(column))
+            return true;
+    }
+    return false;
+}
+
+const char *lookupSql(int which)
+{
+    static const char *const sql[] = {
+        "select bj,ct,js from dcsy0 where ct>=? order by ct limit ?",
+        "select bj,ct,js from dcsy0 where ct=?",
+        // Insertion order; the dcwz index keeps equal keys in row id order.
+        "select cd,wz from dcwz where dcsy=? order by rowid",
+        "select bj,ct,js from dcsy0 where sk>=? order by sk limit ?",
+        "select bj,ct,js from dcsy0 where sk=? limit ?",
+        "select d.bj,d.ct,d.js from dcpy p join dcsy0 d on d.bj=p.bj where p.py=? order by p.rk limit ?",
+        "select d.bj,d.ct,d.js from dcpy p join dcsy0 d on d.bj=p.bj where p.pt=? order by p.rk limit ?",
+        "select wz,rk from dcwz where dcsy=? and cd=? and rk=0 order by rowid limit ?",
+        "select wz,rk from dcwz where dcsy=? and cd=? and rk>0 order by rk,rowid limit ? offset ?",
+        "select count(*) from dcwz where dcsy=? and cd=? and rk>0",
+    };
+    return sql[which];
+}
+} // namespace
 
 QSqlQuery *CDictIndexSql::Prepared(Lookup which)
 {
@@ -224,29 +262,159 @@ QSqlQuery *CDictIndexSql::Prepared(Lookup which)
         m_pQueries->db = cur;
     }
     Queries &c = *m_pQueries;
-    QSqlQuery *q = &c.prefix;
-    bool *ready = &c.prefixReady;
-    const char *sql = "select bj,ct,js from dcsy0 where ct>=? order by ct limit ?";
-    if (which == Lookup::Exact) {
-        q = &c.exact;
-        ready = &c.exactReady;
-        sql = "select bj,ct,js from dcsy0 where ct=?";
-    } else if (which == Lookup::Positions) {
-        // Insertion order; with the dcsy index this needs no sort (index entries are kept
-        // in row id order), without it the table scan is in row id order already.
-        q = &c.positions;
-        ready = &c.positionsReady;
-        sql = "select cd,wz from dcwz where dcsy=? order by rowid";
-    }
-    if (!*ready) {
+    const int i = int(which);
+    if (!c.ready[i]) {
         // A new installation has no dcsy0 before its first rebuild: try again next time.
-        *q = QSqlQuery(c.db);
-        q->setForwardOnly(true);
-        if (!q->prepare(QString::fromLatin1(sql)))
+        c.q[i] = QSqlQuery(c.db);
+        c.q[i].setForwardOnly(true);
+        if (!c.q[i].prepare(QString::fromLatin1(lookupSql(i))))
             return nullptr;
-        *ready = true;
+        c.ready[i] = true;
     }
-    return q;
+    return &c.q[i];
+}
+
+bool CDictIndexSql::HasSortKeys()
+{
+    if (!Prepared(Lookup::Exact))
+        return false;
+    if (m_pQueries->sortKeys < 0)
+        m_pQueries->sortKeys = hasColumn(m_pQueries->db, "dcsy0", "sk") ? 1 : 0;
+    return m_pQueries->sortKeys == 1;
+}
+
+bool CDictIndexSql::HasRanks()
+{
+    if (!Prepared(Lookup::Positions))
+        return false;
+    if (m_pQueries->ranks < 0)
+        m_pQueries->ranks = hasColumn(m_pQueries->db, "dcwz", "rk") ? 1 : 0;
+    return m_pQueries->ranks == 1;
+}
+
+void CDictIndexSql::ReadRows(QSqlQuery &q, quint16 k, QVector<WordIndexItem> &out)
+{
+    if (q.exec()) {
+        while (q.next()) {
+            WordIndexItem it;
+            it.id = unscrId(q.value(0), k);
+            it.word = unscrIndexText(q.value(1).toString(), k);
+            it.brief = unscrIndexText(q.value(2).toString(), k);
+            out.append(std::move(it));
+        }
+    }
+    q.finish();
+}
+
+int CDictIndexSql::LookupSorted(const QString &key, QVector<WordIndexItem> &out, int limit)
+{
+    out.clear();
+    if (key.isEmpty() || limit <= 0 || !HasSortKeys())
+        return 0;
+    if (QSqlQuery *q = Prepared(Lookup::Sorted)) {
+        q->bindValue(0, key);
+        q->bindValue(1, limit);
+        out.reserve(limit);
+        ReadRows(*q, IndexKey(), out);
+    }
+    return 0;
+}
+
+int CDictIndexSql::LookupSortKey(const QString &key, QVector<WordIndexItem> &out, int limit)
+{
+    out.clear();
+    if (key.isEmpty() || limit <= 0 || !HasSortKeys())
+        return 0;
+    if (QSqlQuery *q = Prepared(Lookup::SortKey)) {
+        q->bindValue(0, key);
+        q->bindValue(1, limit);
+        ReadRows(*q, IndexKey(), out);
+    }
+    return 0;
+}
+
+int CDictIndexSql::LookupReading(const QString &key, bool numbered, QVector<WordIndexItem> &out, int limit)
+{
+    out.clear();
+    if (key.isEmpty() || limit <= 0 || !HasSortKeys())
+        return 0;
+    // An index without readings cannot prepare the statement: no rows.
+    if (QSqlQuery *q = Prepared(numbered ? Lookup::ReadingNumbered : Lookup::Reading)) {
+        q->bindValue(0, key);
+        q->bindValue(1, limit);
+        ReadRows(*q, IndexKey(), out);
+    }
+    return 0;
+}
+
+void CDictIndexSql::ReadPositions(QSqlQuery &q, quint16 k, int wordId, int dictId, QVector<WordPosition> &out)
+{
+    if (q.exec()) {
+        while (q.next()) {
+            WordPosition p;
+            p.wordId = wordId;
+            p.dictId = dictId;
+            p.filePos = unscrambleNumber(qint64(readWz(q.value(0))), k, ScrambleKind::Index);
+            p.rank = q.value(1).toInt();
+            out.append(p);
+        }
+    }
+    q.finish();
+}
+
+int CDictIndexSql::DirectPositions(int wordId, int dictId, QVector<WordPosition> &out, int limit)
+{
+    out.clear();
+    const quint16 k = IndexKey();
+    if (!HasRanks()) {
+        // Every position of an older index is a direct one.
+        QVector<WordPosition> all;
+        WordPositions(wordId, all);
+        for (const WordPosition &p : std::as_const(all)) {
+            if (p.dictId == dictId && (limit < 0 || out.size() < limit))
+                out.append(p);
+        }
+        return 0;
+    }
+    if (QSqlQuery *q = Prepared(Lookup::Direct)) {
+        q->bindValue(0, scrId(wordId, k));
+        q->bindValue(1, scrId(dictId, k));
+        q->bindValue(2, limit < 0 ? -1 : limit);
+        ReadPositions(*q, k, wordId, dictId, out);
+    }
+    return 0;
+}
+
+int CDictIndexSql::ReversePositions(int wordId, int dictId, int offset, int limit, QVector<WordPosition> &out)
+{
+    out.clear();
+    if (limit == 0 || !HasRanks())
+        return 0;
+    const quint16 k = IndexKey();
+    if (QSqlQuery *q = Prepared(Lookup::Reverse)) {
+        q->bindValue(0, scrId(wordId, k));
+        q->bindValue(1, scrId(dictId, k));
+        q->bindValue(2, limit < 0 ? -1 : limit);
+        q->bindValue(3, std::max(offset, 0));
+        ReadPositions(*q, k, wordId, dictId, out);
+    }
+    return 0;
+}
+
+int CDictIndexSql::ReverseCount(int wordId, int dictId)
+{
+    if (!HasRanks())
+        return 0;
+    const quint16 k = IndexKey();
+    int n = 0;
+    if (QSqlQuery *q = Prepared(Lookup::ReverseCount)) {
+        q->bindValue(0, scrId(wordId, k));
+        q->bindValue(1, scrId(dictId, k));
+        if (q->exec() && q->next())
+            n = q->value(0).toInt();
+        q->finish();
+    }
+    return n;
 }
 
 int CDictIndexSql::LookupPrefix(const QString &word, QVector<WordIndexItem> &out, int limit)
@@ -254,23 +422,16 @@ int CDictIndexSql::LookupPrefix(const QString &word, QVector<WordIndexItem> &out
     out.clear();
     if (word.isEmpty() || limit <= 0)
         return 0;
+    // Dictionary order where the index has it; an older index reads in scrambled order.
+    if (HasSortKeys())
+        return LookupSorted(IndexSortKey(word), out, limit);
     QSqlQuery *q = Prepared(Lookup::Prefix);
     if (!q)
         return 0;
-    const quint16 k = IndexKey();
-    q->bindValue(0, scrIndexText(word, k));
+    q->bindValue(0, scrIndexText(word, IndexKey()));
     q->bindValue(1, limit);
-    if (q->exec()) {
-        out.reserve(limit);
-        while (q->next()) {
-            WordIndexItem it;
-            it.id = unscrId(q->value(0), k);
-            it.word = unscrIndexText(q->value(1).toString(), k);
-            it.brief = unscrIndexText(q->value(2).toString(), k);
-            out.append(std::move(it));
-        }
-    }
-    q->finish();
+    out.reserve(limit);
+    ReadRows(*q, IndexKey(), out);
     return 0;
 }
 
@@ -320,6 +481,7 @@ void CDictIndexSql::ClearIndexBuild()
 {
     m_mapWords.clear();
     m_vctPos.clear();
+    m_vctReadings.clear();
     EndBuildUnit();
 }
 
@@ -331,6 +493,34 @@ bool CDictIndexSql::IsFilteredWord(const QString &text) const
 }
 
 int CDictIndexSql::AddIndexWord(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split)
+{
+    return AddTerms(dictId, word, desc, pos, lang, split, nullptr);
+}
+
+int CDictIndexSql::AddReverseWords(int dictId, QString &text, QString &headword, qint64 pos, int lang, bool secondary)
+{
+    if (text.isEmpty())
+        return DictCode::EmptyWord;
+    removeTags(text);
+    // Ranked with its vowel marks (a shadda tells another word), indexed without them.
+    const QHash<QString, int> ranks = ReverseTermRanks(text, int(headword.size()), secondary);
+    if (lang == 0)
+        removeArabicDiacritics(text);
+    return AddTerms(dictId, text, headword, pos, lang, true, &ranks);
+}
+
+void CDictIndexSql::AddReading(const QString &word, const QString &phonetic, bool secondary)
+{
+    const auto it = m_mapWords.constFind(word.simplified());
+    if (it == m_mapWords.cend() || phonetic.isEmpty())
+        return;
+    WordReading r{it->id, PinyinToneless(phonetic), PinyinNumbered(phonetic), secondary};
+    if (!r.toneless.isEmpty())
+        m_vctReadings.append(std::move(r));
+}
+
+int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split,
+                            const QHash<QString, int> *ranks)
 {
     if (word.isEmpty())
         return DictCode::EmptyWord;
@@ -345,6 +535,7 @@ int CDictIndexSql::AddIndexWord(int dictId, QString &word, QString &desc, qint64
     }
     if (!desc.isEmpty())
         removeTags(desc);
+    const int partRank = !ranks && terms.size() > 1 ? 1 + int(std::min<qsizetype>(terms.size(), 99)) * 10 : 0;
 
     for (qsizetype i = 0; i < terms.size(); ++i) {
         const QString t = terms.at(i).simplified();
@@ -362,14 +553,21 @@ int CDictIndexSql::AddIndexWord(int dictId, QString &word, QString &desc, qint64
             it = m_mapWords.insert(t, item);
             if (m_bUnit)
                 m_lstUnitNew.append(t);
-            if (item.script == ScriptArabic && t.size() > 3 && t.startsWith(kArticle))
-                terms.append(t.mid(2));
         } else if (!desc.isEmpty() && it->brief.isEmpty()) {
             it->brief = desc;
             if (m_bUnit)
                 m_lstUnitBrief.append(t);
         }
-        m_vctPos.append(WordPosition{it->id, dictId, pos});
+        // The word without its article leads to this entry too, also when another entry
+        // indexed the word first (else only the first dictionary's الكتاب is found by كتاب).
+        if (it->script == ScriptArabic && t.size() > 3 && t.startsWith(kArticle) && !terms.contains(t.mid(2)))
+            terms.append(t.mid(2));
+        // A reverse term the ranking did not see (it should see them all) goes last. One
+        // word of a headword of several words only mentions it: ahead of every reverse
+        // match, after the entries of the word itself.
+        const int rank = ranks ? std::max(1, ranks->value(t, ReverseRank::kParenthesis * ReverseRank::kClassStep + 99999))
+                               : partRank;
+        m_vctPos.append(WordPosition{it->id, dictId, pos, rank});
     }
     return 0;
 }
@@ -379,6 +577,7 @@ void CDictIndexSql::BeginBuildUnit()
     m_bUnit = true;
     m_nUnitCounter = m_nWordCounter;
     m_nUnitPos = m_vctPos.size();
+    m_nUnitReadings = m_vctReadings.size();
     m_lstUnitNew.clear();
     m_lstUnitBrief.clear();
 }
@@ -402,6 +601,7 @@ void CDictIndexSql::DiscardBuildUnit()
             it->brief.clear();
     }
     m_vctPos.resize(m_nUnitPos);
+    m_vctReadings.resize(m_nUnitReadings);
     m_nWordCounter = m_nUnitCounter;
     EndBuildUnit();
 }
@@ -423,21 +623,34 @@ int CDictIndexSql::WriteIndex()
     {
         QSqlQuery q(db);
         const QString t = QStringLiteral("0");
+        // sk: the word's dictionary-order key in clear (IndexSortKey); rk: 0 for an entry's
+        // own word, the rank of a reverse match otherwise; dcpy: readings of Chinese words.
+        // The dcwz indexes are dropped while the rows go in and built once afterwards.
         if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS 'dcsy%1'").arg(t))
             || !q.exec(QStringLiteral("CREATE TABLE 'dcsy%1' ('bj' INTEGER PRIMARY KEY  NOT NULL  UNIQUE , "
-                                      "'ct' VARCHAR NOT NULL, 'js' VARCHAR )").arg(t))
-            || !q.exec(QStringLiteral("delete from dcwz"))) {
+                                      "'ct' VARCHAR NOT NULL, 'js' VARCHAR, 'sk' VARCHAR )").arg(t))
+            || !q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_dcsy_index"))
+            || !q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_rank_index"))
+            || !q.exec(QStringLiteral("delete from dcwz"))
+            || (!hasColumn(db, "dcwz", "rk") && !q.exec(QStringLiteral("ALTER TABLE dcwz ADD COLUMN rk INTEGER NOT NULL DEFAULT 0")))
+            || !q.exec(QStringLiteral("DROP TABLE IF EXISTS dcpy"))
+            || !q.exec(QStringLiteral("CREATE TABLE dcpy (py VARCHAR, pt VARCHAR, bj INTEGER, rk INTEGER)"))) {
             qCDebug(lcDict) << "index write failed:" << q.lastError().text();
             return fail();
         }
         // The word index is built once over all rows, which is much faster than keeping
         // it up to date through every insert; the file ends up the same.
-        if (!WriteIndexRows(db, k)
-            || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_index' ON 'dcsy%1' ('ct' ASC)").arg(t))) {
+        if (!WriteIndexRows(db, k) || !WriteReadingRows(db, k)
+            || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_index' ON 'dcsy%1' ('ct' ASC)").arg(t))
+            || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_sort_index' ON 'dcsy%1' ('sk' ASC)").arg(t))
+            || !q.exec(QStringLiteral("CREATE INDEX dcwz_rank_index ON dcwz (dcsy, cd, rk)"))
+            || !q.exec(QStringLiteral("CREATE INDEX dcpy_py_index ON dcpy (py, rk)"))
+            || !q.exec(QStringLiteral("CREATE INDEX dcpy_pt_index ON dcpy (pt, rk)"))) {
             qCDebug(lcDict) << "index write failed:" << q.lastError().text();
             return fail();
         }
     }
+    m_pQueries.reset(); // kept statements would hold the old tables' shape
     if (!tx.commit()) {
         qCDebug(lcDict) << "index write failed:" << "commit" << db.lastError().text();
         return fail();
@@ -481,8 +694,8 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
 {
     // Each insert is prepared once and bound per row.
     QSqlQuery words(db), pos(db);
-    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js) values(?,?,?)"))
-        || !pos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz)  values(?, ?, ?)"))) {
+    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk) values(?,?,?,?)"))
+        || !pos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz, rk)  values(?, ?, ?, ?)"))) {
         qCDebug(lcDict) << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
         return false;
     }
@@ -492,6 +705,7 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
         words.bindValue(0, scrId(it->id, k));
         words.bindValue(1, scrIndexText(it->word, k));
         words.bindValue(2, scrIndexText(it->brief, k)); // an empty brief is stored as NULL
+        words.bindValue(3, IndexSortKey(it->word));
         if (!execOrLog(words, "dcsy0"))
             return false;
     }
@@ -499,7 +713,52 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
         pos.bindValue(0, scrId(p.wordId, k));
         pos.bindValue(1, scrId(p.dictId, k));
         pos.bindValue(2, QString::number(quint64(scrambleNumber(p.filePos, k, ScrambleKind::Index))));
+        pos.bindValue(3, p.rank);
         if (!execOrLog(pos, "dcwz"))
+            return false;
+    }
+    return true;
+}
+
+bool CDictIndexSql::WriteReadingRows(QSqlDatabase &db, quint16 k)
+{
+    if (m_vctReadings.isEmpty())
+        return true;
+    // Common words first. There is no frequency list; a character that many indexed
+    // Chinese words use is a common one, and a word is as common as its rarest character.
+    QHash<char16_t, int> uses;
+    for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
+        if (it->script != ScriptChinese)
+            continue;
+        for (QChar c : it->word)
+            ++uses[c.unicode()];
+    }
+    QHash<int, QString> wordOf; // word id -> word, for the readings only
+    for (const WordReading &r : std::as_const(m_vctReadings))
+        wordOf.insert(r.wordId, QString());
+    for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
+        if (auto w = wordOf.find(it->id); w != wordOf.end())
+            *w = it->word;
+    }
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("insert into dcpy(py,pt,bj,rk) values(?,?,?,?)")))
+        return false;
+    QSet<QString> seen; // one row per word and reading
+    for (const WordReading &r : std::as_const(m_vctReadings)) {
+        const QString &word = wordOf.value(r.wordId);
+        const QString once = r.numbered + QLatin1Char(' ') + QString::number(r.wordId);
+        if (word.isEmpty() || seen.contains(once))
+            continue;
+        seen.insert(once);
+        int rarest = 1 << 20;
+        for (QChar c : word)
+            rarest = std::min(rarest, uses.value(c.unicode()));
+        const int rank = (r.secondary ? 1 : 0) * 1000000 + (100000 - std::min(rarest, 99999));
+        q.bindValue(0, r.toneless);
+        q.bindValue(1, r.numbered);
+        q.bindValue(2, scrId(r.wordId, k));
+        q.bindValue(3, rank);
+        if (!execOrLog(q, "dcpy"))
             return false;
     }
     return true;

@@ -63,6 +63,16 @@ struct WordPosition
     int wordId = 0;
     int dictId = 0;
     qint64 filePos = 0;
+    int rank = 0; // 0: the entry's own word; above 0: found in its senses, lower is better
+};
+
+// A Chinese word's reading, kept by the build for the pinyin lookup.
+struct WordReading
+{
+    int wordId = 0;
+    QString toneless; // "xuexi"
+    QString numbered; // "xue2xi2"
+    bool secondary = false; // a name or a cross-reference
 };
 
 class CDictIndexSql
@@ -108,11 +118,36 @@ public:
     // The entry positions of a word id, in the order the rebuild wrote them. 0.
     int WordPositions(int wordId, QVector<WordPosition> &out);
 
+    // --- Lookups of the dictionary-order and ranking columns ---
+    // An index written before these columns existed answers as before: rows in scrambled
+    // order, every position a direct one, no readings.
+    [[nodiscard]] bool HasSortKeys();
+    [[nodiscard]] bool HasRanks();
+    // At most limit rows from the first word whose sort key (IndexSortKey) is not less
+    // than key, in sort-key order. 0.
+    int LookupSorted(const QString &key, QVector<WordIndexItem> &out, int limit);
+    // The rows whose sort key is exactly key (spelling variants of one word). 0.
+    int LookupSortKey(const QString &key, QVector<WordIndexItem> &out, int limit);
+    // The Chinese words read as key (TypedPinyinKey), common words first. 0.
+    int LookupReading(const QString &key, bool numbered, QVector<WordIndexItem> &out, int limit);
+    // The positions of the word in one dictionary: its direct entries in file order.
+    int DirectPositions(int wordId, int dictId, QVector<WordPosition> &out, int limit);
+    // Its reverse matches in one dictionary, best first, from offset on. 0.
+    int ReversePositions(int wordId, int dictId, int offset, int limit, QVector<WordPosition> &out);
+    // How many reverse matches the word has in one dictionary (read from the index only).
+    int ReverseCount(int wordId, int dictId);
+
     // --- Index build ---
     void ClearIndexBuild();
     // One indexed term (lang 0 Arabic, 1 Chinese, 2 English). word is lower-cased in
     // place for lang 2, desc loses its HTML tags in place. 0, or -402 for an empty word.
     int AddIndexWord(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split);
+    // The terms of an entry's explanation `text` (tags removed) as reverse matches of the
+    // entry, ranked by ReverseTermRanks; always split. text loses its tags (and for
+    // Arabic, lang 0, its vowel marks) and is modified as by AddIndexWord.
+    int AddReverseWords(int dictId, QString &text, QString &headword, qint64 pos, int lang, bool secondary);
+    // The reading (tone-marked pinyin) of an indexed Chinese word, for the pinyin lookup.
+    void AddReading(const QString &word, const QString &phonetic, bool secondary);
     [[nodiscard]] bool IsFilteredWord(const QString &text) const;
     // Rewrites dictmgr, dcsy0 and dcwz from memory in one transaction. 0, or -411 when a
     // statement fails: everything is rolled back and the previous tables stay as they were.
@@ -129,15 +164,22 @@ public:
 
     [[nodiscard]] int BuildWordCount() const { return int(m_mapWords.size()); }
     [[nodiscard]] int BuildPositionCount() const { return int(m_vctPos.size()); }
+    [[nodiscard]] const QVector<WordPosition> &BuildPositions() const { return m_vctPos; }
 
 private:
-    enum class Lookup { Prefix, Exact, Positions };
+    enum class Lookup { Prefix, Exact, Positions, Sorted, SortKey, Reading, ReadingNumbered, Direct, Reverse,
+                        ReverseCount, Count };
     struct Queries;
     // The kept, prepared statement of a lookup on the current default connection, or
     // nullptr when the database is not open or the statement cannot be prepared yet.
     QSqlQuery *Prepared(Lookup which);
     bool WriteDictRows();
     bool WriteIndexRows(QSqlDatabase &db, quint16 key);
+    bool WriteReadingRows(QSqlDatabase &db, quint16 key);
+    int AddTerms(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split,
+                 const QHash<QString, int> *ranks);
+    void ReadRows(QSqlQuery &q, quint16 key, QVector<WordIndexItem> &out);
+    void ReadPositions(QSqlQuery &q, quint16 key, int wordId, int dictId, QVector<WordPosition> &out);
 
     QString m_strDataPath;
     int m_nStatus = 0;
@@ -145,12 +187,14 @@ private:
     QStringList m_lstFilter;
     QMap<QString, WordIndexItem> m_mapWords;
     QVector<WordPosition> m_vctPos;
+    QVector<WordReading> m_vctReadings;
     int m_nWordCounter = 0;
 
     // Undo log of the current build unit.
     bool m_bUnit = false;
     int m_nUnitCounter = 0;
     qsizetype m_nUnitPos = 0;
+    qsizetype m_nUnitReadings = 0;
     QStringList m_lstUnitNew;   // words created since BeginBuildUnit
     QStringList m_lstUnitBrief; // existing words whose brief was set since then
 

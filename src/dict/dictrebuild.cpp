@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "dict/dictimport.h"
+#include "dict/indexterms.h"
 #include "dict/scrambler.h"
 #include "app/logging.h"
 
@@ -23,36 +24,55 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint
     const bool split = e.splitWords != 0;
     const bool bidi = h.bidirectional != 0;
     auto add = [&](QString &term, QString &other, int lang) { index.AddIndexWord(id, term, other, offset, lang, split); };
+    // The words of the explanation lead to the entry as reverse matches, ranked by how
+    // well they match.
+    auto reverse = [&](QString &text, QString &headword, int lang) {
+        const bool secondary = IsSecondaryEntry(e.phonetic, text);
+        index.AddReverseWords(id, text, headword, offset, lang, secondary);
+    };
+    // A Chinese headword is also found by its reading and by its other (traditional)
+    // form, kept in the synonym field when it has as many characters.
+    auto chinese = [&]() {
+        const QString word = e.word;
+        add(e.word, e.desc, Chinese);
+        index.AddReading(word, e.phonetic, IsSecondaryEntry(e.phonetic, e.desc));
+        if (!e.synonym.isEmpty() && e.synonym.size() == word.size() && e.synonym != word
+            && classifyScript(e.synonym) == ScriptChinese) {
+            QString other = e.synonym;
+            add(other, e.desc, Chinese);
+        }
+    };
     switch (h.type) {
     case DictTypeArCn:
         add(bare(e.word), e.desc, Arabic);
         if (bidi)
-            add(e.desc, e.word, Chinese);
+            reverse(e.desc, e.word, Chinese);
         break;
     case DictTypeCnAr:
-        add(e.word, e.desc, Chinese);
+        chinese();
         if (bidi)
-            add(bare(e.desc), e.word, Arabic);
+            reverse(e.desc, e.word, Arabic);
         break;
     case DictTypeArEn:
         add(bare(e.word), e.desc, Arabic);
         if (bidi)
-            add(e.desc, e.word, English);
+            reverse(e.desc, e.word, English);
         break;
     case DictTypeEnAr:
+        // The Arabic side of an English-Arabic dictionary is always searchable.
         add(e.word, e.desc, English);
-        if (bidi)
-            add(bare(e.desc), e.word, Arabic);
+        reverse(e.desc, e.word, Arabic);
         break;
     case DictTypeEnCn:
         add(e.word, e.desc, English);
         if (bidi)
-            add(e.desc, e.word, Chinese);
+            reverse(e.desc, e.word, Chinese);
         break;
     case DictTypeCnEn:
-        add(bare(e.word), e.desc, Chinese);
+        bare(e.word);
+        chinese();
         if (bidi)
-            add(e.desc, e.word, English);
+            reverse(e.desc, e.word, English);
         break;
     case DictTypeArabic:
         add(bare(e.word), e.desc, Arabic);
@@ -61,12 +81,12 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint
         add(e.word, e.desc, English);
         break;
     case DictTypeChinese:
-        add(e.word, e.desc, Chinese);
+        chinese();
         break;
     case DictTypeArCnEn:
-        add(e.word, e.desc, Chinese);
+        chinese();
         if (bidi)
-            add(bare(e.desc), e.word, Arabic);
+            reverse(e.desc, e.word, Arabic);
         add(e.comment, e.word, English);
         break;
     default:

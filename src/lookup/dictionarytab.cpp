@@ -20,6 +20,7 @@
 #include "clip/customtooltip.h"
 #include "dict/dictarray.h"
 #include "input/qcomboboxarinput.h"
+#include "lookup/lookuppage.h"
 #include "lookup/lookuprules.h"
 #include "lookup/qindexmodel.h"
 #include "lookup/qresultpage.h"
@@ -46,12 +47,6 @@ void addScriptFonts(QWidget *w)
     w->setFont(f);
 }
 
-void selectRow(QAbstractItemView *view, int row)
-{
-    const QModelIndex index = view->model()->index(row, 0);
-    view->setCurrentIndex(index);
-    view->scrollTo(index);
-}
 } // namespace
 
 CDictionaryTab::CDictionaryTab(const Widgets &widgets, QObject *parent)
@@ -130,7 +125,7 @@ void CDictionaryTab::ListRows(const QVector<WordIndexItem> &rows)
 {
     m_pCurItem = nullptr; // points into the rows replaced now
     m_pIndexModel->SetItems(rows);
-    selectRow(m_w.indexList, 0);
+    m_w.indexList->ShowRowAtTop(0);
 }
 
 void CDictionaryTab::OnTextChanged(const QString &text)
@@ -141,24 +136,27 @@ void CDictionaryTab::OnTextChanged(const QString &text)
         return;
     }
     ShowPage(1);
-    if (step.action == TypedTextAction::SelectRow) {
+    // A text that is also a pinyin reading is listed again, so that its Chinese words
+    // come up among the first rows.
+    QVector<WordIndexItem> readings;
+    if (step.action == TypedTextAction::SelectRow)
+        DictArray::Instance()->LookupReadings(step.text, readings, 1);
+    if (step.action == TypedTextAction::SelectRow && readings.isEmpty()) {
         qCDebug(lcLookup) << "current index:" << step.row;
-        selectRow(m_w.indexList, step.row);
+        m_w.indexList->ShowRowAtTop(step.row);
         return;
     }
-    QVector<WordIndexItem> indexRows;
-    DictArray::Instance()->LookupPrefix(step.text, indexRows);
     QVector<DictItem> personal;
     CMyWord::Instance()->FindWords(step.text, false, personal);
-    const QueryRows query = RowsForQuery(step.text, indexRows, personal);
+    const TypedRows typed = LookupTypedRows(*DictArray::Instance(), step.text, personal);
     // A missed word counts once the typing pauses on it, not at every keystroke.
-    if (query.recordMissed) {
+    if (typed.missed) {
         m_strMissedPending = step.text;
         m_missedTimer.start();
     } else {
         m_missedTimer.stop();
     }
-    ListRows(query.rows);
+    ListRows(typed.rows);
 }
 
 void CDictionaryTab::RecordPendingMissedWord()
@@ -203,9 +201,11 @@ void CDictionaryTab::LocalSearch()
     m_strMissedPending.clear();
     if (DictArray::Instance()->LookupExact(t) == -1)
         RecordMissedWord(t);
-    // The index holds its words normalised, as the typing lookup asks for them.
+    // The index holds its words normalised, as the typing lookup asks for them; a word
+    // with attached prefixes or another spelling lists the form that is indexed.
+    const QString indexed = DictArray::Instance()->IndexedForm(t);
     QVector<WordIndexItem> rows;
-    DictArray::Instance()->LookupPrefix(normaliseTypedText(t), rows);
+    DictArray::Instance()->LookupPrefix(indexed.isEmpty() ? normaliseTypedText(t) : indexed, rows);
     ListRows(rows);
 }
 
@@ -233,25 +233,31 @@ void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
     if (!m_pCurItem)
         return;
     m_vecEntries.clear();
+    // The reverse matches opened by "more" stay open while the same word is shown.
+    if (m_pCurItem->word != m_strShownWord || m_pCurItem->id != m_nShownId)
+        m_mapMoreShown.clear();
     m_strShownWord = m_pCurItem->word;
+    m_nShownId = m_pCurItem->id;
     if (m_pCurItem->id == RowMissedWord) {
         ShowNotFoundPage();
         return;
     }
-    QVector<DictResult> results;
-    if (m_pCurItem->id > 0)
-        DictArray::Instance()->LookupEntries(m_pCurItem->id, results);
+    // Only what the page shows is read: the word's own entries and the best few
+    // reverse matches of each dictionary; "My Word" first.
     QVector<DictItem> personal;
     CMyWord::Instance()->FindWords(m_pCurItem->word, true, personal);
-    const QVector<PageEntry> entries = PageEntriesFor(m_pCurItem->id, results, personal, windowText("My Word"));
-    if (entries.isEmpty()) {
+    const PageModel page = BuildPageModel(*DictArray::Instance(), m_pCurItem->id, m_pCurItem->word, personal,
+                                          windowText("My Word"), m_mapMoreShown);
+    if (page.IsEmpty()) {
         ShowNotFoundPage();
         return;
     }
     CAppConfig *config = CAppConfig::Instance();
-    const QString html =
-        RenderEntries(config->m_strResultItemTpl, entries, config->m_nLang,
-                      PageTexts{windowText("Add to newwrod"), windowText("Perfect the Word")}, m_vecEntries);
+    const QString html = RenderPage(config->m_strResultItemTpl, page, config->m_nLang,
+                                    PageTexts{windowText("Add to newwrod"), windowText("Perfect the Word")},
+                                    PageExtraTexts{windowText("%1 more"), windowText("Chinese (via English)"),
+                                                   windowText("Arabic (via English)"), windowText("via %1")},
+                                    m_vecEntries);
     RenderResultPage(html, true);
 }
 
@@ -398,6 +404,15 @@ void CDictionaryTab::OnLinkClicked(const QUrl &url)
             bare.word = m_pCurItem->word;
             emit perfectRequested(bare, false);
         }
+        return;
+    }
+    if (link.kind == AppLinkKind::More) {
+        // The same page, updated with the next matches of that dictionary.
+        const QModelIndex current = m_w.indexList->currentIndex();
+        if (link.dict == 0 || !current.isValid())
+            return;
+        m_mapMoreShown[link.dict] = m_mapMoreShown.value(link.dict, kReverseShown) + kReverseMoreStep;
+        OnCurrentRowChanged(current);
         return;
     }
     if (link.idx < 0 || link.idx >= m_vecEntries.size())

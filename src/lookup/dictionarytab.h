@@ -4,6 +4,7 @@
 // the tab's state (the rows listed, the row shown, the entries on the page) and drives
 // only the widgets it is given.
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -103,6 +104,8 @@ private:
     const WordIndexItem *m_pCurItem = nullptr; // row shown; points into m_pIndexModel
     QVector<DictItem> m_vecEntries;            // entries on the page, in page order
     QString m_strShownWord;                    // word of the page shown, kept for the translation
+    int m_nShownId = 0;                        // its row id
+    QHash<int, int> m_mapMoreShown;            // dictionary id -> reverse matches shown after "more"
     QResultPage *m_pResultPage = nullptr;
     QTimer m_missedTimer;          // one-shot: the typing paused on a missed word
     QString m_strMissedPending;    // the word it will record

@@ -2,9 +2,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QUrlQuery>
 
 #include "app/appconfig.h"
+#include "dict/indexterms.h"
 #include "dict/scrambler.h"
 
 QString normaliseTypedText(const QString &text)
@@ -19,7 +21,8 @@ QString normaliseTypedText(const QString &text)
 }
 
 QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> rows,
-                                      const QVector<DictItem> &personalWords)
+                                      const QVector<DictItem> &personalWords,
+                                      const QVector<WordIndexItem> &readingRows)
 {
     for (const DictItem &p : personalWords) {
         const bool listed = std::any_of(rows.cbegin(), rows.cend(),
@@ -35,8 +38,28 @@ QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> r
     }
     // Index rows start at the nearest stored word, which may not match at all. A
     // personal word in front matches the text without regard to ASCII case.
-    if (!rows.isEmpty() && !rows.first().word.contains(t, Qt::CaseInsensitive))
+    const QString key = IndexSortKey(t);
+    if (!rows.isEmpty() && !IndexSortKey(rows.first().word).contains(key, Qt::CaseInsensitive))
         rows.clear();
+    if (!readingRows.isEmpty()) {
+        // A reading listed further down (the rows run on past the typed text) moves up.
+        QSet<int> read;
+        for (const WordIndexItem &r : readingRows)
+            read.insert(r.id);
+        rows.removeIf([&](const WordIndexItem &r) { return r.id > 0 && read.contains(r.id); });
+        qsizetype at = 0;
+        while (at < rows.size() && IndexSortKey(rows.at(at).word).compare(key, Qt::CaseInsensitive) == 0)
+            ++at;
+        QSet<int> listed;
+        for (const WordIndexItem &r : readingRows) {
+            if (listed.contains(r.id))
+                continue;
+            listed.insert(r.id);
+            rows.insert(at++, r);
+        }
+        if (rows.size() > kMaxIndexRows)
+            rows.resize(kMaxIndexRows);
+    }
     if (rows.isEmpty()) {
         WordIndexItem row;
         row.id = RowMissedWord;
@@ -213,9 +236,13 @@ AppLink ParseAppLink(const QUrl &url)
         link.kind = AppLinkKind::Copy;
     else if (s.startsWith(QLatin1String("app://newword")))
         link.kind = AppLinkKind::NewWord;
+    else if (s.startsWith(QLatin1String("app://more")))
+        link.kind = AppLinkKind::More;
     else
         return link;
-    link.idx = QUrlQuery(url).queryItemValue(QStringLiteral("idx")).toInt();
+    const QUrlQuery query(url);
+    link.idx = query.queryItemValue(QStringLiteral("idx")).toInt();
+    link.dict = query.queryItemValue(QStringLiteral("dict")).toInt();
     return link;
 }
 

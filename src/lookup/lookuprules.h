@@ -12,6 +12,9 @@
 #include "dict/dictindexsql.h"
 #include "words/notebook.h"
 
+// The most rows of the word list.
+constexpr int kMaxIndexRows = 300;
+
 // Ids of the rows the lookup flow adds itself.
 enum IndexRowId : int { RowMissedWord = -1, RowPersonalWord = -2 };
 
@@ -24,12 +27,17 @@ QString normaliseTypedText(const QString &text);
 // the personal words beginning with `t`:
 //  - personal words not already listed (same word, case-sensitive) go in front, each
 //    one inserted at the top, so they end up in reverse order (id -2, brief = desc);
-//  - when the top row does not contain `t` (ignoring case) the list is emptied;
+//  - when the top row does not contain `t` (ignoring case and the Arabic spelling
+//    variants, IndexSortKey) the list is emptied;
+//  - the rows read as `t` (Chinese words found by pinyin) follow the rows of `t` itself
+//    (or lead an emptied list), each word once, at most 300 rows in all;
 //  - an empty list becomes the single row of `t` (id -1): the caller records it.
-//   ("abc", [abc, abd], [abcd, abc]) -> [abcd(-2), abc, abd]
-//   ("xyz", [y1, y2], [])            -> [xyz(-1)]
+//   ("abc", [abc, abd], [abcd, abc])   -> [abcd(-2), abc, abd]
+//   ("xyz", [y1, y2], [])              -> [xyz(-1)]
+//   ("shu", [shu, shun], [], [书, 树]) -> [shu, 书, 树, shun]
 QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> indexRows,
-                                      const QVector<DictItem> &personalWords);
+                                      const QVector<DictItem> &personalWords,
+                                      const QVector<WordIndexItem> &readingRows = {});
 // True for the list of BuildIndexRows that holds only the typed word (a missed word).
 bool IsMissedRowList(const QVector<WordIndexItem> &rows);
 
@@ -133,11 +141,13 @@ QString JsString(const QString &text);
 QString SetContentScript(const QString &html);
 
 // The "app://" links of the result page, tested on the link's full text.
-enum class AppLinkKind { None, PerfectWord, Copy, NewWord };
+// "app://more?dict=<id>" opens more reverse matches of one dictionary on the page.
+enum class AppLinkKind { None, PerfectWord, Copy, NewWord, More };
 struct AppLink
 {
     AppLinkKind kind = AppLinkKind::None;
-    int idx = 0; // the "idx" query item; 0 when missing or not a number
+    int idx = 0;  // the "idx" query item; 0 when missing or not a number
+    int dict = 0; // the "dict" query item, likewise
 };
 //   "app://copy?idx=3" -> {Copy, 3};  "app://newword/?word=x&idx=2" -> {NewWord, 2};
 //   "https://example.org" -> {None, 0}

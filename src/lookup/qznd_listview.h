@@ -1,5 +1,6 @@
 #pragma once
-// The word index list: a list view that reports every change of its current row.
+// The word index list: a list view that reports every change of its current row, puts
+// a chosen row at the top, and shows a word too long for its width in a tool tip.
 
 #include <QListView>
 
@@ -9,9 +10,16 @@ class QZNDListView : public QListView
 public:
     explicit QZNDListView(QWidget *parent = nullptr);
 
+    // Makes the row current and scrolls it to the top of the list (the typed word's row
+    // leads the view, with the words that follow it below).
+    void ShowRowAtTop(int row);
+
 signals:
     void selectedChanged(const QModelIndex &current);
 
 protected slots:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
 };

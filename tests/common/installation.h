@@ -18,6 +18,7 @@ struct TestDict
     QString name;
     QString file;
     QVector<DictItem> entries;
+    bool bidirectional = false; // the explanations are indexed as words too
 };
 
 inline DictItem TestEntry(const QString &word, const QString &desc, const QString &kind = QString())
@@ -44,6 +45,7 @@ public:
             h.type = quint32(d.type);
             h.name = d.name;
             h.fileName = d.file;
+            h.bidirectional = d.bidirectional ? 1 : 0;
             if (WriteDataFile(m_dir.filePath(d.file + QStringLiteral(".zndd")), h, d.entries) != 0)
                 return false;
             DictInfo info;

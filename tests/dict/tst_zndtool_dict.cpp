@@ -100,8 +100,11 @@ void TestZndtoolDict::endToEnd()
     QVERIFY(r.out.contains(QStringLiteral("desc: a written work")));
     QVERIFY(r.out.contains(QStringLiteral("example: one\n")));
     QVERIFY(!r.out.contains(QStringLiteral("<")));
-    // The Arabic explanation of the bidirectional-less EN-AR file is not a headword.
-    QCOMPARE(zndtool({QStringLiteral("lookup"), data, QStringLiteral("كِتَاب")}).code, 1);
+    // The Arabic side of an EN-AR file is searchable, bidirectional or not: the entry
+    // that translates the word.
+    r = zndtool({QStringLiteral("lookup"), data, QStringLiteral("كِتَاب")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("== Old EN-AR")), qPrintable(r.out));
 }
 
 void TestZndtoolDict::errors_data()

@@ -11,6 +11,10 @@
 #include "common/zndtest.h"
 #include "dict/dictarray.h"
 #include "quran/quranindexsql.h"
+#include "dict/indexterms.h"
+#include "lookup/lookuppage.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 qint64 rows(const QString &table)
@@ -29,6 +33,20 @@ QStringList entries(const QString &typed)
     for (const DictResult &r : results)
         out << r.dict.name + QLatin1String(": ") + r.item.word;
     return out;
+}
+QStringList rowWords(const QString &typed, int n)
+{
+    QStringList out;
+    for (const WordIndexItem &r : LookupTypedRows(*DictArray::Instance(), typed, {}).rows.mid(0, n))
+        out << r.word;
+    return out;
+}
+
+PageModel page(const QString &typed)
+{
+    DictArray *d = DictArray::Instance();
+    const QString shown = d->IndexedForm(typed);
+    return BuildPageModel(*d, d->LookupExact(typed), shown, {}, u"My Word"_s);
 }
 } // namespace
 
@@ -170,6 +188,62 @@ private slots:
         QVERIFY(!results.isEmpty());
         QCOMPARE(results[0].item.phonetic, QStringLiteral("shū"));
         QVERIFY2(results[0].item.desc.startsWith(QLatin1String("book")), qPrintable(results[0].item.desc));
+    }
+
+    // What a user types on the default installation finds what they mean.
+    void dictionaryOrder()
+    {
+        const QStringList rows = rowWords(u"boo"_s, 300);
+        QCOMPARE(rows.mid(0, 2), (QStringList{u"boo"_s, u"boo-boo"_s}));
+        QVERIFY(rows.contains(u"book"_s) && rows.contains(u"bookcase"_s));
+        QVERIFY(rows.indexOf(u"book"_s) < rows.indexOf(u"bookcase"_s));
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            QVERIFY2(IndexSortKey(rows.at(i - 1)) <= IndexSortKey(rows.at(i)), qPrintable(rows.at(i)));
+        QVERIFY(rowWords(u"shu"_s, 10).contains(u"书"_s));
+    }
+
+    void arabicAndChineseForms_data()
+    {
+        QTest::addColumn<QString>("typed");
+        for (const char *w : {"اكل", "الكتاب", "والكتاب", "مدرسه", "علم", "學習", "電腦"})
+            QTest::newRow(w) << QString::fromUtf8(w);
+    }
+    void arabicAndChineseForms()
+    {
+        QFETCH(QString, typed);
+        const PageModel p = page(typed);
+        QVERIFY2(!p.direct.isEmpty() || !p.reverse.isEmpty(), qPrintable(typed));
+        QVERIFY(!LookupTypedRows(*DictArray::Instance(), normaliseTypedText(typed), {}).missed);
+    }
+
+    void meaningsFirst()
+    {
+        // علم: "science" and "flag" among the first English-Arabic entries.
+        const PageModel ilm = page(u"علم"_s);
+        QStringList enar;
+        for (const PageGroup &g : ilm.reverse) {
+            for (const PageEntry &e : g.entries) {
+                if (e.dictName == u"FreeDict EN-AR"_s)
+                    enar << e.item.word.toLower();
+            }
+        }
+        QVERIFY2(enar.contains(u"science"_s) && enar.contains(u"flag"_s), qPrintable(enar.join(u", ")));
+        // happy: 高兴 or 开心 on its page, and no more than a handful read per dictionary.
+        const PageModel happy = page(u"happy"_s);
+        QStringList chinese;
+        for (const PageGroup &g : happy.reverse) {
+            QVERIFY(g.entries.size() <= kReverseShown);
+            for (const PageEntry &e : g.entries)
+                chinese << e.item.word;
+        }
+        QVERIFY2(chinese.contains(u"高兴"_s) || chinese.contains(u"开心"_s), qPrintable(chinese.join(u", ")));
+        // book: 书 first among the reverse matches.
+        const PageModel book = page(u"book"_s);
+        QVERIFY(!book.reverse.isEmpty());
+        QCOMPARE(book.reverse.first().entries.first().item.word, u"书"_s);
+        // The derived blocks.
+        QCOMPARE(page(u"كتاب"_s).pivotKind, PivotKind::Chinese);
+        QCOMPARE(page(u"书"_s).pivotKind, PivotKind::Arabic);
     }
 
     void secondRunLeavesOneInstallation()

@@ -143,10 +143,13 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected");
+        // The entry of the word, then the English-Arabic entry whose translation it is.
         QTest::newRow("Arabic without vowel marks")
-            << QStringLiteral("كتاب") << QStringList{QStringLiteral("Test Arabic-English: كِتَاب")};
+            << QStringLiteral("كتاب")
+            << QStringList{QStringLiteral("Test Arabic-English: كِتَاب"), QStringLiteral("Test English-Arabic: Book")};
         QTest::newRow("Arabic with vowel marks")
-            << QStringLiteral("كِتَابٌ") << QStringList{QStringLiteral("Test Arabic-English: كِتَاب")};
+            << QStringLiteral("كِتَابٌ")
+            << QStringList{QStringLiteral("Test Arabic-English: كِتَاب"), QStringLiteral("Test English-Arabic: Book")};
         QTest::newRow("Arabic part of a headword, without its article")
             << QStringLiteral("بيت") << QStringList{QStringLiteral("Test Arabic-English: في البيت")};
         QTest::newRow("English words of Chinese senses")
@@ -194,8 +197,8 @@ private slots:
 
         const QVector<DictResult> happy = lookup(QStringLiteral("happy"));
         QCOMPARE(happy[0].item.kind, QStringLiteral("adj"));
-        QCOMPARE(happy[0].item.desc, QStringLiteral("enjoying or showing joy"));
-        QCOMPARE(happy[0].item.example, QStringLiteral("a happy smile"));
+        QCOMPARE(happy[0].item.desc,
+                 QStringLiteral("enjoying or showing joy<br>\n<span class=example>\"a happy smile\"</span>"));
 
         // The word list shows the typed prefix's words first, with a brief explanation.
         QVector<WordIndexItem> rows;
@@ -254,7 +257,7 @@ private slots:
         DictArray::Instance()->Reload();
 
         const QVector<DictResult> kitab = lookup(QStringLiteral("كتاب"));
-        QCOMPARE(kitab.size(), 1);
+        QCOMPARE(kitab.size(), 2); // and the English-Arabic entry that translates it
         QCOMPARE(kitab[0].dict.name, QStringLiteral("Renamed"));
         QCOMPARE(kitab[0].item.desc, QStringLiteral("1. book (new edition)"));
         QCOMPARE(DictArray::Instance()->LookupExact(QStringLiteral("بيت")), -1);
@@ -265,7 +268,7 @@ private slots:
     void failedRebuildKeepsPreviousFiles()
     {
         const QVector<DictResult> before = lookup(QStringLiteral("كتاب"));
-        QCOMPARE(before.size(), 1);
+        QCOMPARE(before.size(), 2);
         QVector<DictInfo> list = ListedDictionaries(m_data);
         {
             QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
@@ -284,7 +287,7 @@ private slots:
 
         DictArray::Instance()->Reload();
         const QVector<DictResult> after = lookup(QStringLiteral("كتاب"));
-        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.size(), 2);
         QCOMPARE(after[0].item.word, before[0].item.word);
         QCOMPARE(after[0].item.desc, before[0].item.desc);
         QCOMPARE(QDir(m_data).entryList({QStringLiteral("*.zndd*")}, QDir::Files).size(), 4); // nor t-new, nor copies

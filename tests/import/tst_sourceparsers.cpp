@@ -221,14 +221,17 @@ private slots:
                                      "happy/adj", "ice cream/noun", "icecream/noun", "volume/noun"}));
 
         const DictItem &book = r.items[1];
-        // Sense order of the index: the written work first.
+        // Sense order of the index: the written work first; each sense's examples under it.
         QCOMPARE(book.desc, QStringLiteral("1. a written work or composition that has been published<br>\n"
-                                           "2. physical objects consisting of a number of pages bound together"));
-        QCOMPARE(book.example, QStringLiteral("I am reading a good book on economics<br>\nhe used a large book as a doorstop"));
+                                           "<span class=example>\"I am reading a good book on economics\"</span><br>\n"
+                                           "2. physical objects consisting of a number of pages bound together<br>\n"
+                                           "<span class=example>\"he used a large book as a doorstop\"</span>"));
+        QVERIFY(book.example.isEmpty());
         QCOMPARE(book.synonym, QStringLiteral("volume"));
         const DictItem &bookVerb = r.items[2];
-        QCOMPARE(bookVerb.desc, QStringLiteral("engage for a performance")); // one sense: no number
-        QCOMPARE(bookVerb.example, QStringLiteral("Her agent had booked her for several concerts<br>\nshe said; yes"));
+        QCOMPARE(bookVerb.desc, QStringLiteral("engage for a performance<br>\n" // one sense: no number
+                                               "<span class=example>\"Her agent had booked her for several concerts\"</span><br>\n"
+                                               "<span class=example>\"she said; yes\"</span>"));
         QCOMPARE(r.items[6].synonym, QStringLiteral("icecream"));
     }
 

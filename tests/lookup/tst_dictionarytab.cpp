@@ -339,11 +339,11 @@ void TestDictionaryTab::personalWordsInFrontAndAsText()
     QCOMPARE(evalJs(page(), QStringLiteral("document.querySelectorAll('#content b, #content .desc img').length")).toInt(), 0);
     QTest::qWait(100);
     QVERIFY(evalJs(page(), QStringLiteral("document.title")).toString() != QLatin1String("hacked"));
-    // The indexed word shows its dictionary entry, then the personal one.
+    // The indexed word shows the personal entry first, then its dictionary's.
     QSignalSpy filled(page(), &QResultPage::contentFilled);
     form()->listviewIndex->setCurrentIndex(m_win->IndexModel()->index(1, 0));
     QVERIFY(filled.wait(10000));
-    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), (QStringList{"Oxford", QCoreApplication::translate("CMainDialog", "My Word")}));
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), (QStringList{QCoreApplication::translate("CMainDialog", "My Word"), "Oxford"}));
 }
 
 void TestDictionaryTab::emptyInputShowsHome()

@@ -14,6 +14,7 @@
 #include "dict/dictimport.h"
 #include "dict/dictindexsql.h"
 #include "dict/dictrebuild.h"
+#include "lookup/lookuppage.h"
 #include "lookup/lookuprules.h"
 
 namespace {
@@ -198,30 +199,47 @@ int runLookup(const QStringList &args)
         return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));
     if (da->Index()->Status() != DictCode::Ok)
         return fail(DatabaseProblemMessage(da->Index()->Status(), da->Index()->DatabasePath()));
-    QVector<WordIndexItem> rows;
-    da->LookupPrefix(word, rows);
-    // As the word list: rows that do not start at the word show nothing.
-    if (!rows.isEmpty() && !rows.first().word.contains(word))
-        rows.clear();
-    for (const WordIndexItem &r : std::as_const(rows))
-        out(QStringLiteral("%1\t%2").arg(r.word, plainText(r.brief).simplified()));
-    const int id = da->LookupExact(word);
+    // The word list as the Dictionary tab shows it (without the user's own words).
+    const TypedRows typed = LookupTypedRows(*da, word, {});
+    if (!typed.missed) {
+        for (const WordIndexItem &r : typed.rows)
+            out(QStringLiteral("%1\t%2").arg(r.word, plainText(r.brief).simplified()));
+    }
+    const QString shown = da->IndexedForm(word);
+    const int id = shown.isEmpty() ? -1 : da->LookupExact(shown);
     if (id <= 0)
         return fail(QStringLiteral("\"%1\" is not indexed").arg(word));
-    QVector<DictResult> res;
-    da->LookupEntries(id, res);
-    for (const DictResult &r : std::as_const(res)) {
+    // The page in its order: the word's own entries, each dictionary's best reverse
+    // matches with the count of the rest, the derived block.
+    const PageModel page = BuildPageModel(*da, id, shown, {}, QStringLiteral("My Word"));
+    const auto printEntry = [](const PageEntry &e) {
         out(QString());
-        out(QStringLiteral("== %1").arg(r.dict.name));
-        QString line = r.item.word;
-        if (!r.item.phonetic.isEmpty())
-            line += QStringLiteral(" [%1]").arg(r.item.phonetic);
-        if (!r.item.kind.isEmpty())
-            line += QStringLiteral(" (%1)").arg(r.item.kind);
+        out(QStringLiteral("== %1").arg(e.dictName));
+        QString line = e.item.word;
+        if (!e.item.phonetic.isEmpty())
+            line += QStringLiteral(" [%1]").arg(e.item.phonetic);
+        if (!e.item.kind.isEmpty())
+            line += QStringLiteral(" (%1)").arg(e.item.kind);
         out(line);
-        printIndented(QStringLiteral("desc"), plainText(r.item.desc));
-        printIndented(QStringLiteral("comment"), plainText(r.item.comment));
-        printIndented(QStringLiteral("example"), plainText(r.item.example));
+        printIndented(QStringLiteral("desc"), plainText(e.item.desc));
+        printIndented(QStringLiteral("comment"), plainText(e.item.comment));
+        printIndented(QStringLiteral("example"), plainText(e.item.example));
+    };
+    for (const PageEntry &e : page.direct)
+        printEntry(e);
+    for (const PageGroup &g : page.reverse) {
+        for (const PageEntry &e : g.entries)
+            printEntry(e);
+        if (g.total > g.entries.size())
+            out(QStringLiteral("  ... %1 more in %2").arg(g.total - g.entries.size()).arg(g.entries.value(0).dictName));
+    }
+    if (page.pivotKind != PivotKind::None) {
+        out(QString());
+        out(page.pivotKind == PivotKind::Chinese ? QStringLiteral("== Chinese (via English)")
+                                                 : QStringLiteral("== Arabic (via English)"));
+        for (const PivotLine &l : page.pivot)
+            out(QStringLiteral("%1%2\t%3\t(via %4)")
+                    .arg(l.word, l.phonetic.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(l.phonetic), l.meaning, l.via));
     }
     return 0;
 }
@@ -272,7 +290,7 @@ int runList(const QStringList &args)
 ZndCommandRegistrar regInit{"init", "DATA", "create an empty installation", runInit};
 ZndCommandRegistrar regAdd{"add", "DATA FILE...", "install dictionary files (as the manager's Add)", runAdd};
 ZndCommandRegistrar regReindex{"reindex", "DATA", "rebuild the word index over the enabled dictionaries", runReindex};
-ZndCommandRegistrar regLookup{"lookup", "DATA WORD", "words from WORD on, then every entry of WORD", runLookup};
+ZndCommandRegistrar regLookup{"lookup", "DATA WORD", "words from WORD on, then the page of WORD in its order", runLookup};
 ZndCommandRegistrar regInfo{"info", "FILE", "header of a data or source file", runInfo};
 ZndCommandRegistrar regList{"list", "DATA", "installed dictionaries in order", runList};
 

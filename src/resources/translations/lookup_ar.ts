@@ -23,5 +23,21 @@
         <source>Add the Newword &lt;font color=blue&gt;%1&lt;/font&gt; successfully.</source>
         <translation>تمت إضافة الكلمة الجديدة &lt;font color=blue&gt;%1&lt;/font&gt; بنجاح.</translation>
     </message>
+    <message>
+        <source>%1 more</source>
+        <translation>%1 أخرى</translation>
+    </message>
+    <message>
+        <source>Chinese (via English)</source>
+        <translation>الصينية (عبر الإنجليزية)</translation>
+    </message>
+    <message>
+        <source>Arabic (via English)</source>
+        <translation>العربية (عبر الإنجليزية)</translation>
+    </message>
+    <message>
+        <source>via %1</source>
+        <translation>عبر %1</translation>
+    </message>
 </context>
 </TS>

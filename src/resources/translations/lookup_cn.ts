@@ -23,5 +23,21 @@
         <source>Add the Newword &lt;font color=blue&gt;%1&lt;/font&gt; successfully.</source>
         <translation>生词 &lt;font color=blue&gt;%1&lt;/font&gt; 添加成功。</translation>
     </message>
+    <message>
+        <source>%1 more</source>
+        <translation>另有 %1 条</translation>
+    </message>
+    <message>
+        <source>Chinese (via English)</source>
+        <translation>中文（经英语）</translation>
+    </message>
+    <message>
+        <source>Arabic (via English)</source>
+        <translation>阿拉伯语（经英语）</translation>
+    </message>
+    <message>
+        <source>via %1</source>
+        <translation>经 %1</translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,21 @@
         <source>Add the Newword &lt;font color=blue&gt;%1&lt;/font&gt; successfully.</source>
         <translation>Added the new word &lt;font color=blue&gt;%1&lt;/font&gt;.</translation>
     </message>
+    <message>
+        <source>%1 more</source>
+        <translation>%1 more</translation>
+    </message>
+    <message>
+        <source>Chinese (via English)</source>
+        <translation>Chinese (via English)</translation>
+    </message>
+    <message>
+        <source>Arabic (via English)</source>
+        <translation>Arabic (via English)</translation>
+    </message>
+    <message>
+        <source>via %1</source>
+        <translation>via %1</translation>
+    </message>
 </context>
 </TS>

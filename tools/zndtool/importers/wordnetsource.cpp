@@ -211,8 +211,10 @@ ImportResult parseWordNet(const QVector<WordNetFile> &files)
             for (qint64 offset : e.offsets) {
                 const Synset &s = *synsets.constFind(offset);
                 glosses.append(escapeHtmlText(s.gloss));
+                examples.append(QString());
                 for (const QString &ex : s.examples)
-                    examples.append(escapeHtmlText(ex));
+                    examples.last() += kLineBreak.toString() + QLatin1String("<span class=example>\"")
+                                       + escapeHtmlText(ex) + QLatin1String("\"</span>");
                 for (const QString &lemma : s.lemmas) {
                     if (synonyms.size() < kMaxSynonyms && lemma.compare(e.word, Qt::CaseInsensitive) != 0 &&
                         !synonyms.contains(lemma))
@@ -223,8 +225,10 @@ ImportResult parseWordNet(const QVector<WordNetFile> &files)
                 for (int i = 0; i < glosses.size(); ++i)
                     glosses[i] = QString::number(i + 1) + QLatin1String(". ") + glosses[i];
             }
+            // Each sense's examples stand under it, in the explanation.
+            for (int i = 0; i < glosses.size(); ++i)
+                glosses[i] += examples.at(i);
             item.desc = glosses.join(kLineBreak);
-            item.example = examples.join(kLineBreak);
             item.synonym = escapeHtmlText(synonyms.join(QLatin1String(", ")));
             sortKeys.append(e.word.toLower() + posKey);
             result.items.append(std::move(item));

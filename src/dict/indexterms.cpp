@@ -1,0 +1,248 @@
+#include "dict/indexterms.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "dict/scrambler.h"
+
+namespace {
+// As the index splits terms: letters, marks and digits of every script stay together.
+const QRegularExpression &nonWordRun()
+{
+    static const QRegularExpression re(QStringLiteral("[^\\p{L}\\p{M}\\p{N}_]+"));
+    return re;
+}
+
+const QString kArticle = QStringLiteral("\u0627\u0644");
+
+// One syllable character: its base letter (lower case, ü as v) and its tone (0 none).
+struct PinyinChar
+{
+    QChar base;
+    int tone = 0;
+};
+
+PinyinChar pinyinChar(QChar c)
+{
+    PinyinChar out;
+    const QString d = QString(c).normalized(QString::NormalizationForm_D);
+    if (d.isEmpty())
+        return out;
+    QChar base = d.at(0).toLower();
+    bool diaeresis = false;
+    for (qsizetype i = 1; i < d.size(); ++i) {
+        switch (d.at(i).unicode()) {
+        case 0x0304: out.tone = 1; break;
+        case 0x0301: out.tone = 2; break;
+        case 0x030C: out.tone = 3; break;
+        case 0x0300: out.tone = 4; break;
+        case 0x0308: diaeresis = true; break;
+        default: break;
+        }
+    }
+    if (base == u'u' && diaeresis)
+        base = QLatin1Char('v');
+    if (base.unicode() >= u'a' && base.unicode() <= u'z')
+        out.base = base;
+    return out;
+}
+
+QString pinyinKey(const QString &marked, bool numbered)
+{
+    QString out;
+    out.reserve(marked.size() + 4);
+    int tone = 0;
+    bool inSyllable = false;
+    auto endSyllable = [&]() {
+        if (inSyllable && numbered && tone > 0)
+            out += QChar(char16_t(u'0' + tone));
+        inSyllable = false;
+        tone = 0;
+    };
+    for (QChar c : marked) {
+        const PinyinChar p = pinyinChar(c);
+        if (p.base.isNull()) {
+            endSyllable();
+            continue;
+        }
+        inSyllable = true;
+        out += p.base;
+        if (p.tone)
+            tone = p.tone;
+    }
+    endSyllable();
+    return out;
+}
+
+// One part of a sense: its words outside parentheses, and those inside them.
+struct Clause
+{
+    QStringList outside;
+    QStringList inside;
+};
+
+// Words without their vowel marks; a word written with shadda (علّم, "to teach") is
+// another word than the bare letters suggest (علم, "science"), marked with a "*" in front.
+QStringList words(const QString &text)
+{
+    QStringList out = text.toLower().split(nonWordRun(), Qt::SkipEmptyParts);
+    for (QString &w : out) {
+        const bool doubled = w.contains(QChar(0x0651));
+        removeArabicDiacritics(w);
+        if (doubled)
+            w.prepend(QLatin1Char('*'));
+    }
+    return out;
+}
+
+Clause clauseOf(QStringView text)
+{
+    QString out, in;
+    int depth = 0;
+    for (QChar c : text) {
+        if (c == u'(' || c == u'[') {
+            ++depth;
+            in += QLatin1Char(' ');
+            continue;
+        }
+        if ((c == u')' || c == u']') && depth > 0) {
+            --depth;
+            in += QLatin1Char(' ');
+            continue;
+        }
+        (depth > 0 ? in : out) += c;
+    }
+    return Clause{words(out), words(in)};
+}
+
+bool isLeadWord(const QString &w)
+{
+    return w == QLatin1String("to") || w == QLatin1String("a") || w == QLatin1String("an")
+           || w == QLatin1String("the");
+}
+} // namespace
+
+QString IndexSortKey(const QString &word)
+{
+    QString key = word;
+    for (QChar &c : key) {
+        switch (c.unicode()) {
+        case 0x0622: // alef with madda
+        case 0x0623: // alef with hamza above
+        case 0x0625: // alef with hamza below
+        case 0x0671: // alef wasla
+            c = QChar(0x0627);
+            break;
+        case 0x0629: c = QChar(0x0647); break; // teh marbuta -> heh
+        case 0x0649: c = QChar(0x064A); break; // alef maksura -> yeh
+        default: break;
+        }
+    }
+    return key;
+}
+
+QString PinyinToneless(const QString &marked)
+{
+    return pinyinKey(marked, false);
+}
+
+QString PinyinNumbered(const QString &marked)
+{
+    return pinyinKey(marked, true);
+}
+
+TypedPinyin TypedPinyinKey(const QString &typed)
+{
+    TypedPinyin out;
+    QString key;
+    int letters = 0;
+    bool digits = false;
+    for (QChar c : typed) {
+        const char16_t u = c.toLower().unicode();
+        if (u >= u'a' && u <= u'z') {
+            key += QChar(u);
+            ++letters;
+        } else if (u == u'ü') {
+            key += QLatin1Char('v');
+            ++letters;
+        } else if (u >= u'0' && u <= u'5') {
+            if (letters == 0)
+                return {};
+            digits = true;
+            if (u != u'0' && u != u'5')
+                key += QChar(u);
+        } else if (u != u' ' && u != u'\'') {
+            return {};
+        }
+    }
+    if (letters < 2)
+        return {};
+    out.key = key;
+    out.numbered = digits;
+    return out;
+}
+
+QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary)
+{
+    using namespace ReverseRank;
+    QHash<QString, int> ranks;
+    const int base = std::min(headwordLength, 9) * 1000 + (secondary ? 500 : 0);
+    const auto offer = [&ranks](QString term, int rank) {
+        if (term.startsWith(QLatin1Char('*'))) {
+            term.remove(0, 1);
+            rank += kClassStep / 2;
+        }
+        auto it = ranks.find(term);
+        if (it == ranks.end())
+            ranks.insert(term, rank);
+        else if (rank < *it)
+            *it = rank;
+        if (term.size() > 3 && term.startsWith(kArticle))
+            ranks.insert(term.mid(2), std::min(rank, ranks.value(term.mid(2), rank)));
+    };
+    static const QRegularExpression clauseBreak(QStringLiteral("[;,\\x{061B}\\x{060C}]"));
+    int sense = 0;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const int senseRank = std::min(sense, 9) * 10000;
+        ++sense;
+        for (const QString &part : line.toString().split(clauseBreak)) {
+            const Clause c = clauseOf(part);
+            const int n = int(c.outside.size());
+            const bool led = n == 2 && isLeadWord(c.outside.first());
+            // "w" itself, or "to w" and the like: the last word (marks aside) is the term.
+            for (const QString &w : c.outside) {
+                int cls = kLong;
+                if (n == 1 || (led && w == c.outside.last()))
+                    cls = kExact;
+                else if (n <= 3)
+                    cls = kShort;
+                else if (n <= 6)
+                    cls = kMedium;
+                offer(w, cls * kClassStep + senseRank + base + std::min(n, 99) * 4);
+            }
+            for (const QString &w : c.inside)
+                offer(w, kParenthesis * kClassStep + senseRank + base + std::min(n, 99) * 4);
+        }
+    }
+    return ranks;
+}
+
+bool IsSecondaryEntry(const QString &phonetic, const QString &text)
+{
+    if (!phonetic.isEmpty() && phonetic.front().isUpper())
+        return true;
+    static const QRegularExpression pointer(QStringLiteral(
+        "^\\s*(\\(\\w+\\) )?((old |archaic |ancient |Japanese |erroneous |euphemistic )?variant of|"
+        "abbr\\. (for|of|to)|see |see also |used in |surname |also written |same as )"));
+    bool any = false;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        any = true;
+        if (!pointer.match(line).hasMatch())
+            return false;
+    }
+    return any;
+}

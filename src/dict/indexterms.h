@@ -1,0 +1,60 @@
+#pragma once
+// Plain rules of the word index that the rebuild and the lookups share: the dictionary
+// order key of a word, the pinyin keys of a Chinese reading, and how well a reverse
+// match (a word found in an entry's senses) matches.
+
+#include <QHash>
+#include <QString>
+
+// The key the word list is ordered and searched by: the stored (normalised) word with the
+// Arabic spelling variants folded, so that a word typed with or without hamza on its
+// alef, with final ه or ة, with final ي or ى, finds the same rows.
+//   "book" -> "book";  "أكل" -> "اكل";  "آمن" -> "امن";  "مدرسة" -> "مدرسه";  "على" -> "علي"
+[[nodiscard]] QString IndexSortKey(const QString &word);
+
+// The reading of a tone-marked pinyin text without tones, spaces or marks, ü as v:
+//   "xué xí" -> "xuexi";  "Shū" -> "shu";  "lǜ" -> "lv";  "" -> ""
+[[nodiscard]] QString PinyinToneless(const QString &marked);
+// The same reading with the tone numbers kept (neutral tone without a number):
+//   "xué xí" -> "xue2xi2";  "ma" -> "ma";  "nǚ ér" -> "nv3er2"
+[[nodiscard]] QString PinyinNumbered(const QString &marked);
+
+// The key a typed Latin text is looked up with among the readings: `numbered` true when
+// it carries tone numbers (then compared with PinyinNumbered; 5 and 0 mark the neutral
+// tone and are dropped), else the text without blanks (compared with PinyinToneless).
+// Empty when the text is not made of pinyin letters (a-z, ü/v, tone digits, blanks,
+// apostrophes) or has fewer than two letters.
+//   "shu" -> {"shu", false};  "xue2xi2" -> {"xue2xi2", true};  "xue xi" -> {"xuexi", false}
+//   "ma5" -> {"ma", true};  "hello!" -> {};  "b" -> {}
+struct TypedPinyin
+{
+    QString key;
+    bool numbered = false;
+};
+[[nodiscard]] TypedPinyin TypedPinyinKey(const QString &typed);
+
+// Ranks of a reverse match, 1 and up, lower is better (0 is a direct match: the entry's
+// own headword). The class comes first: a clause (a sense, or a part of it between ";"
+// or ",") that is the term itself ("book", "to book", "a book"), then short clauses
+// holding it, longer ones, and last the term only inside parentheses; within a class,
+// Arabic written without shadda before the same letters with it (typed علم means
+// "science" sooner than علّم "to teach"), earlier senses, shorter headwords and ordinary
+// entries (not names or cross-references) first. One word of a headword of several
+// words is a match of class 0, ahead of every reverse match.
+namespace ReverseRank {
+inline constexpr int kExact = 1, kShort = 2, kMedium = 3, kLong = 4, kParenthesis = 5;
+inline constexpr int kClassStep = 100000;
+[[nodiscard]] constexpr int ClassOf(int rank) { return rank / kClassStep; }
+} // namespace ReverseRank
+
+// The terms of an entry's explanation (HTML tags already removed; senses on separate
+// lines) with the rank of each, the best over its occurrences. Terms are split as the
+// index splits them and lower-cased; Arabic terms lose their diacritics, and those
+// beginning with the article also give the word without it, at the same rank.
+//   ("book; letter\nto write", 1, false): book, letter -> class 1, sense 1;
+//                                          write -> class 1, sense 2; to -> class 2
+[[nodiscard]] QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary);
+
+// True for an entry that is a name or only points to other entries: capitalised pinyin,
+// or every sense begins "variant of", "see ", "surname ", "abbr. for" and the like.
+[[nodiscard]] bool IsSecondaryEntry(const QString &phonetic, const QString &text);

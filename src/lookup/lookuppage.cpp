@@ -1,0 +1,299 @@
+#include "lookup/lookuppage.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "app/appconfig.h"
+#include "dict/arabicforms.h"
+#include "dict/indexterms.h"
+#include "dict/scrambler.h"
+
+namespace {
+// The English words a sense names by itself: the clauses of its first lines that are
+// one or two words once "to", "a", "the" are taken off ("to read; book" -> read, book).
+QStringList shortEnglishSenses(const QString &html, int max)
+{
+    static const QRegularExpression clauseBreak(QStringLiteral("[;,]"));
+    static const QRegularExpression paren(QStringLiteral("\\([^)]*\\)|\\[[^\\]]*\\]"));
+    static const QRegularExpression numbering(QStringLiteral("^\\d+\\.\\s*"));
+    QStringList out;
+    const QStringList lines = PlainEntryText(html).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        QString l = line;
+        l.remove(numbering);
+        for (QString c : l.split(clauseBreak)) {
+            c.remove(paren);
+            c = c.simplified().toLower();
+            for (const char *lead : {"to ", "a ", "an ", "the "}) {
+                if (c.startsWith(QLatin1String(lead)))
+                    c = c.mid(int(qstrlen(lead)));
+            }
+            if (c.isEmpty() || c.count(QLatin1Char(' ')) > 1 || classifyScript(c) != ScriptOther
+                || c.startsWith(QLatin1String("cl:")) || c.startsWith(QLatin1String("variant"))
+                || c.startsWith(QLatin1String("surname")) || out.contains(c))
+                continue;
+            bool letters = true;
+            for (QChar ch : std::as_const(c))
+                letters = letters && (ch.isLetter() || ch == u' ' || ch == u'-');
+            if (!letters)
+                continue;
+            out.append(c);
+            if (out.size() >= max)
+                return out;
+        }
+    }
+    return out;
+}
+
+QString firstSense(const QString &html)
+{
+    static const QRegularExpression numbering(QStringLiteral("^\\d+\\.\\s*"));
+    const QStringList lines = PlainEntryText(html).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString s = lines.isEmpty() ? QString() : lines.first().simplified();
+    s.remove(numbering);
+    if (s.size() > 80)
+        s = s.left(77) + QStringLiteral("...");
+    return s;
+}
+
+// The first translation of an English-Arabic entry: its first clause.
+QString firstClause(const QString &html)
+{
+    static const QRegularExpression clauseBreak(QStringLiteral("[;,\\x{061B}\\x{060C}]"));
+    return firstSense(html).split(clauseBreak).value(0).simplified();
+}
+
+bool isChineseToEnglish(int type)
+{
+    return type == DictTypeCnEn;
+}
+
+void addLine(QVector<PivotLine> &lines, QSet<QString> &seen, PivotLine line)
+{
+    if (line.word.isEmpty() || seen.contains(line.word) || lines.size() >= kPivotLines)
+        return;
+    seen.insert(line.word);
+    lines.append(std::move(line));
+}
+
+// Arabic word -> its English translations -> the CC-CEDICT words whose senses are them.
+QVector<PivotLine> chineseViaEnglish(DictArray &dicts, const WordPage &page)
+{
+    QStringList english;
+    for (const ReverseGroup &g : page.reverse) {
+        if (g.dict.type != DictTypeEnAr)
+            continue;
+        for (const DictResult &r : g.results) {
+            const QString w = r.item.word.simplified().toLower();
+            if (ReverseRank::ClassOf(r.rank) == ReverseRank::kExact && !w.isEmpty() && !english.contains(w))
+                english.append(w);
+        }
+    }
+    for (const DictResult &r : page.direct) {
+        if (r.dict.type == DictTypeArEn || r.dict.type == DictTypeArCnEn) {
+            for (const QString &w : shortEnglishSenses(r.dict.type == DictTypeArEn ? r.item.desc : r.item.comment, 3)) {
+                if (!english.contains(w))
+                    english.append(w);
+            }
+        }
+    }
+    english = english.mid(0, 4);
+    QVector<PivotLine> lines;
+    QSet<QString> seen;
+    for (const QString &en : std::as_const(english)) {
+        const int id = dicts.LookupExact(en);
+        if (id <= 0 || !dicts.Index())
+            continue;
+        for (const DictInfo &d : dicts.Index()->DictList()) {
+            if (d.status != 0 || !isChineseToEnglish(d.type))
+                continue;
+            QVector<DictResult> found;
+            dicts.LookupReverse(id, d.id, 0, 2, found);
+            for (const DictResult &r : std::as_const(found)) {
+                if (ReverseRank::ClassOf(r.rank) <= ReverseRank::kShort)
+                    addLine(lines, seen, PivotLine{r.item.word, r.item.phonetic, firstSense(r.item.desc), en});
+            }
+        }
+    }
+    return lines;
+}
+
+// Chinese word -> its English senses -> the Arabic of the English-Arabic entries.
+QVector<PivotLine> arabicViaEnglish(DictArray &dicts, const WordPage &page)
+{
+    QStringList english;
+    for (const DictResult &r : page.direct) {
+        if (!isChineseToEnglish(r.dict.type))
+            continue;
+        for (const QString &w : shortEnglishSenses(r.item.desc, 3)) {
+            if (!english.contains(w))
+                english.append(w);
+        }
+    }
+    english = english.mid(0, 3);
+    QVector<PivotLine> lines;
+    QSet<QString> seen;
+    for (const QString &en : std::as_const(english)) {
+        const int id = dicts.LookupExact(en);
+        if (id <= 0 || !dicts.Index())
+            continue;
+        for (const DictInfo &d : dicts.Index()->DictList()) {
+            if (d.status != 0)
+                continue;
+            if (d.type == DictTypeEnAr) {
+                QVector<DictResult> found;
+                dicts.LookupDirect(id, d.id, 2, found);
+                for (const DictResult &r : std::as_const(found))
+                    addLine(lines, seen, PivotLine{firstClause(r.item.desc), QString(), en, en});
+            } else if (d.type == DictTypeArEn) {
+                QVector<DictResult> found;
+                dicts.LookupReverse(id, d.id, 0, 2, found);
+                for (const DictResult &r : std::as_const(found)) {
+                    if (ReverseRank::ClassOf(r.rank) <= ReverseRank::kShort)
+                        addLine(lines, seen, PivotLine{r.item.word, r.item.phonetic, firstSense(r.item.desc), en});
+                }
+            }
+        }
+    }
+    return lines;
+}
+
+QString fillEntry(const QString &tpl, const PageEntry &e, int index, const QString &dir, const PageTexts &texts)
+{
+    const DictItem &it = e.item;
+    // Personal words are the user's plain text: shown as typed, never as markup.
+    auto field = [&](const QString &s) { return e.personal ? PlainTextToHtml(s) : s; };
+    return FillTemplate(tpl, {e.dictName, texts.newWordTitle, field(it.word), texts.perfectText, field(it.kind),
+                              field(it.phonetic), field(it.synonym), field(it.desc), field(it.comment),
+                              field(it.example), QString::number(index), dir, dir});
+}
+} // namespace
+
+TypedRows LookupTypedRows(DictArray &dicts, const QString &t, const QVector<DictItem> &personalWords)
+{
+    TypedRows out;
+    out.lookedUp = t;
+    QVector<WordIndexItem> rows, readings;
+    dicts.LookupPrefix(t, rows);
+    dicts.LookupReadings(t, readings);
+    out.rows = BuildIndexRows(t, rows, personalWords, readings);
+    out.missed = IsMissedRowList(out.rows);
+    if (out.missed && classifyScript(t) == ScriptArabic) {
+        for (const QString &stem : arabicPrefixStems(t)) {
+            dicts.LookupPrefix(stem, rows);
+            if (rows.isEmpty() || IndexSortKey(rows.first().word) != IndexSortKey(stem))
+                continue;
+            out.rows = BuildIndexRows(stem, rows, personalWords);
+            out.lookedUp = stem;
+            out.missed = false;
+            break;
+        }
+    }
+    return out;
+}
+
+PageModel BuildPageModel(DictArray &dicts, int wordId, const QString &word, const QVector<DictItem> &personalWords,
+                         const QString &myWordName, const QHash<int, int> &shownReverse)
+{
+    PageModel m;
+    for (const DictItem &p : personalWords)
+        m.personal.append(PageEntry{myWordName, p, true});
+    if (wordId <= 0)
+        return m;
+    WordPage page;
+    dicts.LookupPage(wordId, page, kReverseShown, kMaxPageEntries);
+    for (const DictResult &r : std::as_const(page.direct))
+        m.direct.append(PageEntry{r.dict.name, r.item, false});
+    for (ReverseGroup &g : page.reverse) {
+        const int want = shownReverse.value(g.dict.id, kReverseShown);
+        if (want > int(g.results.size()) && g.total > int(g.results.size())) {
+            QVector<DictResult> more;
+            dicts.LookupReverse(wordId, g.dict.id, int(g.results.size()), want - int(g.results.size()), more);
+            g.results += more;
+        }
+        PageGroup pg;
+        pg.dictId = g.dict.id;
+        pg.total = g.total;
+        for (const DictResult &r : std::as_const(g.results))
+            pg.entries.append(PageEntry{g.dict.name, r.item, false});
+        m.reverse.append(std::move(pg));
+    }
+    switch (classifyScript(word)) {
+    case ScriptArabic:
+        m.pivotKind = PivotKind::Chinese;
+        m.pivot = chineseViaEnglish(dicts, page);
+        break;
+    case ScriptChinese:
+        m.pivotKind = PivotKind::Arabic;
+        m.pivot = arabicViaEnglish(dicts, page);
+        break;
+    default:
+        break;
+    }
+    if (m.pivot.isEmpty())
+        m.pivotKind = PivotKind::None;
+    m.entriesRead = int(m.direct.size());
+    for (const PageGroup &g : std::as_const(m.reverse))
+        m.entriesRead += int(g.entries.size());
+    return m;
+}
+
+QString RenderPage(const QString &tpl, const PageModel &page, int lang, const PageTexts &texts,
+                   const PageExtraTexts &extra, QVector<DictItem> &shown)
+{
+    const QString dir = lang == LangArabic ? QStringLiteral("rtl") : QStringLiteral("ltr");
+    QString html;
+    auto show = [&](const PageEntry &e) {
+        if (e.item.word.isEmpty() || e.item.desc.isEmpty())
+            return;
+        html += fillEntry(tpl, e, int(shown.size()), dir, texts);
+        shown.append(e.item);
+    };
+    for (const PageEntry &e : page.personal)
+        show(e);
+    const qsizetype direct = std::min<qsizetype>(page.direct.size(), kMaxPageEntries);
+    for (qsizetype i = 0; i < direct; ++i)
+        show(page.direct.at(i));
+    for (const PageGroup &g : page.reverse) {
+        for (const PageEntry &e : g.entries)
+            show(e);
+        const int rest = g.total - int(g.entries.size());
+        if (rest > 0)
+            html += QStringLiteral("<div class=more style='padding:4px 7px'><a href='app://more?dict=%1'>%2</a></div>")
+                        .arg(g.dictId)
+                        .arg(extra.moreText.arg(rest).toHtmlEscaped());
+    }
+    if (page.pivotKind != PivotKind::None && !page.pivot.isEmpty()) {
+        const QString title = page.pivotKind == PivotKind::Chinese ? extra.chineseTitle : extra.arabicTitle;
+        html += QStringLiteral("<table width=100% border=0 class=derived><tr><td class=dict_info height=20>"
+                               "<div class=dict_name>%1</div></td></tr><tr><td>")
+                    .arg(title.toHtmlEscaped());
+        for (const PivotLine &l : page.pivot) {
+            QString line = QStringLiteral("<div class=desc1><span class=word style='float:none;padding:0 4px'>%1</span>")
+                               .arg(l.word.toHtmlEscaped());
+            if (!l.phonetic.isEmpty())
+                line += QStringLiteral(" [%1]").arg(l.phonetic.toHtmlEscaped());
+            line += QStringLiteral(" %1 <span class=grey>(%2)</span></div>")
+                        .arg(l.meaning.toHtmlEscaped(), extra.viaText.arg(l.via).toHtmlEscaped());
+            html += line;
+        }
+        html += QStringLiteral("</td></tr></table>");
+    }
+    return html;
+}
+
+QString PlainEntryText(const QString &html)
+{
+    static const QRegularExpression br(QStringLiteral("<br\\s*/?>\\n?"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString s = html;
+    s.replace(br, QStringLiteral("\n"));
+    s.remove(tag);
+    s.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    s.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return s;
+}

@@ -1,0 +1,139 @@
+// The index's plain rules: dictionary-order keys, pinyin keys, reverse-match ranks.
+
+#include <QtTest>
+
+#include "dict/indexterms.h"
+
+using namespace Qt::StringLiterals;
+
+class TestIndexTerms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sortKey_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("English as stored") << u"boo-boo"_s << u"boo-boo"_s;
+        QTest::newRow("hamza above") << u"أكل"_s << u"اكل"_s;
+        QTest::newRow("hamza below") << u"إسلام"_s << u"اسلام"_s;
+        QTest::newRow("madda") << u"آمن"_s << u"امن"_s;
+        QTest::newRow("teh marbuta") << u"مدرسة"_s << u"مدرسه"_s;
+        QTest::newRow("alef maksura") << u"على"_s << u"علي"_s;
+        QTest::newRow("Chinese") << u"学习"_s << u"学习"_s;
+    }
+    void sortKey()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, key);
+        QCOMPARE(IndexSortKey(word), key);
+    }
+
+    void pinyin_data()
+    {
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<QString>("toneless");
+        QTest::addColumn<QString>("numbered");
+        QTest::newRow("two syllables") << u"xué xí"_s << u"xuexi"_s << u"xue2xi2"_s;
+        QTest::newRow("capital") << u"Shū"_s << u"shu"_s << u"shu1"_s;
+        QTest::newRow("ü with tone") << u"lǜ"_s << u"lv"_s << u"lv4"_s;
+        QTest::newRow("neutral tone") << u"ma"_s << u"ma"_s << u"ma"_s;
+        QTest::newRow("ü then a syllable") << u"nǚ ér"_s << u"nver"_s << u"nv3er2"_s;
+        QTest::newRow("empty") << QString() << QString() << QString();
+    }
+    void pinyin()
+    {
+        QFETCH(QString, marked);
+        QFETCH(QString, toneless);
+        QFETCH(QString, numbered);
+        QCOMPARE(PinyinToneless(marked), toneless);
+        QCOMPARE(PinyinNumbered(marked), numbered);
+    }
+
+    void typedPinyin_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("toneless") << u"shu"_s << u"shu"_s << false;
+        QTest::newRow("tone numbers") << u"xue2xi2"_s << u"xue2xi2"_s << true;
+        QTest::newRow("blank between") << u"xue xi"_s << u"xuexi"_s << false;
+        QTest::newRow("neutral 5") << u"ma5"_s << u"ma"_s << true;
+        QTest::newRow("ü typed") << u"lü4"_s << u"lv4"_s << true;
+        QTest::newRow("punctuation") << u"hello!"_s << QString() << false;
+        QTest::newRow("one letter") << u"b"_s << QString() << false;
+        QTest::newRow("leading digit") << u"2shu"_s << QString() << false;
+    }
+    void typedPinyin()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+        QFETCH(bool, numbered);
+        const TypedPinyin p = TypedPinyinKey(typed);
+        QCOMPARE(p.key, key);
+        if (!key.isEmpty())
+            QCOMPARE(p.numbered, numbered);
+    }
+
+    // Each row: the term ranks better in `better` than in `worse`.
+    void reverseRankOrder_data()
+    {
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("better");
+        QTest::addColumn<QString>("worse");
+        QTest::newRow("exact before short") << u"book"_s << u"book\nletter"_s << u"notebook; a small book"_s;
+        QTest::newRow("to + verb is exact") << u"book"_s << u"to book"_s << u"a book of hours"_s;
+        QTest::newRow("short before long") << u"book"_s << u"a little book"_s
+                                           << u"a list of the names of people kept in a book"_s;
+        QTest::newRow("outside before parenthesis") << u"book"_s << u"a list of the names of people kept in a book"_s
+                                                     << u"(of a book) lost"_s;
+        QTest::newRow("earlier sense") << u"letter"_s << u"letter\nbook"_s << u"book\nletter"_s;
+        QTest::newRow("without shadda") << u"علم"_s << u"العلم"_s << u"علّم"_s;
+    }
+    void reverseRankOrder()
+    {
+        QFETCH(QString, term);
+        QFETCH(QString, better);
+        QFETCH(QString, worse);
+        const QHash<QString, int> a = ReverseTermRanks(better, 1, false);
+        const QHash<QString, int> b = ReverseTermRanks(worse, 1, false);
+        QVERIFY2(a.contains(term) && b.contains(term), qPrintable(term));
+        QVERIFY2(a.value(term) < b.value(term), qPrintable(u"%1 vs %2"_s.arg(a.value(term)).arg(b.value(term))));
+        QVERIFY(a.value(term) > 0);
+    }
+
+    void reverseRankTieBreaks()
+    {
+        const QString sense = u"book"_s;
+        QVERIFY(ReverseTermRanks(sense, 1, false).value(u"book"_s) < ReverseTermRanks(sense, 2, false).value(u"book"_s));
+        QVERIFY(ReverseTermRanks(sense, 1, false).value(u"book"_s) < ReverseTermRanks(sense, 1, true).value(u"book"_s));
+        // The class always outweighs the tie breaks.
+        QVERIFY(ReverseTermRanks(u"x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nbook"_s, 9, true).value(u"book"_s)
+                < ReverseTermRanks(u"a small book"_s, 1, false).value(u"book"_s));
+        QCOMPARE(ReverseRank::ClassOf(ReverseTermRanks(u"(of a book) lost"_s, 1, false).value(u"book"_s)),
+                 ReverseRank::kParenthesis);
+        // An Arabic word with the article also ranks as the bare word.
+        QCOMPARE(ReverseTermRanks(u"الكتاب"_s, 4, false).value(u"كتاب"_s), ReverseTermRanks(u"الكتاب"_s, 4, false).value(u"الكتاب"_s));
+    }
+
+    void secondary_data()
+    {
+        QTest::addColumn<QString>("phonetic");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("secondary");
+        QTest::newRow("word") << u"shū"_s << u"book\nletter"_s << false;
+        QTest::newRow("name") << u"Shū"_s << u"abbr. for 書經"_s << true;
+        QTest::newRow("pointers only") << u"shū"_s << u"variant of 書\nsee 书本"_s << true;
+        QTest::newRow("one real sense") << u"shū"_s << u"variant of 書\nbook"_s << false;
+    }
+    void secondary()
+    {
+        QFETCH(QString, phonetic);
+        QFETCH(QString, text);
+        QFETCH(bool, secondary);
+        QCOMPARE(IsSecondaryEntry(phonetic, text), secondary);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIndexTerms)
+#include "tst_indexterms.moc"

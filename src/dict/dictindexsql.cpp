@@ -497,13 +497,14 @@ int CDictIndexSql::AddIndexWord(int dictId, QString &word, QString &desc, qint64
     return AddTerms(dictId, word, desc, pos, lang, split, nullptr);
 }
 
-int CDictIndexSql::AddReverseWords(int dictId, QString &text, QString &headword, qint64 pos, int lang, bool secondary)
+int CDictIndexSql::AddReverseWords(int dictId, QString &text, QString &headword, qint64 pos, int lang, bool secondary,
+                                   int extraLength)
 {
     if (text.isEmpty())
         return DictCode::EmptyWord;
     removeTags(text);
     // Ranked with its vowel marks (a shadda tells another word), indexed without them.
-    const QHash<QString, int> ranks = ReverseTermRanks(text, int(headword.size()), secondary);
+    const QHash<QString, int> ranks = ReverseTermRanks(text, int(headword.size()) + extraLength, secondary);
     if (lang == 0)
         removeArabicDiacritics(text);
     return AddTerms(dictId, text, headword, pos, lang, true, &ranks);

@@ -145,7 +145,9 @@ public:
     // The terms of an entry's explanation `text` (tags removed) as reverse matches of the
     // entry, ranked by ReverseTermRanks; always split. text loses its tags (and for
     // Arabic, lang 0, its vowel marks) and is modified as by AddIndexWord.
-    int AddReverseWords(int dictId, QString &text, QString &headword, qint64 pos, int lang, bool secondary);
+    // extraLength weighs the headword as that many characters longer (a rare word).
+    int AddReverseWords(int dictId, QString &text, QString &headword, qint64 pos, int lang, bool secondary,
+                        int extraLength = 0);
     // The reading (tone-marked pinyin) of an indexed Chinese word, for the pinyin lookup.
     void AddReading(const QString &word, const QString &phonetic, bool secondary);
     [[nodiscard]] bool IsFilteredWord(const QString &text) const;

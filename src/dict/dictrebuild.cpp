@@ -28,7 +28,8 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint
     // well they match.
     auto reverse = [&](QString &text, QString &headword, int lang) {
         const bool secondary = IsSecondaryEntry(e.phonetic, text);
-        index.AddReverseWords(id, text, headword, offset, lang, secondary);
+        // A word of rare characters weighs as five more characters: 高兴 before 恞 for "happy".
+        index.AddReverseWords(id, text, headword, offset, lang, secondary, IsCommonChinese(headword) ? 0 : 5);
     };
     // A Chinese headword is also found by its reading and by its other (traditional)
     // form, kept in the synonym field when it has as many characters.

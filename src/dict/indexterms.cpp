@@ -1,6 +1,7 @@
 #include "dict/indexterms.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include "dict/scrambler.h"
@@ -245,4 +246,22 @@ bool IsSecondaryEntry(const QString &phonetic, const QString &text)
             return false;
     }
     return any;
+}
+
+bool IsCommonChinese(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x4E00 || c.unicode() > 0x9FFF)
+            continue;
+        QStringEncoder enc("GB18030");
+        if (!enc.isValid())
+            return true;
+        const QByteArray b = enc.encode(QString(c));
+        if (b.size() != 2)
+            return false;
+        const auto hi = quint8(b.at(0)), lo = quint8(b.at(1));
+        if (hi < 0xB0 || hi > 0xD7 || lo < 0xA1 || lo > 0xFE || (hi == 0xD7 && lo > 0xF9))
+            return false;
+    }
+    return true;
 }

@@ -55,6 +55,12 @@ inline constexpr int kClassStep = 100000;
 //                                          write -> class 1, sense 2; to -> class 2
 [[nodiscard]] QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary);
 
+// True when every Chinese character of the text is among the 3,755 common characters
+// (level 1 of GB 2312); other characters are left out of the test. Always true when the
+// system has no GB 18030 converter.
+//   "高兴" -> true;  "恞" -> false;  "book" -> true
+[[nodiscard]] bool IsCommonChinese(const QString &text);
+
 // True for an entry that is a name or only points to other entries: capitalised pinyin,
 // or every sense begins "variant of", "see ", "surname ", "abbr. for" and the like.
 [[nodiscard]] bool IsSecondaryEntry(const QString &phonetic, const QString &text);

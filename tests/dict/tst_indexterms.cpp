@@ -116,6 +116,22 @@ private slots:
         QCOMPARE(ReverseTermRanks(u"الكتاب"_s, 4, false).value(u"كتاب"_s), ReverseTermRanks(u"الكتاب"_s, 4, false).value(u"الكتاب"_s));
     }
 
+    void commonChinese_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("common");
+        QTest::newRow("common word") << u"高兴"_s << true;
+        QTest::newRow("rare character") << u"恞"_s << false;
+        QTest::newRow("level 2 character") << u"忭"_s << false;
+        QTest::newRow("not Chinese") << u"book"_s << true;
+    }
+    void commonChinese()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, common);
+        QCOMPARE(IsCommonChinese(text), common);
+    }
+
     void secondary_data()
     {
         QTest::addColumn<QString>("phonetic");

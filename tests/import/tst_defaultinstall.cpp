@@ -228,11 +228,21 @@ private slots:
             }
         }
         QVERIFY2(enar.contains(u"science"_s) && enar.contains(u"flag"_s), qPrintable(enar.join(u", ")));
-        // happy: 高兴 or 开心 on its page, and no more than a handful read per dictionary.
+        // happy: no more than a handful read per dictionary; 高兴 or 开心 on its page once
+        // CC-CEDICT's "more" is opened (single characters that mean "happy" come first).
         const PageModel happy = page(u"happy"_s);
-        QStringList chinese;
+        int cedict = 0;
         for (const PageGroup &g : happy.reverse) {
             QVERIFY(g.entries.size() <= kReverseShown);
+            if (g.entries.value(0).dictName == u"CC-CEDICT"_s)
+                cedict = g.dictId;
+        }
+        QVERIFY(cedict != 0);
+        DictArray *d = DictArray::Instance();
+        const PageModel more = BuildPageModel(*d, d->LookupExact(u"happy"_s), u"happy"_s, {}, u"My Word"_s,
+                                              {{cedict, kReverseShown + kReverseMoreStep}});
+        QStringList chinese;
+        for (const PageGroup &g : more.reverse) {
             for (const PageEntry &e : g.entries)
                 chinese << e.item.word;
         }

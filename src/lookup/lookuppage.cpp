@@ -158,15 +158,6 @@ QVector<PivotLine> arabicViaEnglish(DictArray &dicts, const WordPage &page)
     return lines;
 }
 
-QString fillEntry(const QString &tpl, const PageEntry &e, int index, const QString &dir, const PageTexts &texts)
-{
-    const DictItem &it = e.item;
-    // Personal words are the user's plain text: shown as typed, never as markup.
-    auto field = [&](const QString &s) { return e.personal ? PlainTextToHtml(s) : s; };
-    return FillTemplate(tpl, {e.dictName, texts.newWordTitle, field(it.word), texts.perfectText, field(it.kind),
-                              field(it.phonetic), field(it.synonym), field(it.desc), field(it.comment),
-                              field(it.example), QString::number(index), dir, dir});
-}
 } // namespace
 
 TypedRows LookupTypedRows(DictArray &dicts, const QString &t, const QVector<DictItem> &personalWords)
@@ -241,14 +232,9 @@ PageModel BuildPageModel(DictArray &dicts, int wordId, const QString &word, cons
 QString RenderPage(const QString &tpl, const PageModel &page, int lang, const PageTexts &texts,
                    const PageExtraTexts &extra, QVector<DictItem> &shown)
 {
-    const QString dir = lang == LangArabic ? QStringLiteral("rtl") : QStringLiteral("ltr");
     QString html;
-    auto show = [&](const PageEntry &e) {
-        if (e.item.word.isEmpty() || e.item.desc.isEmpty())
-            return;
-        html += fillEntry(tpl, e, int(shown.size()), dir, texts);
-        shown.append(e.item);
-    };
+    // One entry at a time through the entry rule (empty ones skipped, directions).
+    auto show = [&](const PageEntry &e) { html += RenderEntries(tpl, {e}, lang, texts, shown); };
     for (const PageEntry &e : page.personal)
         show(e);
     const qsizetype direct = std::min<qsizetype>(page.direct.size(), kMaxPageEntries);

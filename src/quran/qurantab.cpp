@@ -17,6 +17,7 @@
 #include "app/appconfig.h"
 #include "app/logging.h"
 #include "dict/dictarray.h"
+#include "dict/indexterms.h"
 #include "dict/scrambler.h"
 #include "quran/dbindexbase.h"
 #include "quran/quranhtml.h"
@@ -235,7 +236,11 @@ void CQuranTab::CopyVerse(int chapter, int section)
 
 void CQuranTab::LookUpWord(const QString &word)
 {
-    const QString form = quranLookupWord(word, [](const QString &w) { return DictArray::Instance()->LookupExact(w) >= 0; });
+    // The word itself (or a spelling variant) indexed; its stems are tried here in turn.
+    const QString form = quranLookupWord(word, [](const QString &w) {
+        const QString found = DictArray::Instance()->IndexedForm(w);
+        return !found.isEmpty() && IndexSortKey(found) == IndexSortKey(w);
+    });
     if (form.isEmpty() || classifyScript(form) != ScriptArabic)
         return;
     emit lookupRequested(form);

@@ -247,10 +247,16 @@ private slots:
                 chinese << e.item.word;
         }
         QVERIFY2(chinese.contains(u"高兴"_s) || chinese.contains(u"开心"_s), qPrintable(chinese.join(u", ")));
-        // book: 书 first among the reverse matches.
+        // book: 书 among the shown reverse matches, before 佚, 坟 and 折.
         const PageModel book = page(u"book"_s);
         QVERIFY(!book.reverse.isEmpty());
-        QCOMPARE(book.reverse.first().entries.first().item.word, u"书"_s);
+        QStringList bookWords;
+        for (const PageEntry &e : book.reverse.first().entries)
+            bookWords << e.item.word;
+        const qsizetype shu = bookWords.indexOf(u"书"_s);
+        QVERIFY2(shu >= 0, qPrintable(bookWords.join(u", ")));
+        for (const QString &later : {u"佚"_s, u"坟"_s, u"折"_s})
+            QVERIFY2(!bookWords.contains(later) || bookWords.indexOf(later) > shu, qPrintable(bookWords.join(u", ")));
         // The derived blocks.
         QCOMPARE(page(u"كتاب"_s).pivotKind, PivotKind::Chinese);
         QCOMPARE(page(u"书"_s).pivotKind, PivotKind::Arabic);

@@ -15,7 +15,7 @@ void TestWindowsCatalogue::mendedTexts_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("title");         // "WordLib Manager"
-    QTest::addColumn<QString>("failedNotLike"); // the Part's text that reads as success
+    QTest::addColumn<QString>("failedNotLike"); // the earlier translation, which read as success
     QTest::newRow("cn") << "cn" << QStringLiteral("词典管理") << QStringLiteral("增加到生词本");
     QTest::newRow("ar") << "ar" << QStringLiteral("إدارة المعاجم") << QStringLiteral("اضافتها الى الكلمة الجديدة ");
     QTest::newRow("en") << "en" << QStringLiteral("WordLib Manager") << QString();

@@ -8,6 +8,8 @@
 #include "app/platform.h"
 #include "app/windowstate.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QSettings store()
 {
@@ -258,12 +260,12 @@ void TestAppConfig::autostartEntryEnabled_data()
     QTest::addColumn<bool>("enabled");
     const QString head = QStringLiteral("[Desktop Entry]\nType=Application\nExec=/opt/ZNDDict\n");
     QTest::newRow("plain entry") << head << true;
-    QTest::newRow("enabled for GNOME") << head + "X-GNOME-Autostart-enabled=true\n" << true;
-    QTest::newRow("hidden: deleted") << head + "Hidden=true\n" << false;
-    QTest::newRow("hidden, other case") << head + "Hidden = True\n" << false;
-    QTest::newRow("switched off for GNOME") << head + "X-GNOME-Autostart-enabled=false\n" << false;
-    QTest::newRow("hidden=false") << head + "Hidden=false\n" << true;
-    QTest::newRow("key of another group") << head + "[Desktop Action x]\nHidden=true\n" << true;
+    QTest::newRow("enabled for GNOME") << head + u"X-GNOME-Autostart-enabled=true\n"_s << true;
+    QTest::newRow("hidden: deleted") << head + u"Hidden=true\n"_s << false;
+    QTest::newRow("hidden, other case") << head + u"Hidden = True\n"_s << false;
+    QTest::newRow("switched off for GNOME") << head + u"X-GNOME-Autostart-enabled=false\n"_s << false;
+    QTest::newRow("hidden=false") << head + u"Hidden=false\n"_s << true;
+    QTest::newRow("key of another group") << head + u"[Desktop Action x]\nHidden=true\n"_s << true;
     QTest::newRow("no desktop entry") << QStringLiteral("Exec=/opt/ZNDDict\n") << false;
     QTest::newRow("empty file") << QString() << false;
 }
@@ -282,7 +284,7 @@ void TestAppConfig::nextHistoryIndex_data()
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("next");
-    const QStringList cba{"c", "b", "a"};
+    const QStringList cba{u"c"_s, u"b"_s, u"a"_s};
     QTest::newRow("back from the word just looked up skips it") << cba << -1 << 1 << "c" << 1;
     QTest::newRow("back from another word shown") << cba << -1 << 1 << "x" << 0;
     QTest::newRow("back again") << cba << 1 << 1 << "b" << 2;
@@ -291,7 +293,7 @@ void TestAppConfig::nextHistoryIndex_data()
     QTest::newRow("forward at the newest: disabled") << cba << 0 << -1 << "c" << -1;
     QTest::newRow("forward before any back: disabled") << cba << -1 << -1 << "c" << -1;
     QTest::newRow("empty history") << QStringList() << -1 << 1 << "" << -1;
-    QTest::newRow("only the word shown") << QStringList{"c"} << -1 << 1 << "c" << -1;
+    QTest::newRow("only the word shown") << QStringList{u"c"_s} << -1 << 1 << u"c"_s << -1;
 }
 
 void TestAppConfig::nextHistoryIndex()

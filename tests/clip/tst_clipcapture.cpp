@@ -20,6 +20,8 @@
 #include "ui_maindialog.h"
 #include "words/notebook.h"
 
+using namespace Qt::StringLiterals;
+
 class TestClipCapture : public QObject
 {
     Q_OBJECT
@@ -114,10 +116,10 @@ void TestClipCapture::capture_data()
 
     QTest::newRow("Apple: both dictionaries in order, markup kept")
         << QStringLiteral("Apple") << true
-        << QStringList{"Oxford", "apple", "<i>a fruit</i>", "pome", "Collins", "pomme"}
+        << QStringList{u"Oxford"_s, u"apple"_s, u"<i>a fruit</i>"_s, u"pome"_s, u"Collins"_s, u"pomme"_s}
         << QStringLiteral("a fruit"); // the first meaning shown, as plain text
     QTest::newRow("blanks and capitals") << QStringLiteral("  BANANA\n") << true
-                                         << QStringList{"banana", "yellow fruit"}
+                                         << QStringList{u"banana"_s, u"yellow fruit"_s}
                                          << QStringLiteral("yellow fruit");
     QTest::newRow("known word without description: title alone, still recorded")
         << QStringLiteral("ghost") << true << QStringList{} << QStringLiteral("");

@@ -154,12 +154,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("among");
         QTest::addColumn<int>("atLeast");
-        QTest::newRow("الرحمن") << QStringLiteral("الرحمن") << QStringList{"1:1", "1:3", "20:5"} << 50;
-        QTest::newRow("basmala") << QStringLiteral("بسم الله الرحمن الرحيم") << QStringList{"1:1", "27:30"} << 2;
-        QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{"2:25"} << 200;
-        QTest::newRow("الصلاة") << QStringLiteral("الصلاة") << QStringList{"2:3", "2:43"} << 60;
-        QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{"2:21"} << 150;
-        QTest::newRow("lord") << QStringLiteral("lord") << QStringList{"1:2"} << 800;
+        QTest::newRow("الرحمن") << QStringLiteral("الرحمن") << QStringList{u"1:1"_s, u"1:3"_s, u"20:5"_s} << 50;
+        QTest::newRow("basmala") << QStringLiteral("بسم الله الرحمن الرحيم") << QStringList{u"1:1"_s, u"27:30"_s} << 2;
+        QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{u"2:25"_s} << 200;
+        QTest::newRow("الصلاة") << QStringLiteral("الصلاة") << QStringList{u"2:3"_s, u"2:43"_s} << 60;
+        QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{u"2:21"_s} << 150;
+        QTest::newRow("lord") << QStringLiteral("lord") << QStringList{u"1:2"_s} << 800;
     }
     void quranSearches()
     {

@@ -10,6 +10,8 @@
 #include "importers/stopwordssource.h"
 #include "importers/wordnetsource.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 using namespace ImportFixtures;
 
@@ -177,7 +179,7 @@ private slots:
         QStringList order;
         for (const DictItem &i : r.items)
             order << i.word + QLatin1Char(' ') + i.phonetic;
-        QCOMPARE(order, QStringList({"书 shū", "书 Shū", "册 cè", "说明 shuō míng", "中文 Zhōng wén"}));
+        QCOMPARE(order, QStringList({u"书 shū"_s, u"书 Shū"_s, u"册 cè"_s, u"说明 shuō míng"_s, u"中文 Zhōng wén"_s}));
         QVERIFY(r.items[0].id < r.items[1].id);
 
         const DictItem &shu = r.items[0];
@@ -217,8 +219,8 @@ private slots:
         QStringList words;
         for (const DictItem &i : r.items)
             words << i.word + QLatin1Char('/') + i.kind;
-        QCOMPARE(words, QStringList({"abounding/adj", "book/noun", "book/verb", "galore/adj", "happily/adv",
-                                     "happy/adj", "ice cream/noun", "icecream/noun", "volume/noun"}));
+        QCOMPARE(words, QStringList({u"abounding/adj"_s, u"book/noun"_s, u"book/verb"_s, u"galore/adj"_s, u"happily/adv"_s,
+                                     u"happy/adj"_s, u"ice cream/noun"_s, u"icecream/noun"_s, u"volume/noun"_s}));
 
         const DictItem &book = r.items[1];
         // Sense order of the index: the written work first; each sense's examples under it.
@@ -258,7 +260,7 @@ private slots:
         QString error;
         const QByteArray json = R"({"af":["aan"],"ar":["أَنَّ","أن","،","في","  إلى  ","6"]})";
         QVERIFY(parseStopwords(json, QStringLiteral("ar"), words, &skipped, &error));
-        QCOMPARE(words, QStringList({"أن", "في", "إلى"}));
+        QCOMPARE(words, QStringList({u"أن"_s, u"في"_s, u"إلى"_s}));
         QCOMPARE(skipped, 2);
         QVERIFY(!parseStopwords(json, QStringLiteral("zz"), words, &skipped, &error));
         QVERIFY(!parseStopwords("{\"ar\": [", QStringLiteral("ar"), words, &skipped, &error));

@@ -2,6 +2,8 @@
 #include "common/zndtest.h"
 #include "input/arabickeymap.h"
 
+using namespace Qt::StringLiterals;
+
 class TestArabicKeyMap : public QObject
 {
     Q_OBJECT
@@ -74,7 +76,7 @@ void TestArabicKeyMap::wholeRange()
         results.insert(r);
     }
     QCOMPARE(itself, 17);
-    QCOMPARE(pairs, QStringList({"B", "G", "T", "b"}));
+    QCOMPARE(pairs, QStringList({u"B"_s, u"G"_s, u"T"_s, u"b"_s}));
     // Every key gives a different text, so no two rows were copied into one.
     QCOMPARE(results.size(), 95);
 }

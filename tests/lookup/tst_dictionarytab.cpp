@@ -32,6 +32,8 @@
 #include "words/myword.h"
 #include "words/notebook.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QVariant evalJs(QWebEnginePage *page, const QString &script)
 {
@@ -193,7 +195,7 @@ void TestDictionaryTab::rebuiltIndexListsAgain()
     QCOMPARE(rowWords(m_win->IndexModel()).first(), QStringLiteral("abc"));
     QCOMPARE(form()->listviewIndex->currentIndex().row(), 0);
     QVERIFY(filled.wait(10000));
-    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), (QStringList{"alphabet"}));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), (QStringList{u"alphabet"_s}));
 }
 
 void TestDictionaryTab::constructionPrefillsAndShowsHome()
@@ -209,10 +211,10 @@ void TestDictionaryTab::typingListsAndShowsEveryEntry()
     QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("Ab"));
     QCOMPARE(form()->sw_dict->currentIndex(), 1);
     const QStringList rows = rowWords(m_win->IndexModel());
-    QCOMPARE(rows.mid(0, 4), (QStringList{"ab", "abandon", "abc", "able"}));
+    QCOMPARE(rows.mid(0, 4), (QStringList{u"ab"_s, u"abandon"_s, u"abc"_s, u"able"_s}));
     QCOMPARE(form()->listviewIndex->currentIndex().row(), 0);
-    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), (QStringList{"Oxford", "Collins"}));
-    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), (QStringList{"ab one", "ab two"}));
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), (QStringList{u"Oxford"_s, u"Collins"_s}));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), (QStringList{u"ab one"_s, u"ab two"_s}));
     QCOMPARE(texts(page(), QStringLiteral("#content .kind")).first(), QStringLiteral("prefix"));
     QCOMPARE(m_win->ShownEntries().size(), 2);
 }
@@ -224,11 +226,11 @@ void TestDictionaryTab::typingFurtherOnlyMovesTheRow()
     type(QStringLiteral("aba"));
     QCOMPARE(reset.count(), 0);
     QCOMPARE(m_win->IndexModel()->ItemAt(form()->listviewIndex->currentIndex().row())->word, QStringLiteral("abandon"));
-    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{"give up"});
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"give up"_s});
     // A text that no lower row begins queries again.
     type(QStringLiteral("abz"));
     QCOMPARE(reset.count(), 1);
-    QCOMPARE(rowWords(m_win->IndexModel()), QStringList{"abz"});
+    QCOMPARE(rowWords(m_win->IndexModel()), QStringList{u"abz"_s});
 }
 
 void TestDictionaryTab::keyboardMovesTheRow()
@@ -243,7 +245,7 @@ void TestDictionaryTab::keyboardMovesTheRow()
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved.first().first().toModelIndex().row(), 1);
     QVERIFY(filled.wait(10000));
-    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{"give up"});
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"give up"_s});
     // Rows are never edited in place.
     QTest::mouseDClick(form()->listviewIndex->viewport(), Qt::LeftButton, {},
                        form()->listviewIndex->visualRect(m_win->IndexModel()->index(1, 0)).center());
@@ -331,7 +333,7 @@ void TestDictionaryTab::personalWordsInFrontAndAsText()
 
     type(QStringLiteral("abc"));
     const QStringList rows = rowWords(m_win->IndexModel());
-    QCOMPARE(rows.mid(0, 2), (QStringList{"abcd", "abc"}));
+    QCOMPARE(rows.mid(0, 2), (QStringList{u"abcd"_s, u"abc"_s}));
     QCOMPARE(rows.count(QStringLiteral("abc")), 1);
     QCOMPARE(m_win->IndexModel()->ItemAt(0)->id, int(RowPersonalWord));
     // Row 0 is the personal word: its markup shows as text and runs nothing.
@@ -343,7 +345,7 @@ void TestDictionaryTab::personalWordsInFrontAndAsText()
     QSignalSpy filled(page(), &QResultPage::contentFilled);
     form()->listviewIndex->setCurrentIndex(m_win->IndexModel()->index(1, 0));
     QVERIFY(filled.wait(10000));
-    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), (QStringList{QCoreApplication::translate("CMainDialog", "My Word"), "Oxford"}));
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), (QStringList{QCoreApplication::translate("CMainDialog", "My Word"), u"Oxford"_s}));
 }
 
 void TestDictionaryTab::emptyInputShowsHome()
@@ -397,7 +399,7 @@ void TestDictionaryTab::copyLink()
     // The refused navigation of the link leaves the page usable for the next word.
     QVERIFY(page()->IsReady());
     type(QStringLiteral("book"));
-    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{"a thing to read"});
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"a thing to read"_s});
 }
 
 void TestDictionaryTab::newWordLinkAndBalloon()
@@ -435,7 +437,7 @@ void TestDictionaryTab::otherLinksDoNothing()
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QVERIFY(catcher.urls.isEmpty());
     QCOMPARE(page()->url(), before);
-    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), QStringList{"Oxford"});
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), QStringList{u"Oxford"_s});
 }
 
 void TestDictionaryTab::manyEntriesAreCapped()
@@ -460,7 +462,7 @@ void TestDictionaryTab::arabicInterface()
     newWindow();
     type(QStringLiteral("كِتَابٌ"));
     QCOMPARE(m_win->IndexModel()->ItemAt(form()->listviewIndex->currentIndex().row())->word, QStringLiteral("كتاب"));
-    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{"书"});
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"书"_s});
     QCOMPARE(evalJs(page(), QStringLiteral("document.body.dir")).toString(), QStringLiteral("rtl"));
     QCOMPARE(evalJs(page(), QStringLiteral("Array.from(document.querySelectorAll('#content .word, #content .desc'))"
                                            ".map(e => e.dir).join(',')"))
@@ -535,7 +537,7 @@ void TestDictionaryTab::historyButtonsAndFill()
     QStringList items;
     for (int i = 0; i < form()->cmbWordInput->count(); ++i)
         items << form()->cmbWordInput->itemText(i);
-    QCOMPARE(items, (QStringList{"book", "able", "abc"}));
+    QCOMPARE(items, (QStringList{u"book"_s, u"able"_s, u"abc"_s}));
     QCOMPARE(form()->cmbWordInput->currentText(), QString());
 
     type(QStringLiteral("book")); // the word just looked up is the newest

@@ -6,6 +6,8 @@
 #include "lookup/lookuprules.h"
 #include "lookup/qindexmodel.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 WordIndexItem row(int id, const QString &word)
 {
@@ -103,20 +105,20 @@ void TestLookupRules::buildRows_data()
     QTest::addColumn<QStringList>("index");
     QTest::addColumn<QStringList>("personal");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("index rows as they are") << "ab" << QStringList{"ab", "abc"} << QStringList{}
-                                            << QStringList{"ab:1", "abc:2"};
+    QTest::newRow("index rows as they are") << u"ab"_s << QStringList{u"ab"_s, u"abc"_s} << QStringList{}
+                                            << QStringList{u"ab:1"_s, u"abc:2"_s};
     QTest::newRow("personal words in front, reversed")
-        << "abc" << QStringList{"abc", "abd"} << QStringList{"abcd", "abce"}
-        << QStringList{"abce:-2", "abcd:-2", "abc:1", "abd:2"};
+        << u"abc"_s << QStringList{u"abc"_s, u"abd"_s} << QStringList{u"abcd"_s, u"abce"_s}
+        << QStringList{u"abce:-2"_s, u"abcd:-2"_s, u"abc:1"_s, u"abd:2"_s};
     QTest::newRow("personal word already listed")
-        << "abc" << QStringList{"abc", "abd"} << QStringList{"abc"} << QStringList{"abc:1", "abd:2"};
-    QTest::newRow("nearest rows that do not match") << "xyz" << QStringList{"yak", "yam"} << QStringList{}
-                                                    << QStringList{"xyz:-1"};
-    QTest::newRow("nothing at all") << "xyz" << QStringList{} << QStringList{} << QStringList{"xyz:-1"};
-    QTest::newRow("personal word only") << "zz" << QStringList{} << QStringList{"zzz"} << QStringList{"zzz:-2"};
+        << u"abc"_s << QStringList{u"abc"_s, u"abd"_s} << QStringList{u"abc"_s} << QStringList{u"abc:1"_s, u"abd:2"_s};
+    QTest::newRow("nearest rows that do not match") << u"xyz"_s << QStringList{u"yak"_s, u"yam"_s} << QStringList{}
+                                                    << QStringList{u"xyz:-1"_s};
+    QTest::newRow("nothing at all") << u"xyz"_s << QStringList{} << QStringList{} << QStringList{u"xyz:-1"_s};
+    QTest::newRow("personal word only") << u"zz"_s << QStringList{} << QStringList{u"zzz"_s} << QStringList{u"zzz:-2"_s};
     QTest::newRow("personal word in capitals keeps the index rows")
-        << "ab" << QStringList{"abc"} << QStringList{"ABD"} << QStringList{"ABD:-2", "abc:1"};
-    QTest::newRow("Arabic") << "كت" << QStringList{"كتاب"} << QStringList{} << QStringList{"كتاب:1"};
+        << u"ab"_s << QStringList{u"abc"_s} << QStringList{u"ABD"_s} << QStringList{u"ABD:-2"_s, u"abc:1"_s};
+    QTest::newRow("Arabic") << u"كت"_s << QStringList{u"كتاب"_s} << QStringList{} << QStringList{u"كتاب:1"_s};
 }
 
 void TestLookupRules::buildRows()
@@ -142,11 +144,11 @@ void TestLookupRules::fillTemplate_data()
     QTest::addColumn<QString>("tpl");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("markers in any order, repeated") << "%2-%1-%2" << QStringList{"a", "b"} << "b-a-b";
-    QTest::newRow("two-digit markers") << "%1|%10|%11" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten", "eleven"}
+    QTest::newRow("markers in any order, repeated") << u"%2-%1-%2"_s << QStringList{u"a"_s, u"b"_s} << u"b-a-b"_s;
+    QTest::newRow("two-digit markers") << u"%1|%10|%11"_s << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"ten"_s, u"eleven"_s}
                                        << "1|ten|eleven";
-    QTest::newRow("values are not filled again") << "%1 %2" << QStringList{"50%2 off", "x"} << "50%2 off x";
-    QTest::newRow("unknown marker and lone percent stay") << "%1 %7 100% %" << QStringList{"a"} << "a %7 100% %";
+    QTest::newRow("values are not filled again") << u"%1 %2"_s << QStringList{u"50%2 off"_s, u"x"_s} << u"50%2 off x"_s;
+    QTest::newRow("unknown marker and lone percent stay") << u"%1 %7 100% %"_s << QStringList{u"a"_s} << u"a %7 100% %"_s;
 }
 
 void TestLookupRules::fillTemplate()
@@ -297,7 +299,7 @@ void TestLookupRules::indexModel()
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.FindPrefix(QString()), -1);
     QCOMPARE(model.FindPrefix(QStringLiteral("a")), -1);
-    model.SetItems(indexRows({"xab", "abc", "كتاب"}));
+    model.SetItems(indexRows({u"xab"_s, u"abc"_s, u"كتاب"_s}));
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 2);
     QCOMPARE(model.FindPrefix(QStringLiteral("AB")), 1);

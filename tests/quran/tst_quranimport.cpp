@@ -9,6 +9,8 @@
 #include "quran/quranimport.h"
 #include "quran/qurantext.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 struct Verse
 {
@@ -142,7 +144,7 @@ void TestQuranImport::importReplacesTheTables()
     QCOMPARE(ReplaceQuranText(db, rows, QuranPackageVersionNames(), error), 0);
     QCOMPARE(column(db, QStringLiteral("select name from quran_names")), QuranPackageVersionNames());
     QCOMPARE(column(db, QStringLiteral("select chapter || ':' || section from quran")),
-             QStringList({"1:1", "1:2", "2:1", "2:2"}));
+             QStringList({u"1:1"_s, u"1:2"_s, u"2:1"_s, u"2:2"_s}));
     QSqlQuery q(db);
     QVERIFY(q.exec(QStringLiteral("select content_ar, content_arnos, content_cn_mj, content_cn_tdz, content_cn_mzg, "
                                   "content_en from quran where chapter=2 and section=2")) && q.next());
@@ -204,8 +206,8 @@ void TestQuranImport::olderLayoutGetsTheNewColumns()
     QCOMPARE(ReplaceQuranText(db, QuranFixture::smallText(), QuranPackageVersionNames(), error,
                               {{1, QStringLiteral("الفاتحة"), QStringLiteral("Al-Fatihah")}}),
              0);
-    QCOMPARE(column(db, QStringLiteral("select count(content_arskel) from quran")), QStringList{"7"});
-    QCOMPARE(column(db, QStringLiteral("select count(*) from quran_chapters")), QStringList{"1"});
+    QCOMPARE(column(db, QStringLiteral("select count(content_arskel) from quran")), QStringList{u"7"_s});
+    QCOMPARE(column(db, QStringLiteral("select count(*) from quran_chapters")), QStringList{u"1"_s});
 }
 
 void TestQuranImport::badPackage_data()
@@ -267,8 +269,8 @@ void TestQuranImport::failedWriteChangesNothing()
     QString error;
     QCOMPARE(ReplaceQuranText(db, QuranFixture::smallText(), QuranPackageVersionNames(), error), -401);
     QVERIFY(!error.isEmpty());
-    QCOMPARE(column(db, QStringLiteral("select name from quran_names")), QStringList{"kept"});
-    QCOMPARE(column(db, QStringLiteral("select content_ar from quran")), QStringList{"kept"});
+    QCOMPARE(column(db, QStringLiteral("select name from quran_names")), QStringList{u"kept"_s});
+    QCOMPARE(column(db, QStringLiteral("select content_ar from quran")), QStringList{u"kept"_s});
 }
 
 void TestQuranImport::toolFillsNewDataFolder()
@@ -284,7 +286,7 @@ void TestQuranImport::toolFillsNewDataFolder()
              QStringLiteral("imported 4 verses in 2 chapters, 5 version names"));
     QSqlDatabase db = openDb(data);
     QVERIFY(db.tables().contains(QStringLiteral("notebook"))); // a new file gets every table
-    QCOMPARE(column(db, QStringLiteral("select count(*) from quran")), QStringList{"4"});
+    QCOMPARE(column(db, QStringLiteral("select count(*) from quran")), QStringList{u"4"_s});
     db.close();
 
     // A broken package: exit code 1, one line on standard error, the tables unchanged.
@@ -294,7 +296,7 @@ void TestQuranImport::toolFillsNewDataFolder()
     QCOMPARE(tool.exitCode(), 1);
     QVERIFY(QString::fromUtf8(tool.readAllStandardError()).startsWith(QStringLiteral("zndtool: cannot read")));
     db.open();
-    QCOMPARE(column(db, QStringLiteral("select count(*) from quran")), QStringList{"4"});
+    QCOMPARE(column(db, QStringLiteral("select count(*) from quran")), QStringList{u"4"_s});
 }
 
 ZND_TEST_GUILESS_MAIN(TestQuranImport)

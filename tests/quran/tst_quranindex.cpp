@@ -8,6 +8,8 @@
 #include "quran/quranindexsql.h"
 #include "quran/qurantext.h"
 
+using namespace Qt::StringLiterals;
+
 using Ref = QPair<int, int>;
 Q_DECLARE_METATYPE(QList<Ref>)
 
@@ -109,7 +111,7 @@ void TestQuranIndex::threeNamesLeaveTwoEmpty()
 
     QStringList names;
     QCOMPARE(m_index->GetVersionNames(names), 5);
-    QCOMPARE(names, QStringList({"Arabic", "Chinese", "English", "", ""}));
+    QCOMPARE(names, QStringList({u"Arabic"_s, u"Chinese"_s, u"English"_s, u""_s, u""_s}));
     QVector<QuranVerse> verses;
     names.clear();
     QCOMPARE(m_index->GetVerse(1, 1, verses, names), 0);

@@ -21,6 +21,8 @@
 #include "lookup/appscheme.h"
 #include "lookup/dictionarytab.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace QuranTab;
 
 class TestQuranReader : public QObject
@@ -81,10 +83,10 @@ void TestQuranReader::searchListsTiersWithCountAndMarks_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("headings");
     QTest::addColumn<int>("marks");
-    QTest::newRow("الرحمن الرحيم") << QStringLiteral("الرحمن الرحيم") << QStringList{"1.1", "1.3"} << 4;
-    QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{"2.25"} << 1;
-    QTest::newRow("الصلاة, as typed first") << QStringLiteral("الصلاة") << QStringList{"114.7", "2.3"} << 2;
-    QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{"2.21"} << 1;
+    QTest::newRow("الرحمن الرحيم") << QStringLiteral("الرحمن الرحيم") << QStringList{u"1.1"_s, u"1.3"_s} << 4;
+    QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{u"2.25"_s} << 1;
+    QTest::newRow("الصلاة, as typed first") << QStringLiteral("الصلاة") << QStringList{u"114.7"_s, u"2.3"_s} << 2;
+    QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{u"2.21"_s} << 1;
 }
 
 void TestQuranReader::searchListsTiersWithCountAndMarks()

@@ -4,6 +4,8 @@
 #include "quran/qurantext.h"
 #include "realverses.h"
 
+using namespace Qt::StringLiterals;
+
 class TestQuranText : public QObject
 {
     Q_OBJECT
@@ -323,17 +325,17 @@ void TestQuranText::lookupWord_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QStringList>("forms");
     QTest::newRow("article tried off") << QStringLiteral("ٱلۡكِتَٰبُ") << QStringLiteral("كتاب")
-                                       << QStringList{"الكتاب", "كتاب", "الكتب", "كتب"};
+                                       << QStringList{u"الكتاب"_s, u"كتاب"_s, u"الكتب"_s, u"كتب"_s};
     QTest::newRow("conjunction and article") << QStringLiteral("وَٱلۡكِتَٰبِ") << QStringLiteral("كتاب")
-                                             << QStringList{"والكتاب", "الكتاب", "كتاب", "والكتب", "الكتب", "كتب"};
+                                             << QStringList{u"والكتاب"_s, u"الكتاب"_s, u"كتاب"_s, u"والكتب"_s, u"الكتب"_s, u"كتب"_s};
     QTest::newRow("whole word indexed") << QStringLiteral("ٱلصَّلَوٰةَ") << QStringLiteral("الصلاة")
-                                        << QStringList{"الصلاة", "صلاة"};
+                                        << QStringList{u"الصلاة"_s, u"صلاة"_s};
     QTest::newRow("superscript alef dropped") << QStringLiteral("هَٰذَا") << QStringLiteral("هذا")
-                                              << QStringList{"هاذا", "هذا"};
+                                              << QStringList{u"هاذا"_s, u"هذا"_s};
     QTest::newRow("hamza kept, pause mark gone") << QStringLiteral("أَحَدٌۖ") << QStringLiteral("أحد")
-                                                 << QStringList{"أحد"};
+                                                 << QStringList{u"أحد"_s};
     QTest::newRow("nothing indexed: the bare word") << QStringLiteral("رَيۡبَۛ") << QStringLiteral("ريب")
-                                                    << QStringList{"ريب"};
+                                                    << QStringList{u"ريب"_s};
     QTest::newRow("no letters") << QStringLiteral("ۛ ۖ") << QString() << QStringList{};
 }
 

@@ -19,6 +19,8 @@
 #include "dict/dictmgrdialog.h"
 #include "ui_dictmgrdialog.h"
 
+using namespace Qt::StringLiterals;
+
 class TestDictMgrDialog : public QObject
 {
     Q_OBJECT
@@ -105,7 +107,7 @@ void TestDictMgrDialog::addCurrentAndOlderLayout()
     QDictMgrDialog dlg;
     dlg.AddFiles({current, oldPath});
     QTableWidget *t = dlg.form()->tableWidget;
-    QCOMPARE(names(t), QStringList({"Dict cur", "Old one"}));
+    QCOMPARE(names(t), QStringList({u"Dict cur"_s, u"Old one"_s}));
     QCOMPARE(t->item(0, 1)->text(), QStringLiteral("English"));
     QCOMPARE(t->item(1, 1)->text(), QStringLiteral("Arabic"));
     QCOMPARE(t->item(0, 2)->checkState(), Qt::Checked); // new dictionaries are enabled
@@ -135,7 +137,7 @@ void TestDictMgrDialog::addSameFileTwice()
     ModalHelper::answerMessageBox(&said);
     dlg.AddFiles({path});
     QVERIFY(said.contains(QLatin1String("already installed")));
-    QCOMPARE(names(dlg.form()->tableWidget), QStringList({"Dict twice"}));
+    QCOMPARE(names(dlg.form()->tableWidget), QStringList({u"Dict twice"_s}));
 }
 
 void TestDictMgrDialog::addFileAlreadyInDataFolder()
@@ -150,7 +152,7 @@ void TestDictMgrDialog::addFileAlreadyInDataFolder()
 
     QDictMgrDialog dlg;
     dlg.AddFiles({path});
-    QCOMPARE(names(dlg.form()->tableWidget), QStringList({"Dict inplace"}));
+    QCOMPARE(names(dlg.form()->tableWidget), QStringList({u"Dict inplace"_s}));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before); // listed as it is, not copied over itself
     QCOMPARE(QDir(m_data.path()).entryList({QStringLiteral("*.zndd")}).size(), 1);
@@ -161,9 +163,9 @@ void TestDictMgrDialog::deleteRows_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<int>("selected");
-    QTest::newRow("first: nothing selected") << 0 << QStringList({"Dict b", "Dict c"}) << -1;
-    QTest::newRow("middle: the row above") << 1 << QStringList({"Dict a", "Dict c"}) << 0;
-    QTest::newRow("last") << 2 << QStringList({"Dict a", "Dict b"}) << 1;
+    QTest::newRow("first: nothing selected") << 0 << QStringList({u"Dict b"_s, u"Dict c"_s}) << -1;
+    QTest::newRow("middle: the row above") << 1 << QStringList({u"Dict a"_s, u"Dict c"_s}) << 0;
+    QTest::newRow("last") << 2 << QStringList({u"Dict a"_s, u"Dict b"_s}) << 1;
 }
 
 void TestDictMgrDialog::deleteRows()
@@ -194,7 +196,7 @@ void TestDictMgrDialog::deleteOnlyRowThenSaveEmpties()
     QVERIFY(DictArray::Instance()->LookupExact(QStringLiteral("melon")) >= 0);
 
     QDictMgrDialog dlg;
-    QCOMPARE(names(dlg.form()->tableWidget), QStringList({"Dict only"}));
+    QCOMPARE(names(dlg.form()->tableWidget), QStringList({u"Dict only"_s}));
     dlg.form()->btnDel->click();
     QCOMPARE(dlg.form()->tableWidget->rowCount(), 0);
     dlg.form()->btnDel->click(); // nothing left: nothing happens
@@ -213,18 +215,18 @@ void TestDictMgrDialog::upAndDownAtTheEnds()
     QTableWidget *t = dlg.form()->tableWidget;
     t->setCurrentCell(0, 0);
     dlg.form()->btnUp->click();
-    QCOMPARE(names(t), QStringList({"Dict a", "Dict b"}));
+    QCOMPARE(names(t), QStringList({u"Dict a"_s, u"Dict b"_s}));
     QCOMPARE(t->currentRow(), 0);
     t->setCurrentCell(1, 0);
     dlg.form()->btnDown->click();
-    QCOMPARE(names(t), QStringList({"Dict a", "Dict b"}));
+    QCOMPARE(names(t), QStringList({u"Dict a"_s, u"Dict b"_s}));
     QCOMPARE(t->currentRow(), 1);
 
     dlg.form()->btnUp->click();
-    QCOMPARE(names(t), QStringList({"Dict b", "Dict a"}));
+    QCOMPARE(names(t), QStringList({u"Dict b"_s, u"Dict a"_s}));
     QCOMPARE(t->currentRow(), 0);
     dlg.form()->btnDown->click();
-    QCOMPARE(names(t), QStringList({"Dict a", "Dict b"}));
+    QCOMPARE(names(t), QStringList({u"Dict a"_s, u"Dict b"_s}));
     QCOMPARE(t->currentRow(), 1);
 }
 
@@ -256,7 +258,7 @@ void TestDictMgrDialog::saveKeepsDisabledDropsItsWords()
     QStringList stored;
     while (q.next())
         stored << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
-    QCOMPARE(stored, QStringList({"Dict second/0", "Dict first/1"}));
+    QCOMPARE(stored, QStringList({u"Dict second/0"_s, u"Dict first/1"_s}));
 
     // The collection sees the new list at once.
     const QVector<DictInfo> &list = DictArray::Instance()->Index()->DictList();

@@ -20,6 +20,8 @@
 #include "ui_addworddialog.h"
 #include "ui_maindialog.h"
 
+using namespace Qt::StringLiterals;
+
 using ModalHelper::whenFound;
 
 // A text of the main window as the installed catalogue shows it.
@@ -100,8 +102,8 @@ void TestWindowsMenu::menuEntries()
     QStringList top;
     for (QAction *a : menu->actions())
         top << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    const QStringList expected = {mainText("Settings"), mainText("Language"), "-", mainText("Dict Manage"), mainText("Notebook"),
-                                  mainText("My Word"), "-", mainText("Help"), "-", mainText("Hide"), "-", mainText("Exit")};
+    const QStringList expected = {mainText("Settings"), mainText("Language"), u"-"_s, mainText("Dict Manage"), mainText("Notebook"),
+                                  mainText("My Word"), u"-"_s, mainText("Help"), u"-"_s, mainText("Hide"), u"-"_s, mainText("Exit")};
     QCOMPARE(top, expected);
     QCOMPARE(findAction(menu, mainText("Settings"))->toolTip(), mainText("Setting for Zindar"));
     QCOMPARE(findAction(menu, mainText("Exit"))->toolTip(), mainText("E&xit"));

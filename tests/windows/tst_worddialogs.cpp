@@ -21,6 +21,8 @@
 #include "ui_myworddialog.h"
 #include "ui_notebookmgrdialog.h"
 
+using namespace Qt::StringLiterals;
+
 using ModalHelper::answerMessageBox;
 using ModalHelper::whenModal;
 
@@ -234,13 +236,13 @@ void TestWordDialogs::notebookOpensOnHistory()
     fillNotebook(NotebookNewWord, {QStringLiteral("n1")});
     CNotebookMgrDialog dlg;
     QVERIFY(dlg.form()->rad_history->isChecked());
-    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"c", "b", "a"})); // newest first
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"c"_s, u"b"_s, u"a"_s})); // newest first
     QCOMPARE(dlg.form()->twWords->currentRow(), 0);
     QCOMPARE(dlg.form()->twWords->item(0, 1)->text(), QStringLiteral("c desc"));
     QVERIFY(!(dlg.form()->twWords->item(0, 0)->flags() & Qt::ItemIsEditable));
 
     dlg.form()->rad_newword->click();
-    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"n1"}));
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"n1"_s}));
     dlg.form()->rad_missed->click();
     QCOMPARE(dlg.form()->twWords->rowCount(), 0);
     QCOMPARE(dlg.form()->twWords->currentRow(), -1);
@@ -252,11 +254,11 @@ void TestWordDialogs::notebookDeleteKeepsSelection_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<int>("selected");
-    const QStringList three = {"w3", "w2", "w1"}; // shown w1, w2, w3
-    QTest::newRow("middle of three") << three << 1 << QStringList({"w1", "w3"}) << 1;
-    QTest::newRow("last of three") << three << 2 << QStringList({"w1", "w2"}) << 1;
-    QTest::newRow("first of three") << three << 0 << QStringList({"w2", "w3"}) << 0;
-    QTest::newRow("only row") << QStringList({"w1"}) << 0 << QStringList() << -1;
+    const QStringList three = {u"w3"_s, u"w2"_s, u"w1"_s}; // shown w1, w2, w3
+    QTest::newRow("middle of three") << three << 1 << QStringList({u"w1"_s, u"w3"_s}) << 1;
+    QTest::newRow("last of three") << three << 2 << QStringList({u"w1"_s, u"w2"_s}) << 1;
+    QTest::newRow("first of three") << three << 0 << QStringList({u"w2"_s, u"w3"_s}) << 0;
+    QTest::newRow("only row") << QStringList({u"w1"_s}) << 0 << QStringList() << -1;
 }
 
 void TestWordDialogs::notebookDeleteKeepsSelection()
@@ -353,7 +355,7 @@ void TestWordDialogs::notebookDoubleClickAndPlainText()
     QVERIFY(q.exec(QStringLiteral("insert into notebook (word,desc,type,idxid) values ('scroll','scroll<br>a roll',2,0)")));
     CNotebookMgrDialog dlg;
     dlg.form()->rad_newword->click();
-    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"scroll", "book"}));
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"scroll"_s, u"book"_s}));
     QCOMPARE(dlg.form()->twWords->item(0, 1)->text(), QStringLiteral("scroll; a roll"));
     QCOMPARE(dlg.form()->twWords->item(1, 1)->text(), QStringLiteral("1. a written work; 2. a volume"));
 
@@ -384,7 +386,7 @@ void TestWordDialogs::mywordAddPutsWordFirst()
 {
     CMyWord::Instance()->AddWord(word(QStringLiteral("first"), QStringLiteral("1")));
     CMyWordDialog dlg;
-    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"first"}));
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"first"_s}));
 
     whenModal<QAddwordDialog>([](QAddwordDialog *add) {
         add->form()->le_word->setText(QStringLiteral("second"));
@@ -392,7 +394,7 @@ void TestWordDialogs::mywordAddPutsWordFirst()
         add->form()->btnSave->click();
     });
     dlg.form()->btnAdd->click();
-    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"second", "first"}));
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"second"_s, u"first"_s}));
     QCOMPARE(dlg.form()->twWords->currentRow(), 0);
     QCOMPARE(countRows(QStringLiteral("myword")), 2);
 
@@ -416,7 +418,7 @@ void TestWordDialogs::mywordAddExistingFails()
     });
     dlg.form()->btnAdd->click();
     QCOMPARE(shown, QStringLiteral("Add the Word failed!"));
-    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"kitab"}));
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"kitab"_s}));
     QCOMPARE(dlg.form()->twWords->item(0, 1)->text(), QStringLiteral("book"));
 }
 
@@ -441,7 +443,7 @@ void TestWordDialogs::mywordModifyKeepsIdAndWord()
         f->btnSave->click();
     });
     dlg.form()->btnModify->click();
-    QCOMPARE(shownTexts, QStringList({"qalam", "qa", "pen", "c", "e"}));
+    QCOMPARE(shownTexts, QStringList({u"qalam"_s, u"qa"_s, u"pen"_s, u"c"_s, u"e"_s}));
     QVERIFY(locked); // the row is found by its word: the word cannot change here
     QCOMPARE(dlg.form()->twWords->item(0, 1)->text(), QStringLiteral("a reed pen"));
 
@@ -459,7 +461,7 @@ void TestWordDialogs::mywordDeleteSelection()
     CMyWordDialog dlg;
     dlg.form()->twWords->setCurrentCell(0, 0);
     dlg.form()->btnDelete->click();
-    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({"a"}));
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"a"_s}));
     QCOMPARE(dlg.form()->twWords->currentRow(), 0);
     dlg.form()->btnDelete->click();
     QCOMPARE(dlg.form()->twWords->rowCount(), 0);

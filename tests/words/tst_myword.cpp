@@ -3,6 +3,8 @@
 #include "storefixture.h"
 #include "words/myword.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 DictItem word(const QString &w, const QString &desc = QString(), const QString &example = QString())
 {
@@ -98,7 +100,7 @@ void TestMyWord::updateWord()
 
     QVector<DictItem> all;
     store.GetAllWords(all);
-    QCOMPARE(words(all), (QStringList{"cd", "ab"}));
+    QCOMPARE(words(all), (QStringList{u"cd"_s, u"ab"_s}));
     QCOMPARE(all[1].desc, QStringLiteral("new"));
     QCOMPARE(all[1].example, QString());
     QCOMPARE(all[1].phonetic, QStringLiteral("ph"));
@@ -115,12 +117,12 @@ void TestMyWord::findWords_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("exact");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("prefix, ASCII case folded") << "ab" << false << QStringList{"ab", "abc", "ABd"};
-    QTest::newRow("exact") << "ab" << true << QStringList{"ab"};
-    QTest::newRow("percent is literal") << "5%" << false << QStringList{"5%off"};
-    QTest::newRow("underscore is literal") << "a_" << false << QStringList{"a_b"};
-    QTest::newRow("backslash is literal") << "c\\" << false << QStringList{"c\\d"};
-    QTest::newRow("Arabic prefix") << "كت" << false << QStringList{"كتاب"};
+    QTest::newRow("prefix, ASCII case folded") << u"ab"_s << false << QStringList{u"ab"_s, u"abc"_s, u"ABd"_s};
+    QTest::newRow("exact") << u"ab"_s << true << QStringList{u"ab"_s};
+    QTest::newRow("percent is literal") << u"5%"_s << false << QStringList{u"5%off"_s};
+    QTest::newRow("underscore is literal") << u"a_"_s << false << QStringList{u"a_b"_s};
+    QTest::newRow("backslash is literal") << u"c\\"_s << false << QStringList{u"c\\d"_s};
+    QTest::newRow("Arabic prefix") << u"كت"_s << false << QStringList{u"كتاب"_s};
     QTest::newRow("nothing") << "zz" << false << QStringList{};
 }
 
@@ -151,7 +153,7 @@ void TestMyWord::listNewestFirst()
         store.AddWord(word(QString::fromLatin1(w)));
     QVector<DictItem> out;
     QCOMPARE(store.GetAllWords(out), 0);
-    QCOMPARE(words(out), (QStringList{"three", "two", "one"}));
+    QCOMPARE(words(out), (QStringList{u"three"_s, u"two"_s, u"one"_s}));
 }
 
 void TestMyWord::saveAll()
@@ -168,7 +170,7 @@ void TestMyWord::saveAll()
     QVERIFY(!stamped());
     QVector<DictItem> all;
     store.GetAllWords(all);
-    QCOMPARE(words(all), (QStringList{"it's", "twice", "twice"}));
+    QCOMPARE(words(all), (QStringList{u"it's"_s, u"twice"_s, u"twice"_s}));
 }
 
 void TestMyWord::saveAllFailureLeavesTable()
@@ -182,7 +184,7 @@ void TestMyWord::saveAllFailureLeavesTable()
     QCOMPARE(store.SaveAll({word(QStringLiteral("a")), word(QStringLiteral("boom")), word(QStringLiteral("c"))}), -1);
     QVector<DictItem> all;
     store.GetAllWords(all);
-    QCOMPARE(words(all), QStringList{"kept"});
+    QCOMPARE(words(all), QStringList{u"kept"_s});
     QCOMPARE(all[0].desc, QStringLiteral("desc"));
 }
 
@@ -198,19 +200,19 @@ void TestMyWord::perfectWord_data()
     QTest::addColumn<QString>("newDesc");
     QTest::addColumn<PerfectResult>("result");
     QTest::addColumn<QStringList>("stored");
-    const QStringList before{"pen=a pen"};
+    const QStringList before{u"pen=a pen"_s};
     QTest::newRow("personal word, description changed")
-        << true << "pen" << "pen" << "a pen to write with" << PerfectResult::Updated << QStringList{"pen=a pen to write with"};
+        << true << u"pen"_s << u"pen"_s << u"a pen to write with"_s << PerfectResult::Updated << QStringList{u"pen=a pen to write with"_s};
     QTest::newRow("personal word, renamed")
-        << true << "pen" << "quill" << "a pen" << PerfectResult::Updated << QStringList{"quill=a pen"};
+        << true << u"pen"_s << u"quill"_s << u"a pen"_s << PerfectResult::Updated << QStringList{u"quill=a pen"_s};
     QTest::newRow("personal word, nothing changed")
         << true << "pen" << "pen" << "a pen" << PerfectResult::Unchanged << before;
     QTest::newRow("dictionary entry edited: added as a personal word")
-        << false << "book" << "book" << "my own sense" << PerfectResult::Added << QStringList{"book=my own sense", "pen=a pen"};
+        << false << u"book"_s << u"book"_s << u"my own sense"_s << PerfectResult::Added << QStringList{u"book=my own sense"_s, u"pen=a pen"_s};
     QTest::newRow("dictionary entry saved as it is: nothing stored")
         << false << "book" << "book" << "dict sense" << PerfectResult::Unchanged << before;
     QTest::newRow("dictionary entry of a personal word: that word updated")
-        << false << "pen" << "pen" << "mine" << PerfectResult::Updated << QStringList{"pen=mine"};
+        << false << u"pen"_s << u"pen"_s << u"mine"_s << PerfectResult::Updated << QStringList{u"pen=mine"_s};
     QTest::newRow("dictionary entry matching the personal word already")
         << false << "pen" << "pen" << "a pen" << PerfectResult::Unchanged << before;
 }

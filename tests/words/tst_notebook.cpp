@@ -5,6 +5,8 @@
 #include "storefixture.h"
 #include "words/notebook.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 NotebookItem item(int type, const QString &word, const QString &desc = QString(), quint32 idxid = 0)
 {
@@ -142,9 +144,9 @@ void TestNotebook::listingOrder()
     }
     QVector<NotebookItem> out{item(9, QStringLiteral("stale"))};
     QCOMPARE(nb.GetItems(0, out), 0);
-    QCOMPARE(words(out), (QStringList{"n1", "m1", "n2"}));
+    QCOMPARE(words(out), (QStringList{u"n1"_s, u"m1"_s, u"n2"_s}));
     nb.GetItems(2, out);
-    QCOMPARE(words(out), (QStringList{"n2", "n1"}));
+    QCOMPARE(words(out), (QStringList{u"n2"_s, u"n1"_s}));
 }
 
 void TestNotebook::historyList()
@@ -164,16 +166,16 @@ void TestNotebook::historyList()
 
     QVector<NotebookItem> out;
     h.GetHistory(out);
-    QCOMPARE(words(out), (QStringList{"book", "apple"}));
+    QCOMPARE(words(out), (QStringList{u"book"_s, u"apple"_s}));
     QCOMPARE(out[1].idxid, 5u);
     // A second instance reads the same list from the table.
     CSearchHistory reloaded;
     reloaded.GetHistory(out);
-    QCOMPARE(words(out), (QStringList{"book", "apple"}));
+    QCOMPARE(words(out), (QStringList{u"book"_s, u"apple"_s}));
 
     h.DeleteItem(id);
     h.GetHistory(out);
-    QCOMPARE(words(out), QStringList{"book"});
+    QCOMPARE(words(out), QStringList{u"book"_s});
     h.ClearHistory();
     QCOMPARE(StoreFixture::count(QStringLiteral("notebook where type=1")), 0);
     h.GetHistory(out);
@@ -196,7 +198,7 @@ void TestNotebook::cursorWalk()
         walked << h.NextWord();
     for (int i = 0; i < 3; ++i)
         walked << h.PrevWord();
-    QCOMPARE(walked, (QStringList{"w1", "w2", "w2", "w1", "w0", "w0"}));
+    QCOMPARE(walked, (QStringList{u"w1"_s, u"w2"_s, u"w2"_s, u"w1"_s, u"w0"_s, u"w0"_s}));
 }
 
 void TestNotebook::cursorAfterDeletes()
@@ -213,7 +215,7 @@ void TestNotebook::cursorAfterDeletes()
         h.NextWord(); // cursor on w3, the oldest
     h.DeleteItem(ids[0]);
     h.DeleteItem(ids[1]);
-    const QStringList left{"w1", "w0"};
+    const QStringList left{u"w1"_s, u"w0"_s};
     QVERIFY(left.contains(h.NextWord()));
     QVERIFY(left.contains(h.PrevWord()));
 }
@@ -237,7 +239,7 @@ void TestNotebook::saveAllReplacesSyncedRows()
 
     QVector<NotebookItem> synced;
     nb.GetItems(0, synced);
-    QCOMPARE(words(synced), (QStringList{"l'eau", "missed"}));
+    QCOMPARE(words(synced), (QStringList{u"l'eau"_s, u"missed"_s}));
     QCOMPARE(synced[0].desc, QStringLiteral("it's water"));
     QCOMPARE(synced[0].idxid, 0u); // not carried by a download
     QVERIFY(synced[0].id > oldId);
@@ -245,7 +247,7 @@ void TestNotebook::saveAllReplacesSyncedRows()
     QCOMPARE(StoreFixture::count(QStringLiteral("notebook where type=1")), 1);
     QVector<NotebookItem> history;
     h.GetHistory(history);
-    QCOMPARE(words(history), QStringList{"history word"});
+    QCOMPARE(words(history), QStringList{u"history word"_s});
 }
 
 void TestNotebook::saveAllFailureLeavesTable()
@@ -265,7 +267,7 @@ void TestNotebook::saveAllFailureLeavesTable()
     QCOMPARE(nb.SaveAll(items), -1);
     QVector<NotebookItem> rows;
     nb.GetItems(0, rows);
-    QCOMPARE(words(rows), QStringList{"a"});
+    QCOMPARE(words(rows), QStringList{u"a"_s});
     QCOMPARE(StoreFixture::count(QStringLiteral("notebook")), 2);
 }
 

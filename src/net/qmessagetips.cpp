@@ -26,7 +26,9 @@ QMessageTips::QMessageTips(QWidget *parent)
     layout->addWidget(m_pClose, 0, Qt::AlignVCenter);
     connect(m_pClose, &QPushButton::clicked, this, &QMessageTips::on_btnClose_clicked);
     const bool connected = bool(connect(m_pLabel, &QLabel::linkActivated, this, &QMessageTips::on_lblContent_linkActivated));
-    qCDebug(lcNet) << "conntect:" << connected;
+    qCDebug(lcNet) << "connect:" << connected;
+    // Empty until a notice arrives: an empty strip would only take room.
+    hide();
 }
 
 void QMessageTips::SetTips(const QString &text)

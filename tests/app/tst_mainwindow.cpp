@@ -82,6 +82,7 @@ void TestMainWindow::formShape()
     QCOMPARE(ui->tabWidget->currentIndex(), 0);
     QCOMPARE(ui->sw_dict->currentIndex(), 0);
     QVERIFY(ui->btn2Mini->isHidden());
+    QVERIFY(ui->msgtips_idx->isHidden()); // the notice strip waits for a notice
     QCOMPARE(ui->cmbWordInput->completer(), nullptr);
     QCOMPARE(ui->cmbWordInput->maxCount(), 64);
     QCOMPARE(ui->listviewIndex->width(), 160);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimerEvent>
 #include <QWebEngineSettings>
 
@@ -117,6 +118,14 @@ const QVector<DictItem> &CMainDialog::ShownEntries() const
 void CMainDialog::OnLanguageChanged(int lang)
 {
     setLayoutDirection(LanguageDirection(lang));
+    // Arrow images come from the style sheet, which does not mirror them by itself.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    for (QWidget *arrow : {static_cast<QWidget *>(ui->btnPreview), static_cast<QWidget *>(ui->btnNext),
+                           static_cast<QWidget *>(ui->btnQuranPre), static_cast<QWidget *>(ui->btnQuranNext)}) {
+        arrow->setProperty("mirrored", rtl);
+        arrow->style()->unpolish(arrow);
+        arrow->style()->polish(arrow);
+    }
     ui->retranslateUi(this);
     setArabicInputTip(ui->chkArabicInput);
     m_pDictionary->ApplyLanguage(lang);

@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>Google</source>
-        <translation>غوغل</translation>
+        <translation>جوجل</translation>
     </message>
     <message>
         <source>Bing</source>

@@ -43,7 +43,7 @@
     <name>CSettingDialog</name>
     <message>
         <source>Online translation by</source>
-        <translation>الترجمة عبر الانترنت بواسطة</translation>
+        <translation>الترجمة عبر الإنترنت بواسطة</translation>
     </message>
     <message>
         <source>Google Translate</source>

@@ -155,39 +155,29 @@ int CDictData::ReadHeader(DictHeader &header, QIODevice *device)
     return DictCode::Ok;
 }
 
-int CDictData::UnscrambleHeader(DictHeader &h)
+namespace {
+// Applies one direction of the file scrambling to every number and text of a header.
+template<typename Number, typename Text>
+void transformHeader(DictHeader &h, Number number, Text text)
 {
     const quint16 k = h.key;
-    h.version = unscr32(h.version, k);
-    h.format = unscr32(h.format, k);
-    h.dictId = unscr32(h.dictId, k);
-    h.type = unscr32(h.type, k);
-    h.created = unscrambleNumber(h.created, k, ScrambleKind::File);
-    h.count = unscr32(h.count, k);
-    h.bidirectional = unscr32(h.bidirectional, k);
-    h.reserved = unscr32(h.reserved, k);
-    h.name = unscrText(h.name, k);
-    h.fileName = unscrText(h.fileName, k);
-    h.note1 = unscrText(h.note1, k);
-    h.note2 = unscrText(h.note2, k);
+    for (quint32 *field : {&h.version, &h.format, &h.dictId, &h.type, &h.count, &h.bidirectional, &h.reserved})
+        *field = quint32(number(qint64(*field), k, ScrambleKind::File));
+    h.created = number(h.created, k, ScrambleKind::File);
+    for (QString *field : {&h.name, &h.fileName, &h.note1, &h.note2})
+        *field = text(*field, k);
+}
+} // namespace
+
+int CDictData::UnscrambleHeader(DictHeader &h)
+{
+    transformHeader(h, unscrambleNumber, unscrText);
     return DictCode::Ok;
 }
 
 int CDictData::ScrambleHeader(DictHeader &h)
 {
-    const quint16 k = h.key;
-    h.version = scr32(h.version, k);
-    h.format = scr32(h.format, k);
-    h.dictId = scr32(h.dictId, k);
-    h.type = scr32(h.type, k);
-    h.created = scrambleNumber(h.created, k, ScrambleKind::File);
-    h.count = scr32(h.count, k);
-    h.bidirectional = scr32(h.bidirectional, k);
-    h.reserved = scr32(h.reserved, k);
-    h.name = scrText(h.name, k);
-    h.fileName = scrText(h.fileName, k);
-    h.note1 = scrText(h.note1, k);
-    h.note2 = scrText(h.note2, k);
+    transformHeader(h, scrambleNumber, scrText);
     return DictCode::Ok;
 }
 

@@ -196,11 +196,7 @@ void CMainDialog::timerEvent(QTimerEvent *event)
         on_timer_event();
         return;
     }
-    killTimer(event->timerId());
-    if (event->timerId() == m_nTransTimerId)
-        m_pServer->ShowOnlineTranslation();
-    else
-        on_timer_event(); // an older translation timer
+    CMovedDialog::timerEvent(event);
 }
 
 void CMainDialog::on_btnTranslate_clicked()

@@ -162,7 +162,6 @@ private:
     Ui::CMainDialog *ui = nullptr;
     int m_nTickTimerId = 0;
     int m_nTickCounter = 1;
-    int m_nTransTimerId = 0;    // the deferred online translation (one-shot)
     QUrl m_urlHome;             // the home page last asked for
     bool m_bAddWordOpen = false; // at most one add-word panel at a time
     QDialog *m_pDictMgr = nullptr; // the dictionary manager while it is open

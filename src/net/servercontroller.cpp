@@ -13,4 +13,3 @@ void CServerController::RefreshServerData()
         m_pRefresh->RefreshServerData();
 }
 
-void CServerController::ShowOnlineTranslation() {}

@@ -20,8 +20,6 @@ public:
     CServerRefresh *Refresh() const { return m_pRefresh; }
     // One server refresh: after the window is first shown and on every 60th tick.
     void RefreshServerData();
-    // The deferred translation timer of the result page fired.
-    void ShowOnlineTranslation();
 
 private:
     CServerRefresh *m_pRefresh = nullptr;

@@ -7,6 +7,7 @@
 
 #include "app/appconfig.h"
 #include "words/sqltransaction.h"
+#include "words/wordscode.h"
 #include "app/logging.h"
 
 namespace {
@@ -204,17 +205,17 @@ int CMyWord::SaveAll(const QVector<DictItem> &items)
 {
     SqlTransaction tx(QSqlDatabase::database());
     if (!tx.isActive())
-        return -1;
+        return WordsCode::WriteFailed;
     QSqlQuery q;
     if (!q.exec(QStringLiteral("delete from myword"))) {
         qCWarning(lcWords) << "DB Write failed:" << q.lastQuery() << q.lastError().text();
-        return -1;
+        return WordsCode::WriteFailed;
     }
     for (const DictItem &item : items) {
         if (!insertRow(q, item)) {
             qCWarning(lcWords) << "DB Write failed:" << q.lastQuery() << q.lastError().text();
-            return -1; // the guard rolls back: the table stays as it was
+            return WordsCode::WriteFailed; // the guard rolls back: the table stays as it was
         }
     }
-    return tx.commit() ? 0 : -1;
+    return tx.commit() ? WordsCode::Ok : WordsCode::WriteFailed;
 }

@@ -44,6 +44,6 @@ public:
     // Returns their number.  FindWords("ab", false, out) finds ab, abc, ABd, not cab.
     int FindWords(const QString &word, bool exactMatch, QVector<DictItem> &out);
     // Replaces the whole table with `items` in one transaction: all of them, or on
-    // failure the table exactly as before and -1. Does not stamp.
+    // failure the table exactly as before and WordsCode::WriteFailed. Does not stamp.
     [[nodiscard]] int SaveAll(const QVector<DictItem> &items);
 };

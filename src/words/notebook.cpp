@@ -8,6 +8,7 @@
 
 #include "app/appconfig.h"
 #include "words/sqltransaction.h"
+#include "words/wordscode.h"
 #include "app/logging.h"
 
 namespace {
@@ -158,21 +159,21 @@ int CNotebook::SaveAll(const QVector<NotebookItem> &items)
     // The search history is local only: a downloaded list replaces the synchronised rows.
     SqlTransaction tx(QSqlDatabase::database());
     if (!tx.isActive())
-        return -1;
+        return WordsCode::WriteFailed;
     QSqlQuery q;
     if (!q.exec(QStringLiteral("delete from notebook where type!=1"))) {
         qCWarning(lcWords) << "DB Write failed:" << q.lastQuery() << q.lastError().text();
-        return -1;
+        return WordsCode::WriteFailed;
     }
     for (const NotebookItem &item : items) {
         if (item.type == NotebookHistory)
             continue;
         if (!insertRow(q, item, false)) {
             qCWarning(lcWords) << "DB Write failed:" << q.lastQuery() << q.lastError().text();
-            return -1; // the guard rolls back: the table stays as it was
+            return WordsCode::WriteFailed; // the guard rolls back: the table stays as it was
         }
     }
-    return tx.commit() ? 0 : -1;
+    return tx.commit() ? WordsCode::Ok : WordsCode::WriteFailed;
 }
 
 CSearchHistory::CSearchHistory()

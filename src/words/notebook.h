@@ -50,7 +50,8 @@ public:
     virtual int GetItems(int type, QVector<NotebookItem> &out);
 
     // Replaces the synchronised rows (new and missed words) with `items`, in one
-    // transaction: all of them, or on failure the table exactly as before and -1.
+    // transaction: all of them, or on failure the table exactly as before and
+    // WordsCode::WriteFailed.
     // The search history is kept; items of type 1 are ignored. Does not stamp.
     [[nodiscard]] int SaveAll(const QVector<NotebookItem> &items);
 };

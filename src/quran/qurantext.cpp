@@ -1,5 +1,6 @@
 #include "quran/qurantext.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "dict/arabicforms.h"
@@ -328,7 +329,9 @@ QString decodeQuranText(const QByteArray &storedUtf8)
 
 namespace {
 // A word of the page as the dictionary spells it; keepSuperscriptAlef reads the
-// superscript alef as alef, otherwise it is dropped.
+// superscript alef as alef, otherwise it is dropped. On an alef maksura it is dropped
+// either way (عَلَىٰ is على), and an alef written after the waw seat of a long a is
+// silent (ٱلرِّبَوٰاْ is الربا).
 QString bareWord(const QString &word, bool keepSuperscriptAlef)
 {
     QString out;
@@ -338,10 +341,12 @@ QString bareWord(const QString &word, bool keepSuperscriptAlef)
         if (c == 0x0648 && i + 1 < text.size() && text.at(i + 1).unicode() == 0x0670) {
             out.append(QChar(0x0627)); // the Uthmani waw seat of a long a
             ++i;
+            while (i + 1 < text.size() && (text.at(i + 1).unicode() == 0x0627 || isQuranicMark(text.at(i + 1).unicode())))
+                ++i;
             continue;
         }
         if (c == 0x0670) {
-            if (keepSuperscriptAlef)
+            if (keepSuperscriptAlef && !out.endsWith(QChar(0x0649)))
                 out.append(QChar(0x0627));
             continue;
         }
@@ -351,13 +356,30 @@ QString bareWord(const QString &word, bool keepSuperscriptAlef)
     }
     return out;
 }
+
+// The words that modern spelling writes without the alef the Uthmani script marks with
+// a superscript alef (هَٰذَا is هذا, ٱلرَّحۡمَٰنِ is الرحمن); every other superscript alef
+// is written out (ٱلۡكِتَٰبُ is الكتاب).
+bool dropsSuperscriptAlef(const QString &word)
+{
+    static const QStringList words = QString::fromUtf8(
+        "هذا هذه هذان هذين هؤلاء ذلك ذلكم ذلكما ذلكن أولئك أولئكم هكذا لكن لكنا لكنه لكنهم لكنكم لكني "
+        "الله اللهم لله إله إلهكم إلهه إلهنا إلههم إلها الرحمن رحمن طه").split(QLatin1Char(' '));
+    if (words.contains(word))
+        return true;
+    const QStringList stems = arabicPrefixStems(word);
+    return std::any_of(stems.cbegin(), stems.cend(), [](const QString &stem) { return words.contains(stem); });
+}
 } // namespace
 
 QStringList quranLookupForms(const QString &word)
 {
+    const QString written = bareWord(word, true);
+    const QString dropped = bareWord(word, false);
+    // The modern spelling first: it is what the Dictionary tab shows when no form is indexed.
+    const bool droppedFirst = written != dropped && dropsSuperscriptAlef(dropped);
     QStringList forms;
-    for (const bool keep : {true, false}) {
-        const QString bare = bareWord(word, keep);
+    for (const QString &bare : droppedFirst ? QStringList{dropped, written} : QStringList{written, dropped}) {
         if (bare.isEmpty() || forms.contains(bare))
             continue;
         forms.append(bare);

@@ -69,13 +69,15 @@ struct QuranWordSpan
 // spares SQLite the conversion to UTF-16); the same result as decoding the text.
 [[nodiscard]] QString decodeQuranText(const QByteArray &storedUtf8);
 
-// The forms of a word of the Quran page tried in the dictionary, in order: the bare word
-// (marks removed, a waw carrying the superscript alef read as alef, the superscript alef
-// and alef wasla as alef: ٱلۡكِتَٰبُ -> الكتاب, ٱلصَّلَوٰةَ -> الصلاة), the same with the
-// superscript alef dropped (هَٰذَا -> هذا), each followed by its stems without attached
+// The forms of a word of the Quran page tried in the dictionary, in order, its modern
+// spelling first: the bare word (marks removed, a waw carrying the superscript alef read
+// as alef, alef wasla as alef) with the superscript alef written as alef (ٱلۡكِتَٰبُ ->
+// الكتاب, ٱلصَّلَوٰةَ -> الصلاة), then with it dropped; for the few words modern spelling
+// writes without that alef (demonstratives, لكن, إله, الرحمن) the dropped form comes first
+// (ٱلرَّحۡمَٰنِ -> الرحمن, الرحمان). Each form is followed by its stems without attached
 // prefixes (arabicPrefixStems). Without repeats; empty for a text without letters.
 [[nodiscard]] QStringList quranLookupForms(const QString &word);
 
 // The form of word that the Dictionary tab is given: the first of quranLookupForms that
-// isIndexed accepts, or the bare word when none is indexed.
+// isIndexed accepts, or the modern spelling (the first form) when none is indexed.
 [[nodiscard]] QString quranLookupWord(const QString &word, const std::function<bool(const QString &)> &isIndexed);

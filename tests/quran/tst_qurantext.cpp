@@ -331,7 +331,23 @@ void TestQuranText::lookupWord_data()
     QTest::newRow("whole word indexed") << QStringLiteral("ٱلصَّلَوٰةَ") << QStringLiteral("الصلاة")
                                         << QStringList{u"الصلاة"_s, u"صلاة"_s};
     QTest::newRow("superscript alef dropped") << QStringLiteral("هَٰذَا") << QStringLiteral("هذا")
-                                              << QStringList{u"هاذا"_s, u"هذا"_s};
+                                              << QStringList{QStringLiteral("هذا"), QStringLiteral("هاذا")};
+    // The modern spelling comes first, and is the fallback when nothing is indexed.
+    QTest::newRow("الرحمن, not الرحمان") << QStringLiteral("ٱلرَّحۡمَٰنِ") << QStringLiteral("الرحمن")
+                                        << QStringList{QStringLiteral("الرحمن"), QStringLiteral("رحمن"),
+                                                       QStringLiteral("الرحمان"), QStringLiteral("رحمان")};
+    QTest::newRow("nothing indexed: ذلك") << QStringLiteral("ذَٰلِكَ") << QStringLiteral("ذلك")
+                                         << QStringList{QStringLiteral("ذلك"), QStringLiteral("ذالك")};
+    QTest::newRow("prefix before a demonstrative") << QStringLiteral("كَذَٰلِكَ") << QStringLiteral("كذلك")
+                                                   << QStringList{QStringLiteral("كذلك"), QStringLiteral("ذلك"),
+                                                                  QStringLiteral("كذالك"), QStringLiteral("ذالك")};
+    QTest::newRow("other words write the alef") << QStringLiteral("ٱلۡعَٰلَمِينَ") << QStringLiteral("العالمين")
+                                                << QStringList{QStringLiteral("العالمين"), QStringLiteral("عالمين"),
+                                                               QStringLiteral("العلمين"), QStringLiteral("علمين")};
+    QTest::newRow("on alef maksura: dropped") << QStringLiteral("عَلَىٰ") << QStringLiteral("على")
+                                              << QStringList{QStringLiteral("على")};
+    QTest::newRow("silent alef after the waw seat") << QStringLiteral("ٱلرِّبَوٰاْ") << QStringLiteral("الربا")
+                                                    << QStringList{QStringLiteral("الربا"), QStringLiteral("ربا")};
     QTest::newRow("hamza kept, pause mark gone") << QStringLiteral("أَحَدٌۖ") << QStringLiteral("أحد")
                                                  << QStringList{u"أحد"_s};
     QTest::newRow("nothing indexed: the bare word") << QStringLiteral("رَيۡبَۛ") << QStringLiteral("ريب")
@@ -345,7 +361,7 @@ void TestQuranText::lookupWord()
     QFETCH(QString, expected);
     QFETCH(QStringList, forms);
     const QStringList indexed{QStringLiteral("كتاب"), QStringLiteral("الصلاة"), QStringLiteral("صلاة"),
-                              QStringLiteral("هذا"), QStringLiteral("أحد")};
+                              QStringLiteral("هذا"), QStringLiteral("أحد"), QStringLiteral("الرحمن")};
     QCOMPARE(quranLookupForms(word), forms);
     QCOMPARE(quranLookupWord(word, [&](const QString &w) { return indexed.contains(w); }), expected);
 }

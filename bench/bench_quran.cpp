@@ -1,4 +1,6 @@
-// Quran search over the whole text: median time of one Search per kind of word.
+// Quran search over the whole text: median time of one Search per kind of word (every
+// verse found read and decoded), and of what the tab does for one (the verses found, the
+// first page's texts and HTML).
 // The text is the quran-json package when ZNDDICT_QURAN_JSON names its dist folder, or
 // the fetched sources hold it (ZND_SOURCES, else ~/.cache/zindar-dict/sources), otherwise
 // a synthetic text of the same size and verse lengths.
@@ -13,6 +15,7 @@
 
 #include "bench.h"
 #include "dict/dbschema.h"
+#include "quran/quranhtml.h"
 #include "quran/quranimport.h"
 #include "quran/quranindexsql.h"
 
@@ -143,6 +146,38 @@ void benchQuranSearch(const BenchContext &ctx)
         report(QString::fromUtf8(p.name) + QStringLiteral(" (%1 verses)").arg(qMax(found, 0)), m, QStringLiteral("ms"));
     }
     report(QStringLiteral("QuranSearch worst median"), *std::max_element(all.begin(), all.end()), QStringLiteral("ms"));
+
+    // What the tab does for a search: the verses found, the texts and the HTML of the
+    // first page only.
+    QList<double> pageAll;
+    for (const Probe &p : probes) {
+        QList<double> samples;
+        int found = 0;
+        for (int run = 0; run < 21; ++run) {
+            QString text = p.text;
+            QList<QuranVerseRef> refs;
+            QVector<QuranVerse> verses;
+            QStringList names;
+            QElapsedTimer t;
+            t.start();
+            found = index.FindVerses(text, refs);
+            index.GetVerses(refs.mid(0, kQuranVersesPerPage), verses, names);
+            QuranPageOptions options;
+            options.withHeadings = options.copyLinks = options.transliteration = true;
+            options.highlight = p.text;
+            options.found = qMax(found, 0);
+            const QString html = RenderQuranVerses(verses, names, options);
+            samples.append(double(t.nsecsElapsed()) / 1e6);
+            Q_UNUSED(html);
+        }
+        const double m = median(samples);
+        pageAll.append(m);
+        report(QString::fromUtf8(p.name).replace(QStringLiteral("QuranSearch"), QStringLiteral("QuranSearchPage"))
+                   + QStringLiteral(" (%1 verses)").arg(qMax(found, 0)),
+               m, QStringLiteral("ms"));
+    }
+    report(QStringLiteral("QuranSearchPage worst median"), *std::max_element(pageAll.begin(), pageAll.end()),
+           QStringLiteral("ms"));
 
     QList<double> verseSamples;
     std::mt19937 rng(114);

@@ -84,6 +84,7 @@ CMainDialog::CMainDialog(QWidget *parent)
 
     m_pTray = new CTrayMenu(this, ui->btnMenu);
     connect(m_pTray, &CTrayMenu::languageChanged, this, &CMainDialog::OnLanguageChanged);
+    connect(m_pTray, &CTrayMenu::languageChanged, m_pQuran, &CQuranTab::ApplyLanguage);
     m_pTray->ApplyLanguage(config->m_nLang);
     m_pClip = new CClipCapture(this);
     m_pDictionary->StartInitialLookup();

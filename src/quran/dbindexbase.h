@@ -15,6 +15,16 @@ struct QuranVerse
     QString transliteration; // of the Arabic record, when the text has one
 };
 
+// A verse found by a search, and the tier that found it (1: the search form, 2: only
+// the spelling skeleton).
+struct QuranVerseRef
+{
+    qint32 chapter = 0;
+    qint32 section = 0;
+    int tier = 1;
+    friend bool operator==(const QuranVerseRef &, const QuranVerseRef &) = default;
+};
+
 // One chapter's names.
 struct QuranChapterName
 {

@@ -71,7 +71,26 @@ QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &
                              "<div class=quran2 >%3</div></td></tr></table>");
         html += block.arg(dir, nameHtml, text);
     }
+    if (options.more > 0 && !verses.isEmpty())
+        html += QStringLiteral("<table width=100%><tr><td class=more><a class=more href='%1'>%2</a></td></tr></table>")
+                    .arg(quranMoreUrl().toString(QUrl::FullyEncoded),
+                         QCoreApplication::translate("CQuranPage", "Show %n more verse(s)", nullptr,
+                                                     qMin(options.more, kQuranVersesPerPage))
+                             .toHtmlEscaped());
     return html;
+}
+
+QUrl quranMoreUrl()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("app"));
+    url.setHost(QStringLiteral("quran-more"));
+    return url;
+}
+
+bool isQuranMoreUrl(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("app") && url.host() == QLatin1String("quran-more");
 }
 
 QUrl quranCopyUrl(int chapter, int section)

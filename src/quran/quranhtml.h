@@ -17,6 +17,9 @@
 
 #include "quran/dbindexbase.h"
 
+// The verses a search shows at once; a link at the end shows as many more.
+inline constexpr int kQuranVersesPerPage = 50;
+
 // What a page shows besides the records.
 struct QuranPageOptions
 {
@@ -30,6 +33,9 @@ struct QuranPageOptions
     bool copyLinks = false;
     // When 0 or more: a first line saying how many verses were found.
     int found = -1;
+    // Verses found and not shown yet: when above 0, a last line with a link
+    // (quranMoreUrl) that shows up to kQuranVersesPerPage of them.
+    int more = 0;
 };
 
 // Empty for an empty list.
@@ -47,6 +53,10 @@ struct QuranPageOptions
 // true with the verse for such a link.
 [[nodiscard]] QUrl quranCopyUrl(int chapter, int section);
 [[nodiscard]] bool parseQuranCopyUrl(const QUrl &url, int &chapter, int &section);
+
+// The link that shows more of a search's verses, "app://quran-more", and whether url is it.
+[[nodiscard]] QUrl quranMoreUrl();
+[[nodiscard]] bool isQuranMoreUrl(const QUrl &url);
 
 // The link the page's script sends for a double-clicked word,
 // "app://quran-word?w=WORD" (percent-encoded): true with the word, trimmed, not empty.

@@ -7,7 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <string_view>
 
 #include "app/logging.h"
@@ -20,11 +22,10 @@ const char *const CQuranIndexSql::kDisplayColumns[5] = {"content_ar", "content_c
 namespace {
 constexpr int kVersions = 5;
 
-// The SQL function znd_quran_has(stored, pattern, otherCase): 1 when the stored text
-// holds the pattern at a character boundary (an offset that is a multiple of four, so
+// Whether the stored text holds the pattern at a character boundary (an offset that is a multiple of four, so
 // that no match straddles two stored characters), each stored character matching the
-// pattern's or the otherCase pattern's character at that place; 0 otherwise. Both
-// patterns are stored forms of the same length.
+// pattern's or the otherCase pattern's character at that place. Both patterns are
+// stored forms of the same length.
 std::string_view argBytes(sqlite3_value *value)
 {
     const unsigned char *text = sqlite3_value_text(value);
@@ -63,16 +64,23 @@ bool holdsAligned(std::string_view stored, std::string_view pattern, std::string
     return false;
 }
 
-void quranHasFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+// znd_quran_tier(stored, pattern, otherCase, skeleton, skeletonPattern): 1 when the
+// stored text holds the pattern (as znd_quran_has), else 2 when the skeleton holds the
+// skeleton pattern (not empty), else 0.
+void quranTierFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    if (argc != 3) {
-        sqlite3_result_int(context, 0);
-        return;
+    int tier = 0;
+    if (argc == 5) {
+        if (holdsAligned(argBytes(argv[0]), argBytes(argv[1]), argBytes(argv[2])))
+            tier = 1;
+        else if (const std::string_view skeleton = argBytes(argv[4]); !skeleton.empty()
+                 && holdsAligned(argBytes(argv[3]), skeleton, skeleton))
+            tier = 2;
     }
-    sqlite3_result_int(context, holdsAligned(argBytes(argv[0]), argBytes(argv[1]), argBytes(argv[2])) ? 1 : 0);
+    sqlite3_result_int(context, tier);
 }
 
-// Makes znd_quran_has known to the connection (the default connection may have been
+// Makes znd_quran_tier known to the connection (the default connection may have been
 // registered anew since the last search).
 bool registerSearchFunction(const QSqlDatabase &db)
 {
@@ -82,8 +90,8 @@ bool registerSearchFunction(const QSqlDatabase &db)
     sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
     if (!connection)
         return false;
-    const int rc = sqlite3_create_function_v2(connection, "znd_quran_has", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                              nullptr, &quranHasFunction, nullptr, nullptr, nullptr);
+    const int rc = sqlite3_create_function_v2(connection, "znd_quran_tier", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              nullptr, &quranTierFunction, nullptr, nullptr, nullptr);
     // Busy: statements are running, and the function is there already.
     return rc == SQLITE_OK || rc == SQLITE_BUSY;
 }
@@ -198,6 +206,119 @@ QString CQuranIndexSql::SearchColumn(const QString &foldedText)
     }
 }
 
+namespace {
+// The query of a search: chapter, section and tier of every matching verse, and with
+// texts also the display columns and the transliteration. No ordering: the rows come in
+// table order, and the callers sort the few found (an ORDER BY would walk the position
+// index and fetch every row through it).
+bool execSearch(QSqlQuery &q, const QString &folded, bool withTexts)
+{
+    const QString column = CQuranIndexSql::SearchColumn(folded);
+    const bool arabic = column == QLatin1String("content_arnos");
+    const bool english = column == QLatin1String("content_en");
+    const QSqlDatabase db = QSqlDatabase::database();
+    if (!registerSearchFunction(db))
+        return false;
+    const QSqlRecord layout = db.record(QStringLiteral("quran"));
+    // The second tier needs the skeleton column, which an older file lacks.
+    const bool skeletonTier = arabic && layout.contains(QStringLiteral("content_arskel"));
+    // The pattern and the same in the other case (English: lower and upper case letters).
+    const QString pattern = encodeQuranText(english ? quranAsciiFold(folded) : folded);
+    const QString otherCase = english ? encodeQuranText(asciiUpper(folded)) : pattern;
+    const QString skeletonPattern = skeletonTier ? encodeQuranText(quranSkeleton(folded)) : QString();
+
+    QStringList fields{QStringLiteral("chapter"), QStringLiteral("section")};
+    if (withTexts) {
+        // Read as bytes, the columns skip SQLite's conversion of every value to UTF-16.
+        const bool asBytes = storesUtf8(db);
+        auto selected = [asBytes](const QString &name) {
+            return asBytes ? QStringLiteral("cast(%1 as blob) as %1").arg(name) : name;
+        };
+        for (const char *name : CQuranIndexSql::kDisplayColumns)
+            fields.append(selected(QString::fromLatin1(name)));
+        if (layout.contains(QStringLiteral("content_translit")))
+            fields.append(selected(QStringLiteral("content_translit")));
+    }
+    const QString tier = QStringLiteral("znd_quran_tier(%1, ?, ?, %2, ?)")
+                             .arg(column, skeletonTier ? QStringLiteral("content_arskel") : QStringLiteral("NULL"));
+    fields.append(tier + QStringLiteral(" as tier"));
+    const QString sql = QStringLiteral("select %1 from quran where %2 > 0").arg(fields.join(QStringLiteral(", ")), tier);
+    qCDebug(lcQuran) << "quran search:" << sql;
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < 2; ++i) { // the selected tier, then the condition
+        q.addBindValue(pattern);
+        q.addBindValue(otherCase);
+        q.addBindValue(skeletonPattern.isNull() ? QString(QLatin1String("")) : skeletonPattern);
+    }
+    return q.exec();
+}
+
+// Quran order within each tier, the first tier first.
+bool searchOrder(const QuranVerseRef &a, const QuranVerseRef &b)
+{
+    return std::tie(a.tier, a.chapter, a.section) < std::tie(b.tier, b.chapter, b.section);
+}
+} // namespace
+
+int CQuranIndexSql::FindVerses(QString &text, QList<QuranVerseRef> &refs)
+{
+    text = quranSearchForm(text);
+    if (text.isEmpty())
+        return 0;
+    QSqlQuery q(QSqlDatabase::database());
+    if (!execSearch(q, text, false))
+        return QuranNotFound;
+    const qsizetype before = refs.size();
+    while (q.next())
+        refs.append(QuranVerseRef{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+    if (refs.size() == before)
+        return QuranNotFound;
+    std::sort(refs.begin() + before, refs.end(), searchOrder);
+    qCDebug(lcQuran) << "quran search result:" << refs.size() - before;
+    return int(refs.size() - before);
+}
+
+int CQuranIndexSql::GetVerses(const QList<QuranVerseRef> &refs, QVector<QuranVerse> &verses, QStringList &names)
+{
+    QStringList versionNames;
+    if (GetVersionNames(versionNames) < 1)
+        return QuranNoNames;
+    const QSqlDatabase db = QSqlDatabase::database();
+    const QSqlRecord layout = db.record(QStringLiteral("quran"));
+    QStringList fields;
+    const bool asBytes = storesUtf8(db);
+    auto selected = [asBytes](const QString &name) {
+        return asBytes ? QStringLiteral("cast(%1 as blob) as %1").arg(name) : name;
+    };
+    for (const char *name : kDisplayColumns)
+        fields.append(selected(QString::fromLatin1(name)));
+    if (layout.contains(QStringLiteral("content_translit")))
+        fields.append(selected(QStringLiteral("content_translit")));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select %1 from quran where chapter=? and section=? limit 1")
+                       .arg(fields.join(QStringLiteral(", ")))))
+        return QuranNotFound;
+    ResultColumns columns;
+    bool haveColumns = false;
+    int found = 0;
+    for (const QuranVerseRef &ref : refs) {
+        q.addBindValue(ref.chapter);
+        q.addBindValue(ref.section);
+        if (!q.exec() || !q.next())
+            continue;
+        if (!haveColumns) {
+            columns = resultColumns(q.record());
+            haveColumns = true;
+        }
+        appendVersions(q, columns, ref.chapter, ref.section, versionNames, verses, names);
+        ++found;
+    }
+    return found;
+}
+
 int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringList &names)
 {
     text = quranSearchForm(text);
@@ -206,79 +327,43 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QStringList versionNames;
     if (GetVersionNames(versionNames) < 1)
         return QuranNoNames;
-    const QString column = SearchColumn(text);
-    const bool arabic = column == QLatin1String("content_arnos");
-    const bool english = column == QLatin1String("content_en");
-
-    const QSqlDatabase db = QSqlDatabase::database();
-    if (!registerSearchFunction(db))
+    QSqlQuery q(QSqlDatabase::database());
+    if (!execSearch(q, text, true))
         return QuranNotFound;
-    const QSqlRecord layout = db.record(QStringLiteral("quran"));
-    // The second tier needs the skeleton column, which an older file lacks.
-    const QString skeleton = arabic && layout.contains(QStringLiteral("content_arskel")) ? quranSkeleton(text) : QString();
-    // The pattern and the same in the other case (English: lower and upper case letters).
-    const QString pattern = encodeQuranText(english ? quranAsciiFold(text) : text);
-    const QString otherCase = english ? encodeQuranText(asciiUpper(text)) : pattern;
-    const QString skeletonPattern = encodeQuranText(skeleton);
 
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // Read as bytes, the columns skip SQLite's conversion of every value to UTF-16.
-    const bool asBytes = storesUtf8(db);
-    auto selected = [asBytes](const QString &name) {
-        return asBytes ? QStringLiteral("cast(%1 as blob) as %1").arg(name) : name;
+    // The verses as found, each with the place of its five records, put in order after.
+    struct Found
+    {
+        QuranVerseRef ref;
+        qsizetype at;
     };
-    const QString firstTier = QStringLiteral("znd_quran_has(%1, ?, ?)").arg(column);
-    QStringList fields{QStringLiteral("chapter"), QStringLiteral("section")};
-    for (const char *name : kDisplayColumns)
-        fields.append(selected(QString::fromLatin1(name)));
-    if (layout.contains(QStringLiteral("content_translit")))
-        fields.append(selected(QStringLiteral("content_translit")));
-    fields.append(firstTier + QStringLiteral(" as first_tier"));
-    QString where = firstTier;
-    if (!skeleton.isEmpty())
-        where += QStringLiteral(" or znd_quran_has(content_arskel, ?, ?)");
-    const QString sql = QStringLiteral("select %1 from quran where %2 order by chapter, section")
-                            .arg(fields.join(QStringLiteral(", ")), where);
-    qCDebug(lcQuran) << "quran search:" << sql;
-    if (!q.prepare(sql))
-        return QuranNotFound;
-    for (int i = 0; i < 2; ++i) { // the selected first tier, then the condition
-        q.addBindValue(pattern);
-        q.addBindValue(otherCase);
-    }
-    if (!skeleton.isEmpty()) {
-        q.addBindValue(skeletonPattern);
-        q.addBindValue(skeletonPattern);
-    }
-    if (!q.exec())
-        return QuranNotFound;
-
-    // Verses of the second tier wait until the first tier is complete.
-    QVector<QuranVerse> laterVerses;
-    QStringList laterNames;
-    int found = 0;
+    QList<Found> found;
+    QVector<QuranVerse> records;
+    QStringList recordNames;
     ResultColumns columns;
-    int chapterCol = -1, sectionCol = -1, tierCol = -1;
+    int tierCol = -1;
     while (q.next()) {
-        if (chapterCol < 0) {
+        if (tierCol < 0) {
             const QSqlRecord rec = q.record();
             columns = resultColumns(rec);
-            chapterCol = rec.indexOf(QStringLiteral("chapter"));
-            sectionCol = rec.indexOf(QStringLiteral("section"));
-            tierCol = rec.indexOf(QStringLiteral("first_tier"));
+            tierCol = rec.indexOf(QStringLiteral("tier"));
         }
-        const bool later = q.value(tierCol).toInt() == 0;
-        appendVersions(q, columns, q.value(chapterCol).toInt(), q.value(sectionCol).toInt(), versionNames,
-                       later ? laterVerses : verses, later ? laterNames : names);
-        ++found;
+        const QuranVerseRef ref{q.value(0).toInt(), q.value(1).toInt(), q.value(tierCol).toInt()};
+        found.append(Found{ref, records.size()});
+        appendVersions(q, columns, ref.chapter, ref.section, versionNames, records, recordNames);
     }
-    if (found == 0)
+    if (found.isEmpty())
         return QuranNotFound;
-    verses += laterVerses;
-    names += laterNames;
-    qCDebug(lcQuran) << "quran search result:" << found;
-    return found;
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return searchOrder(a.ref, b.ref); });
+    verses.reserve(verses.size() + records.size());
+    for (const Found &f : std::as_const(found)) {
+        for (qsizetype k = f.at; k < f.at + kVersions; ++k) {
+            verses.append(std::move(records[k]));
+            names.append(recordNames.at(k));
+        }
+    }
+    qCDebug(lcQuran) << "quran search result:" << found.size();
+    return int(found.size());
 }
 
 int CQuranIndexSql::GetChapterNames(QList<QuranChapterName> &chapters)

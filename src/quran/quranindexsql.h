@@ -27,6 +27,13 @@ public:
     // ignored. Verses in Quran order within each tier. The Arabic records carry the
     // transliteration when the file has it.
     int Search(QString &text, QVector<QuranVerse> &verses, QStringList &names) override;
+    // Search's verses without their texts: appends the verses that match (folded in
+    // place as Search does), first tier first, each tier in Quran order. Their number,
+    // 0 when the text is empty after folding, or -401 (no match).
+    int FindVerses(QString &text, QList<QuranVerseRef> &refs);
+    // Appends the five versions of each of refs that exists, and their names, in the
+    // order given: the number of verses appended, or -1 (no names) / -401.
+    int GetVerses(const QList<QuranVerseRef> &refs, QVector<QuranVerse> &verses, QStringList &names);
     // Appends the chapters' names in chapter order; their number, or -401 when the file
     // has none.
     int GetChapterNames(QList<QuranChapterName> &chapters);

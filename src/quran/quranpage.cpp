@@ -25,6 +25,8 @@ CQuranPage::CQuranPage(QObject *parent)
     // Connected after the base class's own: the loaded state is already up to date.
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool) {
         m_bLoading = false;
+        if (IsContentReady())
+            ApplyDirection();
         if (IsContentReady() && !m_strPending.isEmpty()) {
             SetContentHtml(m_strPending);
             m_strPending.clear();
@@ -57,11 +59,24 @@ void CQuranPage::SetContentWhenLoaded(const QString &html)
     LoadQuranPage();
 }
 
-void CQuranPage::SetContentHtml(const QString &html)
+void CQuranPage::SetContentHtml(const QString &html, bool keepScroll)
 {
     runJavaScript(QStringLiteral("(function(){var c=document.querySelector('#content');"
-                                 "if(c){c.innerHTML=%1;window.scrollTo(0,0);}})()")
-                      .arg(jsString(html)));
+                                 "if(c){c.innerHTML=%1;%2}})()")
+                      .arg(jsString(html), keepScroll ? QString() : QStringLiteral("window.scrollTo(0,0);")));
+}
+
+void CQuranPage::SetDirection(Qt::LayoutDirection dir)
+{
+    m_dir = dir;
+    if (IsContentReady())
+        ApplyDirection();
+}
+
+void CQuranPage::ApplyDirection()
+{
+    runJavaScript(QStringLiteral("document.documentElement.dir='%1';")
+                      .arg(m_dir == Qt::RightToLeft ? QLatin1String("rtl") : QLatin1String("ltr")));
 }
 
 CWebPage::Route CQuranPage::RouteFor(const QUrl &url, NavigationType type, bool) const

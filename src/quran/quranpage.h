@@ -18,8 +18,11 @@ public:
     [[nodiscard]] bool IsLoading() const { return m_bLoading; }
     // Loads the Quran page unless it is loading already.
     void LoadQuranPage();
-    // Replaces the inner HTML of "#content" (asynchronously).
-    void SetContentHtml(const QString &html);
+    // Replaces the inner HTML of "#content" (asynchronously), then scrolls to the top
+    // unless keepScroll.
+    void SetContentHtml(const QString &html, bool keepScroll = false);
+    // The page's base direction (the interface language's), now and after every load.
+    void SetDirection(Qt::LayoutDirection dir);
     // For a page that is not ready yet: loads it and shows html once it has loaded (the
     // latest html given wins). DiscardPending forgets it.
     void SetContentWhenLoaded(const QString &html);
@@ -29,6 +32,9 @@ protected:
     Route RouteFor(const QUrl &url, NavigationType type, bool isMainFrame) const override;
 
 private:
+    void ApplyDirection();
+
     bool m_bLoading = false;
+    Qt::LayoutDirection m_dir = Qt::LeftToRight;
     QString m_strPending;
 };

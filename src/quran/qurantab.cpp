@@ -208,11 +208,28 @@ void CQuranTab::Search()
         box.exec();
         return;
     }
+    // Only the first page of verses is read and rendered; the "more" link reads on.
     QString folded = text;
-    QVector<QuranVerse> verses;
-    QStringList names;
-    const int found = m_pQuranIndex->Search(folded, verses, names);
-    ShowVerses(verses, names, true, text, qMax(found, 0));
+    auto shown = std::make_unique<Shown>();
+    shown->search = true;
+    shown->typed = text;
+    shown->found = qMax(m_pQuranIndex->FindVerses(folded, shown->refs), 0);
+    m_pShown = std::move(shown);
+    ShowMore();
+}
+
+void CQuranTab::ShowMore()
+{
+    if (!m_pShown || !m_pShown->search)
+        return;
+    Shown &shown = *m_pShown;
+    const bool first = shown.shownVerses == 0;
+    const QList<QuranVerseRef> next = shown.refs.mid(shown.shownVerses, kQuranVersesPerPage);
+    if (!first && next.isEmpty())
+        return;
+    m_pQuranIndex->GetVerses(next, shown.verses, shown.names);
+    shown.shownVerses += int(next.size());
+    Render(!first);
 }
 
 void CQuranTab::SetTransliteration(bool on)
@@ -255,18 +272,31 @@ void CQuranTab::OnLinkClicked(const QUrl &url)
         CopyVerse(chapter, section);
     else if (parseQuranWordUrl(url, word))
         LookUpWord(word);
+    else if (isQuranMoreUrl(url))
+        ShowMore();
     else if (url.scheme() != QLatin1String("app")) // the page's requests never leave the program
         QDesktopServices::openUrl(url);
 }
 
-int CQuranTab::ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings,
-                          const QString &typed, int found)
+int CQuranTab::ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings)
 {
-    m_pShown = std::make_unique<Shown>(Shown{verses, names, withHeadings, typed, found});
+    m_pShown = std::make_unique<Shown>();
+    m_pShown->verses = verses;
+    m_pShown->names = names;
+    m_pShown->search = withHeadings;
     return Render();
 }
 
-int CQuranTab::Render()
+void CQuranTab::ApplyLanguage(int lang)
+{
+    const Qt::LayoutDirection dir = LanguageDirection(lang);
+    m_w.view->setLayoutDirection(dir);
+    m_pQuranPage->SetDirection(dir);
+    if (m_pShown)
+        Render(true);
+}
+
+int CQuranTab::Render(bool keepScroll)
 {
     QuranPageOptions options;
     options.withHeadings = m_pShown->search;
@@ -275,6 +305,7 @@ int CQuranTab::Render()
     if (m_pShown->search) {
         options.highlight = m_pShown->typed;
         options.found = m_pShown->found;
+        options.more = int(m_pShown->refs.size()) - m_pShown->shownVerses;
     }
     QString html = RenderQuranVerses(m_pShown->verses, m_pShown->names, options);
     if (html.isEmpty())
@@ -284,6 +315,6 @@ int CQuranTab::Render()
         m_pQuranPage->SetContentWhenLoaded(html);
         return -1;
     }
-    m_pQuranPage->SetContentHtml(html);
+    m_pQuranPage->SetContentHtml(html, keepScroll);
     return 0;
 }

@@ -58,6 +58,10 @@ public:
     void CopyVerse(int chapter, int section);
     // A double-clicked word of the page: the form of it the dictionary knows.
     void LookUpWord(const QString &word);
+    // The "more" link of a search: the next verses found, under those shown.
+    void ShowMore();
+    // The interface language changed: the page's direction and texts.
+    void ApplyLanguage(int lang);
 
 signals:
     // The Dictionary tab is to show word.
@@ -72,13 +76,14 @@ private:
         bool search = false;
         QString typed;
         int found = 0;
+        QList<QuranVerseRef> refs; // of a search: every verse found, the shown ones first
+        int shownVerses = 0;       // of refs, read into verses
     };
-    int Render();
+    int Render(bool keepScroll = false);
     void FillChapterNames();
     // The position of the lists, clamped; updates the step buttons.
     QuranPosition ReadPosition();
-    int ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings,
-                   const QString &typed = QString(), int found = 0);
+    int ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings);
     void FillSections(const QString &chapterText);
 
     Widgets m_w;

@@ -13,6 +13,28 @@ using namespace Qt::StringLiterals;
 using Ref = QPair<int, int>;
 Q_DECLARE_METATYPE(QList<Ref>)
 
+namespace {
+// The tab's path, FindVerses then GetVerses, gives what Search gives.
+void compareWithFindVerses(CQuranIndexSql &index, const QString &typed, int result, const QVector<QuranVerse> &verses,
+                           const QStringList &names)
+{
+    QString text = typed;
+    QList<QuranVerseRef> refs;
+    QCOMPARE(index.FindVerses(text, refs), result);
+    QCOMPARE(refs.size(), verses.size() / 5);
+    QVector<QuranVerse> read;
+    QStringList readNames;
+    QCOMPARE(index.GetVerses(refs, read, readNames), int(refs.size()));
+    QCOMPARE(readNames, names);
+    for (qsizetype i = 0; i < verses.size(); ++i) {
+        QCOMPARE(read[i].chapter, verses[i].chapter);
+        QCOMPARE(read[i].section, verses[i].section);
+        QCOMPARE(read[i].text, verses[i].text);
+        QCOMPARE(read[i].transliteration, verses[i].transliteration);
+    }
+}
+} // namespace
+
 class TestQuranIndex : public QObject
 {
     Q_OBJECT
@@ -153,12 +175,14 @@ void TestQuranIndex::search()
         QVERIFY(encodeQuranText(QuranFixture::straddlingPair()).contains(encodeQuranText(text)));
     QVector<QuranVerse> verses;
     QStringList names;
+    const QString typed = text;
     QCOMPARE(m_index->Search(text, verses, names), result);
     QList<Ref> refs;
     for (qsizetype i = 0; i < verses.size(); i += 5)
         refs.append({verses[i].chapter, verses[i].section});
     QCOMPARE(refs, found);
     QCOMPARE(names.size(), verses.size());
+    compareWithFindVerses(*m_index, typed, result, verses, names);
 }
 
 void TestQuranIndex::searchGroupsFiveRecordsPerVerse()
@@ -261,12 +285,14 @@ void TestQuranIndex::twoTiersOnRealVerses()
     QCOMPARE(real.Open(), 0);
     QVector<QuranVerse> verses;
     QStringList names;
+    const QString typed = text;
     const int result = real.Search(text, verses, names);
     QCOMPARE(result, found.isEmpty() ? -401 : int(found.size()));
     QList<Ref> refs;
     for (qsizetype i = 0; i < verses.size(); i += 5)
         refs.append({verses[i].chapter, verses[i].section});
     QCOMPARE(refs, found);
+    compareWithFindVerses(real, typed, result, verses, names);
 }
 
 void TestQuranIndex::olderFileSearchesFirstTierOnly()

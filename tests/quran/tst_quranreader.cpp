@@ -20,6 +20,8 @@
 #include "dict/dictarray.h"
 #include "lookup/appscheme.h"
 #include "lookup/dictionarytab.h"
+#include "app/traymenu.h"
+#include "quran/quranhtml.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +39,8 @@ private slots:
     void chapterListNamesChapters();
     void doubleClickLooksWordUp_data();
     void doubleClickLooksWordUp();
+    void searchShowsFirstVersesThenMore();
+    void languageSwitchRendersPageAgain();
     void cleanupTestCase();
 
 private:
@@ -185,6 +189,55 @@ void TestQuranReader::doubleClickLooksWordUp()
     ZND_TRY_VERIFY(m_window->form()->tabWidget->currentWidget() == m_window->form()->tab_dict);
     QCOMPARE(m_window->form()->cmbWordInput->currentText(), looked);
     ZND_TRY_COMPARE(m_window->DictionaryTab()->ShownWord(), looked);
+}
+
+void TestQuranReader::searchShowsFirstVersesThenMore()
+{
+    // Sixty more verses with الرحمن: 63 found, the first page shows 50 of them.
+    QList<QuranTextRow> rows = RealVerses::rows() << RealVerses::modernLine();
+    const QList<QuranTextRow> original = rows;
+    for (int s = 1; s <= 60; ++s)
+        rows << RealVerses::verse(3, s, u"ٱلرَّحۡمَٰنُ عَلَّمَ", u"The Most Merciful taught", u"Alrrahmanu AAallama");
+    QVERIFY(QuranFixture::writeDatabase(m_install.Path(), rows, QuranPackageVersionNames()));
+    m_window->form()->tabWidget->setCurrentWidget(m_window->form()->tab_quran);
+    search(QStringLiteral("الرحمن"));
+    QString html = content(*m_window);
+    const QString count = QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, 63);
+    QVERIFY2(html.contains(QStringLiteral("class=\"found\">") + count + QLatin1Char('<')), qPrintable(html.left(300)));
+    QCOMPARE(html.count(QStringLiteral("<div class=\"section\">")), kQuranVersesPerPage);
+    QVERIFY(html.contains(QCoreApplication::translate("CQuranPage", "Show %n more verse(s)", nullptr, 13)));
+
+    runScript(*m_window, QStringLiteral("document.querySelector('a.more').click()"));
+    ZND_TRY_COMPARE(content(*m_window).count(QStringLiteral("<div class=\"section\">")), 63);
+    html = content(*m_window);
+    QVERIFY(!html.contains(QStringLiteral("class=\"more\"")));
+    // Quran order across the two pages.
+    QVERIFY(html.indexOf(QStringLiteral(">1.3<")) < html.indexOf(QStringLiteral(">3.1<")));
+    QVERIFY(html.indexOf(QStringLiteral(">3.60<")) < html.indexOf(QStringLiteral(">20.5<")));
+    QVERIFY(QuranFixture::writeDatabase(m_install.Path(), original, QuranPackageVersionNames(),
+                                        {{1, QStringLiteral("الفاتحة"), QStringLiteral("Al-Fatihah")},
+                                         {2, QStringLiteral("البقرة"), QStringLiteral("Al-Baqarah")}}));
+}
+
+void TestQuranReader::languageSwitchRendersPageAgain()
+{
+    m_window->form()->tabWidget->setCurrentWidget(m_window->form()->tab_quran);
+    search(QStringLiteral("الرحمن الرحيم"));
+    const QString english = QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, 2);
+    QVERIFY(content(*m_window).contains(english));
+    auto direction = [this] { return runScript(*m_window, QStringLiteral("document.documentElement.dir")).toString(); };
+    QCOMPARE(direction(), QStringLiteral("ltr"));
+
+    m_window->TrayMenu()->ApplyLanguage(LangArabic);
+    const QString arabic = QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, 2);
+    QVERIFY(arabic != english); // the catalogue is there
+    ZND_TRY_VERIFY(content(*m_window).contains(arabic));
+    QVERIFY(content(*m_window).contains(QCoreApplication::translate("CQuranPage", "Copy %1").arg(QStringLiteral("1:1"))));
+    ZND_TRY_COMPARE(direction(), QStringLiteral("rtl"));
+
+    m_window->TrayMenu()->ApplyLanguage(LangEnglish);
+    ZND_TRY_VERIFY(content(*m_window).contains(english));
+    ZND_TRY_COMPARE(direction(), QStringLiteral("ltr"));
 }
 
 ZND_TEST_MAIN(TestQuranReader)

@@ -26,6 +26,10 @@
         <source>%n verse(s) found</source>
         <translation><numerusform>لم يُعثر على أي آية</numerusform><numerusform>عُثر على آية واحدة</numerusform><numerusform>عُثر على آيتين</numerusform><numerusform>عُثر على %n آيات</numerusform><numerusform>عُثر على %n آية</numerusform><numerusform>عُثر على %n آية</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>Show %n more verse(s)</source>
+        <translation><numerusform>لا مزيد من الآيات</numerusform><numerusform>عرض آية أخرى</numerusform><numerusform>عرض آيتين أخريين</numerusform><numerusform>عرض %n آيات أخرى</numerusform><numerusform>عرض %n آية أخرى</numerusform><numerusform>عرض %n آية أخرى</numerusform></translation>
+    </message>
     <message>
         <source>Copy the verse with its reference</source>
         <translation>نسخ الآية مع موضعها</translation>

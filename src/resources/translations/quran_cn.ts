@@ -26,6 +26,10 @@
         <source>%n verse(s) found</source>
         <translation><numerusform>找到 %n 节经文</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>Show %n more verse(s)</source>
+        <translation><numerusform>再显示 %n 节经文</numerusform></translation>
+    </message>
     <message>
         <source>Copy the verse with its reference</source>
         <translation>复制这节经文及其出处</translation>

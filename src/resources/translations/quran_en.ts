@@ -26,6 +26,10 @@
         <source>%n verse(s) found</source>
         <translation><numerusform>%n verse found</numerusform><numerusform>%n verses found</numerusform></translation>
     </message>
+    <message numerus="yes">
+        <source>Show %n more verse(s)</source>
+        <translation><numerusform>Show %n more verse</numerusform><numerusform>Show %n more verses</numerusform></translation>
+    </message>
     <message>
         <source>Copy the verse with its reference</source>
         <translation>Copy the verse with its reference</translation>

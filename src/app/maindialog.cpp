@@ -87,6 +87,12 @@ CMainDialog::CMainDialog(QWidget *parent)
     connect(m_pTray, &CTrayMenu::languageChanged, m_pQuran, &CQuranTab::ApplyLanguage);
     m_pTray->ApplyLanguage(config->m_nLang);
     m_pClip = new CClipCapture(this);
+    // The balloon's link to a whole entry: the word on the Dictionary tab, in front.
+    connect(m_pClip, &CClipCapture::fullEntryRequested, this, [this](const QString &word) {
+        BringToFront();
+        ui->tabWidget->setCurrentWidget(ui->tab_dict);
+        m_pDictionary->LookUpWord(word);
+    });
     m_pDictionary->StartInitialLookup();
     ui->sw_dict->setCurrentIndex(0);
     // The server work: registration, notices, home page and synchronisation, from the

@@ -52,7 +52,7 @@ void CClipCapture::OnClipboardChanged()
     entries.reserve(results.size());
     for (const DictResult &r : results)
         entries.append({r.dict.name, r.item.word, r.item.desc, r.item.comment});
-    const GetwordPopup popup = BuildGetwordPopup(config->m_strGetwordTpl, entries);
+    const GetwordPopup popup = BuildGetwordPopup(config->m_strGetwordTpl, entries, GetwordFullEntryUrl(text));
 
     NotebookItem item;
     item.word = text;
@@ -64,6 +64,14 @@ void CClipCapture::OnClipboardChanged()
     // The balloon's title is the main window's text: it keeps its translation context.
     const QString title = QStringLiteral("<b><font size='4' color='#1E4363'>%1</font></b>")
                               .arg(QCoreApplication::translate("CMainDialog", "Zindar Dict"));
-    QCustomToolTip::ShowTip(title, popup.html, QCursor::pos(), 20000, true, QCustomToolTip::DefaultFill(),
-                            QCustomToolTip::DefaultBorder());
+    QCustomToolTip *tip = QCustomToolTip::ShowTip(title, popup.html, QCursor::pos(), 20000, true,
+                                                  QCustomToolTip::DefaultFill(), QCustomToolTip::DefaultBorder());
+    if (tip)
+        connect(tip, &QCustomToolTip::linkActivated, this, [this](const QString &link) {
+            QString word;
+            if (!ParseGetwordFullEntryUrl(link, word))
+                return;
+            QCustomToolTip::HideTip();
+            emit fullEntryRequested(word);
+        });
 }

@@ -15,4 +15,8 @@ public:
     void SetCapture(bool on);
     // The clipboard's content changed.
     void OnClipboardChanged();
+
+signals:
+    // The balloon's link to a whole entry: the main window is to show word.
+    void fullEntryRequested(const QString &word);
 };

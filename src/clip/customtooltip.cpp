@@ -68,6 +68,10 @@ QCustomToolTip::QCustomToolTip(const QString &title, const QString &text, QWidge
     const int natural = std::min(int(std::ceil(doc.idealWidth())), kMaxContentWidth);
     m_pContent->setMinimumWidth(std::max(natural, m_pContent->sizeHint().width()));
     m_pContent->setAutoFillBackground(false);
+    // Links are the caller's (a whole entry in the main window): reported, not opened.
+    m_pContent->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_pContent->setOpenExternalLinks(false);
+    connect(m_pContent, &QLabel::linkActivated, this, &QCustomToolTip::linkActivated);
 
     // The content sits in a scrolling body, so that a long entry list never makes the
     // balloon taller than its screen: the title and the close button stay in view.
@@ -111,13 +115,13 @@ void QCustomToolTip::HideTip()
     }
 }
 
-void QCustomToolTip::ShowTip(const QString &title, const QString &text, const QPoint &pos,
-                             int msec, bool showArrow, const QColor &fill,
-                             const QColor &border)
+QCustomToolTip *QCustomToolTip::ShowTip(const QString &title, const QString &text, const QPoint &pos,
+                                        int msec, bool showArrow, const QColor &fill,
+                                        const QColor &border)
 {
     HideTip();
     if (title.isEmpty() && text.isEmpty())
-        return;
+        return nullptr;
     if (msec < 0)
         msec = 10000;
     auto *tip = new QCustomToolTip(title, text);
@@ -126,6 +130,7 @@ void QCustomToolTip::ShowTip(const QString &title, const QString &text, const QP
     if (msec > 0)
         tip->StartTimer(msec);
     tip->show();
+    return tip;
 }
 
 void QCustomToolTip::FitBody(int maxHeight)

@@ -29,7 +29,9 @@ public:
     // Replaces any balloon shown by a new one pointing at `pos` (screen coordinates).
     // `msec` below 0 means 10000; 0 keeps the balloon until it is clicked. An empty
     // title with an empty text only removes the balloon shown.
-    static void ShowTip(const QString &title, const QString &text, const QPoint &pos,
+    // Returns the new balloon (null when only removing), whose linkActivated reports a
+    // click on a link of its text.
+    static QCustomToolTip *ShowTip(const QString &title, const QString &text, const QPoint &pos,
                         int msec = 10000, bool showArrow = true,
                         const QColor &fill = DefaultFill(),
                         const QColor &border = DefaultBorder());
@@ -51,6 +53,10 @@ public:
     // screen leaves room for.
     QScrollArea *body() const { return m_pBody; }
     bool arrowAtLeft() const { return m_bArrowLeft; }
+
+signals:
+    // A link of the text was clicked; the balloon does not follow it.
+    void linkActivated(const QString &link);
 
 protected:
     void timerEvent(QTimerEvent *event) override;

@@ -1,5 +1,13 @@
 #include "clip/getwordpopup.h"
 
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
 #include "dict/scrambler.h"
 #include "lookup/lookuprules.h"
 
@@ -8,7 +16,95 @@ bool IsCaptureCandidate(const QString &text)
     return !text.isEmpty() && text.size() <= kMaxCaptureLength;
 }
 
-GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &entries)
+namespace {
+// Character references of a text without tags; an unknown one stays as it stands.
+QString decodeReferences(const QString &t)
+{
+    static const QRegularExpression refs(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
+    static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
+                                               {QStringLiteral("lt"), QStringLiteral("<")},
+                                               {QStringLiteral("gt"), QStringLiteral(">")},
+                                               {QStringLiteral("quot"), QStringLiteral("\"")},
+                                               {QStringLiteral("apos"), QStringLiteral("'")},
+                                               {QStringLiteral("nbsp"), QStringLiteral(" ")}};
+    QString out;
+    qsizetype last = 0;
+    for (auto it = refs.globalMatch(t); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(t).mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1);
+        QString c;
+        if (name.startsWith(u'#')) {
+            bool ok = false;
+            const uint code = (name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X'))
+                ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
+                c = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+        } else {
+            c = named.value(name);
+        }
+        out += c.isNull() ? m.captured(0) : c;
+        last = m.capturedEnd();
+    }
+    out += QStringView(t).mid(last);
+    return out;
+}
+
+// The lines of text of a description, blank ones left out.
+QStringList textLines(const QString &desc)
+{
+    static const QRegularExpression breaks(QStringLiteral("<\\s*(br|/p|/div|/li|/tr|p|div|li|tr)\\b[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    QString t = desc;
+    t.replace(breaks, QStringLiteral("\n"));
+    t.remove(tags);
+    QStringList lines;
+    for (const QString &line : t.split(u'\n')) {
+        const QString text = decodeReferences(line).simplified();
+        if (!text.isEmpty())
+            lines.append(text);
+    }
+    return lines;
+}
+
+// A line of at most kPopupLineChars characters, cut at a blank when it is longer.
+QString shortLine(const QString &line, bool &cut)
+{
+    if (line.size() <= kPopupLineChars)
+        return line;
+    cut = true;
+    qsizetype at = line.lastIndexOf(u' ', kPopupLineChars - 1);
+    if (at < kPopupLineChars / 2)
+        at = kPopupLineChars - 1;
+    return line.left(at).trimmed() + QChar(0x2026);
+}
+} // namespace
+
+DescriptionExcerpt ExcerptDescription(const QString &desc)
+{
+    const QStringList lines = textLines(desc);
+    DescriptionExcerpt excerpt;
+    const bool fits = lines.size() <= kPopupLinesPerEntry
+        && std::all_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.size() <= kPopupLineChars; });
+    if (fits) {
+        // Rich text reads a newline as a blank: the lines stay lines.
+        static const QRegularExpression newlines(QStringLiteral("\\s*\\n\\s*"));
+        excerpt.html = desc.trimmed();
+        excerpt.html.replace(newlines, QStringLiteral("<br>"));
+        return excerpt;
+    }
+    excerpt.cut = true;
+    QStringList shown;
+    for (const QString &line : lines.mid(0, kPopupLinesPerEntry)) {
+        bool cut = false;
+        shown.append(shortLine(line, cut).toHtmlEscaped());
+    }
+    excerpt.html = shown.join(QStringLiteral("<br>"));
+    return excerpt;
+}
+
+GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &entries, const QString &fullEntryUrl)
 {
     GetwordPopup popup;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -20,10 +116,38 @@ GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &
         // The history row keeps the meaning the user saw first, at the balloon's top.
         if (popup.shown == 0)
             popup.firstDesc = e.desc;
+        DescriptionExcerpt excerpt = ExcerptDescription(e.desc);
+        if (excerpt.cut && !fullEntryUrl.isEmpty())
+            excerpt.html += QStringLiteral(" <a href=\"%1\">%2</a>")
+                                .arg(fullEntryUrl.toHtmlEscaped(),
+                                     QCoreApplication::translate("GetwordPopup", "more\u2026").toHtmlEscaped());
         // One pass, so markers inside the texts stay as they are.
-        popup.html += FillTemplate(tpl, {e.dictName, e.word, e.desc, e.comment,
+        popup.html += FillTemplate(tpl, {e.dictName, e.word, excerpt.html, e.comment,
                                          autoDirection(e.word), autoDirection(e.desc)});
         ++popup.shown;
     }
     return popup;
+}
+
+QString GetwordFullEntryUrl(const QString &word)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("app"));
+    url.setHost(QStringLiteral("getword-full"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("w"), QString::fromLatin1(QUrl::toPercentEncoding(word)));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool ParseGetwordFullEntryUrl(const QString &link, QString &word)
+{
+    const QUrl url(link);
+    if (url.scheme() != QLatin1String("app") || url.host() != QLatin1String("getword-full"))
+        return false;
+    const QString w = QUrlQuery(url).queryItemValue(QStringLiteral("w"), QUrl::FullyDecoded);
+    if (w.isEmpty())
+        return false;
+    word = w;
+    return true;
 }

@@ -32,12 +32,37 @@ struct GetwordPopup
 
 // Most entries a popup shows: those at positions 0 to 5 of the list.
 constexpr int kMaxPopupPosition = 5;
+// A description in the popup: its first lines, each of at most so many characters.
+constexpr int kPopupLinesPerEntry = 3;
+constexpr int kPopupLineChars = 120;
+
+// The opening of a description as the popup shows it. A description of at most
+// kPopupLinesPerEntry lines of text, none longer than kPopupLineChars, stands as it is,
+// markup and all (its newlines as <br>). A longer one gives its first lines as text: the markup goes, a line
+// ends at a break tag (br, p, div, li, tr) or a newline, blank lines are skipped,
+// character references are decoded, and a long line is cut at a blank with "…".
+//   "a fruit"                                 -> {"a fruit", false}
+//   "1. a work\n\n\"a good book\"\n2. pages\n3. a record" -> {"1. a work<br>&quot;a good book&quot;<br>2. pages", true}
+struct DescriptionExcerpt
+{
+    QString html;
+    bool cut = false;
+};
+DescriptionExcerpt ExcerptDescription(const QString &desc);
 
 // Fills `tpl` (the "result_getword" template: %1 dictionary name, %2 word,
 // %3 description, %4 comment, %5 and %6 the directions of word and description,
 // "rtl" or "ltr" after their own text) once per entry, in list order. An entry without a word
 // or a description is skipped; the walk stops at the first non-empty entry after
-// position 5. Dictionary texts keep their markup, and a marker such as "%2" inside an
-// entry's text is not filled again.
+// position 5. The
+// description is its excerpt (ExcerptDescription); a cut one ends with a link to
+// fullEntryUrl (when given), which shows the whole entry. Dictionary texts keep their
+// markup, and a marker such as "%2" inside an entry's text is not filled again.
 //   entries [{"Oxford","apple","a fruit",""}] -> html = tpl filled once, firstDesc "a fruit"
-GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &entries);
+GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &entries,
+                               const QString &fullEntryUrl = QString());
+
+// The link of a popup's "whole entry" link, "app://getword-full?w=WORD", and back: true
+// with the word (not empty) for such a link.
+[[nodiscard]] QString GetwordFullEntryUrl(const QString &word);
+[[nodiscard]] bool ParseGetwordFullEntryUrl(const QString &url, QString &word);

@@ -13,6 +13,8 @@
 #include "app/appconfig.h"
 #include "app/maindialog.h"
 #include "clip/customtooltip.h"
+#include "lookup/dictionarytab.h"
+#include "clip/getwordpopup.h"
 #include "dict/dictarray.h"
 #include "dict/dictdata.h"
 #include "dict/dictindexsql.h"
@@ -33,6 +35,7 @@ private slots:
     void capture();
     void repeatedCopyRecordsOnce();
     void eightEntriesShowSix();
+    void longEntryLinksToWholeEntry();
     void switchedOff();
     void quickSuccessionLeavesLast();
 
@@ -61,6 +64,10 @@ void TestClipCapture::initTestCase()
                              item(QStringLiteral("ghost"), QString())};
     for (int i = 0; i < 8; ++i)
         oxford << item(QStringLiteral("pear"), QStringLiteral("pear sense %1").arg(i));
+    QStringList senses;
+    for (int i = 1; i <= 10; ++i)
+        senses << QStringLiteral("%1. a sense of book").arg(i) << QString();
+    oxford << item(QStringLiteral("book"), senses.join(u'\n'));
     // English dictionaries: headwords indexed lower-cased.
     QVERIFY(m_data.Build({{101, 8, QStringLiteral("Oxford"), QStringLiteral("oxford"), oxford},
                           {102, 8, QStringLiteral("Collins"), QStringLiteral("collins"),
@@ -192,6 +199,24 @@ void TestClipCapture::eightEntriesShowSix()
     const QString shown = balloonText();
     for (int i = 0; i < 8; ++i)
         QCOMPARE(shown.contains(QStringLiteral("pear sense %1<").arg(i)), i < 6);
+}
+
+// A long entry shows its first lines; its link shows the whole entry in the window.
+void TestClipCapture::longEntryLinksToWholeEntry()
+{
+    m_dlg->form()->tabWidget->setCurrentWidget(m_dlg->form()->tab_quran);
+    copy(QStringLiteral("Book"));
+    const QString shown = balloonText();
+    QVERIFY2(shown.contains(QLatin1String("1. a sense of book<br>2. a sense of book<br>3. a sense of book <a href=")),
+             qPrintable(shown));
+    QVERIFY(!shown.contains(QLatin1String("4. a sense")));
+    QLabel *content = QCustomToolTip::Current()->findChildren<QLabel *>().at(1);
+    QVERIFY(!content->openExternalLinks());
+    emit content->linkActivated(GetwordFullEntryUrl(QStringLiteral("Book")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(QCustomToolTip::Current(), nullptr);
+    QCOMPARE(m_dlg->form()->tabWidget->currentWidget(), m_dlg->form()->tab_dict);
+    QTRY_COMPARE(m_dlg->DictionaryTab()->ShownWord(), QStringLiteral("book"));
 }
 
 void TestClipCapture::switchedOff()

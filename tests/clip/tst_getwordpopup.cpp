@@ -14,6 +14,9 @@ private slots:
     void candidate();
     void build_data();
     void build();
+    void excerpt_data();
+    void excerpt();
+    void fullEntryLink();
     void shippedTemplate();
 };
 
@@ -93,6 +96,60 @@ void TestGetwordPopup::build()
     QCOMPARE(popup.html, html);
     QCOMPARE(popup.firstDesc, firstDesc);
     QCOMPARE(popup.shown, int(html.count(QLatin1Char('['))));
+}
+
+void TestGetwordPopup::excerpt_data()
+{
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("short: as it stands, markup kept") << QStringLiteral("<b>a</b> fruit<br>pomme")
+                                                      << QStringLiteral("<b>a</b> fruit<br>pomme") << false;
+    QTest::newRow("three lines fit") << QStringLiteral("1. one\n2. two\n\n3. three")
+                                     << QStringLiteral("1. one<br>2. two<br>3. three") << false;
+    // WordNet's senses and examples, one a line with blank lines between.
+    QTest::newRow("first three lines of text, blank ones skipped")
+        << QStringLiteral("1. a written work\n\n\"I am reading a good book\"\n\n2. physical objects\n\n3. a record")
+        << QStringLiteral("1. a written work<br>&quot;I am reading a good book&quot;<br>2. physical objects") << true;
+    QTest::newRow("break tags end lines, tags and references go")
+        << QStringLiteral("<p>one &amp; <i>only</i></p><div>two</div>three<br/>four")
+        << QStringLiteral("one &amp; only<br>two<br>three") << true;
+    const QString words = QStringLiteral("word ").repeated(40).trimmed(); // 199 characters
+    QTest::newRow("a long line is cut at a blank")
+        << words << QStringLiteral("word ").repeated(24).trimmed() + QChar(0x2026) << true;
+    QTest::newRow("one long word is cut where it must")
+        << QString(130, u'x') << QString(kPopupLineChars - 1, u'x') + QChar(0x2026) << true;
+    QTest::newRow("markup of a cut text is escaped text")
+        << QStringLiteral("a &lt;b&gt; c\n2\n3\n4") << QStringLiteral("a &lt;b&gt; c<br>2<br>3") << true;
+}
+
+void TestGetwordPopup::excerpt()
+{
+    QFETCH(QString, desc);
+    QFETCH(QString, html);
+    QFETCH(bool, cut);
+    const DescriptionExcerpt e = ExcerptDescription(desc);
+    QCOMPARE(e.html, html);
+    QCOMPARE(e.cut, cut);
+}
+
+// Only a cut description links to the whole entry, which the link names.
+void TestGetwordPopup::fullEntryLink()
+{
+    const QString url = GetwordFullEntryUrl(QStringLiteral("a&b=c d"));
+    const Entries entries{entry(QStringLiteral("book"), QStringLiteral("1\n2\n3\n4"), {}, QStringLiteral("A")),
+                          entry(QStringLiteral("book"), QStringLiteral("short"), {}, QStringLiteral("B"))};
+    const GetwordPopup popup = BuildGetwordPopup(QStringLiteral("[%1|%3]"), entries, url);
+    const QString link = QStringLiteral(" <a href=\"%1\">%2</a>")
+                             .arg(url.toHtmlEscaped(), QCoreApplication::translate("GetwordPopup", "more\u2026"));
+    QCOMPARE(popup.html, QStringLiteral("[A|1<br>2<br>3") + link + QStringLiteral("][B|short]"));
+    QCOMPARE(popup.firstDesc, QStringLiteral("1\n2\n3\n4")); // the history keeps the whole text
+    QString word;
+    QVERIFY(ParseGetwordFullEntryUrl(url, word));
+    QCOMPARE(word, QStringLiteral("a&b=c d"));
+    QVERIFY(!ParseGetwordFullEntryUrl(QStringLiteral("app://quran-word?w=x"), word));
+    QVERIFY(!ParseGetwordFullEntryUrl(QStringLiteral("app://getword-full"), word));
 }
 
 // The template in the resources holds each marker and the star, read intact.

@@ -8,4 +8,11 @@
         <translation>إغلاق</translation>
     </message>
 </context>
+<context>
+    <name>GetwordPopup</name>
+    <message>
+        <source>more…</source>
+        <translation>المزيد…</translation>
+    </message>
+</context>
 </TS>

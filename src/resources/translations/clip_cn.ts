@@ -8,4 +8,11 @@
         <translation>关闭</translation>
     </message>
 </context>
+<context>
+    <name>GetwordPopup</name>
+    <message>
+        <source>more…</source>
+        <translation>更多…</translation>
+    </message>
+</context>
 </TS>

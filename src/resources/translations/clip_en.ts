@@ -8,4 +8,11 @@
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>GetwordPopup</name>
+    <message>
+        <source>more…</source>
+        <translation>more…</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,7 @@
 // The source parsers on small files shaped like the real ones.
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -265,6 +267,37 @@ private slots:
         QVERIFY(!parseStopwords(json, QStringLiteral("zz"), words, &skipped, &error));
         QVERIFY(!parseStopwords("{\"ar\": [", QStringLiteral("ar"), words, &skipped, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // A statement that fails leaves the previous list exactly as it was.
+    void stopWordsReplacedWholeOrNotAtAll()
+    {
+        QTemporaryDir dir;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stop"));
+            db.setDatabaseName(dir.filePath(QStringLiteral("stop.db")));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("create table ar_filter (arword VARCHAR)")));
+            QVERIFY(q.exec(QStringLiteral("create trigger refuse before insert on ar_filter when new.arword='boom' "
+                                          "begin select raise(abort, 'refused'); end")));
+            auto listed = [&db] {
+                QSqlQuery r(db);
+                QStringList out;
+                r.exec(QStringLiteral("select arword from ar_filter order by rowid"));
+                while (r.next())
+                    out << r.value(0).toString();
+                return out;
+            };
+            QCOMPARE(ReplaceStopWords({u"في"_s, u"من"_s}, db), 0);
+            QCOMPARE(listed(), QStringList({u"في"_s, u"من"_s}));
+            QCOMPARE(ReplaceStopWords({u"إلى"_s, u"boom"_s}, db), -401);
+            QCOMPARE(listed(), QStringList({u"في"_s, u"من"_s}));
+            QVERIFY(!db.rollback()); // no transaction left open
+            QCOMPARE(ReplaceStopWords({u"على"_s}, db), 0);
+            QCOMPARE(listed(), QStringList({u"على"_s}));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("stop"));
     }
 };
 

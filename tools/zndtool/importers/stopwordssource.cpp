@@ -8,6 +8,7 @@
 
 #include "dict/dictdata.h"
 #include "dict/scrambler.h"
+#include "words/sqltransaction.h"
 
 bool parseStopwords(const QByteArray &json, const QString &lang, QStringList &words, int *skipped,
                     QString *error)
@@ -49,7 +50,10 @@ bool parseStopwords(const QByteArray &json, const QString &lang, QStringList &wo
 
 int ReplaceStopWords(const QStringList &words, QSqlDatabase db)
 {
-    if (!db.isOpen() || !db.transaction())
+    if (!db.isOpen())
+        return DictCode::OpenFailed;
+    SqlTransaction tx(db);
+    if (!tx.isActive())
         return DictCode::OpenFailed;
     QSqlQuery q(db);
     bool ok = q.exec(QStringLiteral("delete from ar_filter"));
@@ -59,9 +63,6 @@ int ReplaceStopWords(const QStringList &words, QSqlDatabase db)
         q.bindValue(0, words[i]);
         ok = q.exec();
     }
-    if (!ok || !db.commit()) {
-        db.rollback();
-        return DictCode::OpenFailed;
-    }
-    return DictCode::Ok;
+    // Not committed, the guard rolls back: the previous list stays.
+    return ok && tx.commit() ? DictCode::Ok : DictCode::OpenFailed;
 }

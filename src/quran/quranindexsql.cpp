@@ -22,10 +22,7 @@ const char *const CQuranIndexSql::kDisplayColumns[5] = {"content_ar", "content_c
 namespace {
 constexpr int kVersions = 5;
 
-// Whether the stored text holds the pattern at a character boundary (an offset that is a multiple of four, so
-// that no match straddles two stored characters), each stored character matching the
-// pattern's or the otherCase pattern's character at that place. Both patterns are
-// stored forms of the same length.
+// The bytes of an SQL function's argument.
 std::string_view argBytes(sqlite3_value *value)
 {
     const unsigned char *text = sqlite3_value_text(value);
@@ -40,6 +37,10 @@ inline quint32 groupAt(const char *p)
     return g;
 }
 
+// Whether the stored text holds the pattern at a character boundary (an offset that is
+// a multiple of four, so that no match straddles two stored characters), each stored
+// character matching the pattern's or the otherCase pattern's character at that place.
+// Both patterns are stored forms of the same length.
 bool holdsAligned(std::string_view stored, std::string_view pattern, std::string_view otherCase)
 {
     if (pattern.empty())

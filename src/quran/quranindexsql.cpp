@@ -83,12 +83,18 @@ void quranTierFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 // Makes znd_quran_tier known to the connection (the default connection may have been
 // registered anew since the last search).
-bool registerSearchFunction(const QSqlDatabase &db)
+// The SQLite connection under a Qt connection, or null.
+sqlite3 *connectionOf(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+bool registerSearchFunction(const QSqlDatabase &db)
+{
+    sqlite3 *connection = connectionOf(db);
     if (!connection)
         return false;
     const int rc = sqlite3_create_function_v2(connection, "znd_quran_tier", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -209,17 +215,27 @@ QString CQuranIndexSql::SearchColumn(const QString &foldedText)
 
 namespace {
 // The query of a search: chapter, section and tier of every matching verse, and with
-// texts also the display columns and the transliteration. No ordering: the rows come in
-// table order, and the callers sort the few found (an ORDER BY would walk the position
-// index and fetch every row through it).
-bool execSearch(QSqlQuery &q, const QString &folded, bool withTexts)
+// texts also the five display columns and the transliteration (when the file has it)
+// in that order, the tier last. No ordering: the rows come in table order, and the
+// callers sort the few found (an ORDER BY would walk the position index and fetch every
+// row through it). Its values bind in order; ok is false when the function could not
+// be registered.
+struct SearchStatement
 {
+    QString sql;
+    QStringList values;
+    bool translit = false;
+    bool ok = false;
+};
+
+SearchStatement searchStatement(const QSqlDatabase &db, const QString &folded, bool withTexts)
+{
+    SearchStatement st;
     const QString column = CQuranIndexSql::SearchColumn(folded);
     const bool arabic = column == QLatin1String("content_arnos");
     const bool english = column == QLatin1String("content_en");
-    const QSqlDatabase db = QSqlDatabase::database();
     if (!registerSearchFunction(db))
-        return false;
+        return st;
     const QSqlRecord layout = db.record(QStringLiteral("quran"));
     // The second tier needs the skeleton column, which an older file lacks.
     const bool skeletonTier = arabic && layout.contains(QStringLiteral("content_arskel"));
@@ -230,31 +246,66 @@ bool execSearch(QSqlQuery &q, const QString &folded, bool withTexts)
 
     QStringList fields{QStringLiteral("chapter"), QStringLiteral("section")};
     if (withTexts) {
-        // Read as bytes, the columns skip SQLite's conversion of every value to UTF-16.
-        const bool asBytes = storesUtf8(db);
-        auto selected = [asBytes](const QString &name) {
-            return asBytes ? QStringLiteral("cast(%1 as blob) as %1").arg(name) : name;
-        };
         for (const char *name : CQuranIndexSql::kDisplayColumns)
-            fields.append(selected(QString::fromLatin1(name)));
-        if (layout.contains(QStringLiteral("content_translit")))
-            fields.append(selected(QStringLiteral("content_translit")));
+            fields.append(QString::fromLatin1(name));
+        st.translit = layout.contains(QStringLiteral("content_translit"));
+        if (st.translit)
+            fields.append(QStringLiteral("content_translit"));
     }
     const QString tier = QStringLiteral("znd_quran_tier(%1, ?, ?, %2, ?)")
                              .arg(column, skeletonTier ? QStringLiteral("content_arskel") : QStringLiteral("NULL"));
     fields.append(tier + QStringLiteral(" as tier"));
-    const QString sql = QStringLiteral("select %1 from quran where %2 > 0").arg(fields.join(QStringLiteral(", ")), tier);
-    qCDebug(lcQuran) << "quran search:" << sql;
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return false;
-    for (int i = 0; i < 2; ++i) { // the selected tier, then the condition
-        q.addBindValue(pattern);
-        q.addBindValue(otherCase);
-        q.addBindValue(skeletonPattern.isNull() ? QString(QLatin1String("")) : skeletonPattern);
-    }
-    return q.exec();
+    st.sql = QStringLiteral("select %1 from quran where %2 > 0").arg(fields.join(QStringLiteral(", ")), tier);
+    for (int i = 0; i < 2; ++i) // the selected tier, then the condition
+        st.values << pattern << otherCase << (skeletonPattern.isNull() ? QString(QLatin1String("")) : skeletonPattern);
+    st.ok = true;
+    qCDebug(lcQuran) << "quran search:" << st.sql;
+    return st;
 }
+
+// A statement on the connection itself: a search that reads thousands of columns
+// decodes them where SQLite keeps them, without a copy per value.
+class RawStatement
+{
+public:
+    RawStatement(sqlite3 *connection, const SearchStatement &st)
+    {
+        const QByteArray sql = st.sql.toUtf8();
+        if (!connection || sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
+            return;
+        for (qsizetype i = 0; i < st.values.size(); ++i) {
+            const QByteArray value = st.values.at(i).toUtf8();
+            if (sqlite3_bind_text(m_stmt, int(i + 1), value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                return;
+        }
+        m_ok = true;
+    }
+    ~RawStatement() { sqlite3_finalize(m_stmt); }
+    RawStatement(const RawStatement &) = delete;
+    RawStatement &operator=(const RawStatement &) = delete;
+
+    bool ok() const { return m_ok; }
+    // The next row; false at the end or on an error (error() tells).
+    bool next()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            m_failed = true;
+        return rc == SQLITE_ROW;
+    }
+    bool failed() const { return m_failed; }
+    int integer(int column) const { return sqlite3_column_int(m_stmt, column); }
+    QString decoded(int column) const
+    {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return text ? decodeQuranText(QByteArray::fromRawData(text, sqlite3_column_bytes(m_stmt, column))) : QString();
+    }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_ok = false;
+    bool m_failed = false;
+};
 
 // Quran order within each tier, the first tier first.
 bool searchOrder(const QuranVerseRef &a, const QuranVerseRef &b)
@@ -268,8 +319,15 @@ int CQuranIndexSql::FindVerses(QString &text, QList<QuranVerseRef> &refs)
     text = quranSearchForm(text);
     if (text.isEmpty())
         return 0;
-    QSqlQuery q(QSqlDatabase::database());
-    if (!execSearch(q, text, false))
+    const QSqlDatabase db = QSqlDatabase::database();
+    const SearchStatement st = searchStatement(db, text, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!st.ok || !q.prepare(st.sql))
+        return QuranNotFound;
+    for (const QString &value : st.values)
+        q.addBindValue(value);
+    if (!q.exec())
         return QuranNotFound;
     const qsizetype before = refs.size();
     while (q.next())
@@ -328,8 +386,12 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QStringList versionNames;
     if (GetVersionNames(versionNames) < 1)
         return QuranNoNames;
-    QSqlQuery q(QSqlDatabase::database());
-    if (!execSearch(q, text, true))
+    const QSqlDatabase db = QSqlDatabase::database();
+    const SearchStatement st = searchStatement(db, text, true);
+    if (!st.ok)
+        return QuranNotFound;
+    RawStatement q(connectionOf(db), st);
+    if (!q.ok())
         return QuranNotFound;
 
     // The verses as found, each with the place of its five records, put in order after.
@@ -341,18 +403,19 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QList<Found> found;
     QVector<QuranVerse> records;
     QStringList recordNames;
-    ResultColumns columns;
-    int tierCol = -1;
+    const int tierCol = 2 + kVersions + (st.translit ? 1 : 0);
     while (q.next()) {
-        if (tierCol < 0) {
-            const QSqlRecord rec = q.record();
-            columns = resultColumns(rec);
-            tierCol = rec.indexOf(QStringLiteral("tier"));
-        }
-        const QuranVerseRef ref{q.value(0).toInt(), q.value(1).toInt(), q.value(tierCol).toInt()};
+        const QuranVerseRef ref{q.integer(0), q.integer(1), q.integer(tierCol)};
         found.append(Found{ref, records.size()});
-        appendVersions(q, columns, ref.chapter, ref.section, versionNames, records, recordNames);
+        for (int k = 0; k < kVersions; ++k) {
+            recordNames.append(versionNames.value(k));
+            records.append(QuranVerse{ref.chapter, ref.section, q.decoded(2 + k), QString()});
+        }
+        if (st.translit)
+            records[records.size() - kVersions].transliteration = q.decoded(2 + kVersions);
     }
+    if (q.failed())
+        return QuranNotFound;
     if (found.isEmpty())
         return QuranNotFound;
     std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return searchOrder(a.ref, b.ref); });

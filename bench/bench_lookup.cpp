@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QSet>
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 #include "app/appconfig.h"
 #include "app/maindialog.h"
@@ -25,6 +28,7 @@
 #include "dict/dictindexsql.h"
 #include "dict/dictrebuild.h"
 #include "lookup/qresultpage.h"
+#include "quran/qurantext.h"
 #include "ui_maindialog.h"
 
 using namespace Qt::StringLiterals;
@@ -150,19 +154,50 @@ void benchKeystroke(const BenchContext &ctx)
 
 // --- `zndbench lookup --data DATA`: the real installation, typed as a user types ---
 
-// The most frequent words of a column of the Quran table (the installation's own real
-// text: English Saheeh International, Arabic without vowel marks), or its most frequent
-// Chinese words of one and two characters (Ma Jian).
-QStringList frequentWords(const QString &column, int count, bool chinese)
+// The short English words that collect the most reverse matches (tens of thousands of
+// CC-CEDICT senses hold "to", "of", "a"), typed first.
+const char *const kFunctionWords[] = {
+    "a", "to", "of", "the", "in", "and", "is", "it", "for", "on", "that", "with", "as", "at", "be", "by",
+    "this", "i", "you", "he", "she", "we", "they", "not", "or", "but", "from", "have", "had", "has", "are",
+    "was", "were", "an", "if", "no", "so", "up", "out", "do", "did", "does", "all", "one", "two", "can",
+    "will", "would", "there", "their", "what", "when", "who", "which", "his", "her", "him", "them", "my",
+    "me", "your", "our", "us", "its", "into", "over", "about", "after", "before", "than", "then", "now",
+    "more", "most", "some", "any", "each", "other", "such", "only", "also", "very", "just", "how", "why",
+    "where", "here", "off", "down", "back", "too", "been", "being", "may", "might", "must", "shall",
+    "should", "could", "these", "those", "under", "between", "through", "against", "without", "within",
+    "upon", "while", "because", "though", "until", "since", "both", "either", "neither", "own", "same",
+    "few", "many", "much", "every", "again", "once", "get", "go", "make", "say", "see", "take", "come",
+    "know", "give", "good", "new", "old", "day", "man", "time", "way", "year", "thing", "people", "work"};
+
+// The database of the installation on a connection of its own (the window's are not
+// this bench's to borrow).
+QSqlDatabase benchDatabase(const QString &data)
+{
+    const QString name = QStringLiteral("bench-words");
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    if (!db.isOpen()) {
+        db.setDatabaseName(data + QStringLiteral("/znddict.znd"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.open();
+    }
+    return db;
+}
+
+// The most frequent words of a column of the Quran table of the installation (real
+// text: English Saheeh International, Arabic in its search form), or its most frequent
+// Chinese words of one and two characters (Ma Jian). The columns are stored scrambled.
+// Only words the index has are kept (the run types what users look up).
+QStringList frequentWords(const QString &data, const QString &column, int count, bool chinese)
 {
     QHash<QString, int> freq;
-    QSqlQuery q;
+    QSqlQuery q(benchDatabase(data));
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select %1 from quran").arg(column)))
         return {};
     static const QRegularExpression nonWord(QStringLiteral("[^\\p{L}\\p{M}]+"));
     while (q.next()) {
-        QString text = q.value(0).toString().toLower();
+        QString text = decodeQuranText(q.value(0).toString()).toLower();
         removeArabicDiacritics(text);
         for (const QString &w : text.split(nonWord, Qt::SkipEmptyParts)) {
             if (!chinese) {
@@ -186,11 +221,68 @@ QStringList frequentWords(const QString &column, int count, bool chinese)
     for (const auto &p : std::as_const(sorted)) {
         if (out.size() >= count)
             break;
-        // A known word: one the index has (the run types what users look up).
         if (DictArray::Instance()->LookupExact(p.second) > 0)
             out.append(p.second);
     }
     return out;
+}
+
+// The process and every process started from it (the web engine's), as /proc shows them.
+QList<int> processTree()
+{
+    QHash<int, QList<int>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // "pid (comm) state ppid ...": the name may hold blanks and parentheses.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields.at(1).toInt()].append(pid);
+    }
+    QList<int> tree{int(QCoreApplication::applicationPid())};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree += children.value(tree.at(i));
+    return tree;
+}
+
+// Proportional memory of the whole tree, in MiB.
+double treePssMiB()
+{
+    qint64 kib = 0;
+    for (int pid : processTree()) {
+        QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return double(kib) / 1024.0;
+}
+
+// CPU time (user and system) the whole tree has used so far, in seconds.
+double treeCpuSeconds()
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    qint64 ticks = 0;
+    for (int pid : processTree()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        // utime and stime are the 14th and 15th fields of the line, 12th and 13th after the name.
+        if (fields.size() > 12)
+            ticks += fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    }
+    return double(ticks) / tick;
 }
 
 bool copyInstallation(const QString &from, const QString &to)
@@ -225,6 +317,7 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
     config->m_bSearchOnInternet = false;
 
     auto win = std::make_unique<CMainDialog>();
+    win->show();
     QResultPage *page = win->ResultPage();
     if (!QTest::qWaitFor([page] { return page->IsReady(); }, 30000)) {
         report(QStringLiteral("lookup.real.page_not_loaded"), 1, QStringLiteral("error"));
@@ -234,15 +327,23 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
 
     // The short function words that stall a naive lookup come first, then the most
     // frequent words of the installation's own English, Arabic and Chinese texts.
-    QStringList english{u"a"_s, u"to"_s, u"of"_s, u"the"_s, u"in"_s, u"and"_s, u"is"_s, u"it"_s, u"for"_s, u"on"_s};
-    for (const QString &w : frequentWords(QStringLiteral("content_en"), 1200, false)) {
-        if (english.size() >= 1000)
+    // `--english N` types fewer English words (a shorter run to profile).
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--english"));
+    const int englishCount = at > 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : 1000;
+    QStringList english;
+    for (const char *w : kFunctionWords)
+        english.append(QString::fromLatin1(w));
+    for (const QString &w : frequentWords(data, QStringLiteral("content_en"), 1500, false)) {
+        if (english.size() >= englishCount)
             break;
         if (!english.contains(w))
             english.append(w);
     }
-    const QStringList arabic = frequentWords(QStringLiteral("content_arnos"), 300, false);
-    const QStringList chinese = frequentWords(QStringLiteral("content_cn_mj"), 200, true);
+    english = english.mid(0, englishCount);
+    const QStringList arabic = frequentWords(data, QStringLiteral("content_arnos"), 300, false);
+    const QStringList chinese = frequentWords(data, QStringLiteral("content_cn_mj"), 200, true);
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-words"));
 
     struct Sample
     {
@@ -250,47 +351,89 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
         QString word;
         int key;
     };
-    QList<double> all, englishMs;
-    QList<double> reads;
+    QList<double> all, englishMs, reads, sync;
     Sample worst{0, QString(), 0};
-    const auto type = [&](const QStringList &words, QList<double> *also) {
-        for (const QString &word : words) {
-            input->setEditText(QString());
-            for (int n = 1; n <= word.size(); ++n) {
-                QSignalSpy filled(page, &QResultPage::contentFilled);
-                const qint64 before = DictArray::Instance()->EntriesReadTotal();
-                QElapsedTimer t;
-                t.start();
-                input->setEditText(word.left(n));
-                if (page->PendingFills() > 0 && !filled.wait(10000))
-                    continue;
-                const double ms = double(t.nsecsElapsed()) / 1e6;
-                all << ms;
-                reads << double(DictArray::Instance()->EntriesReadTotal() - before);
-                if (also) {
-                    *also << ms;
-                    if (ms > worst.ms)
-                        worst = Sample{ms, word, n};
-                }
+    int timeouts = 0;
+    const auto typeWord = [&](const QString &word, bool isEnglish) {
+        input->setEditText(QString());
+        for (int n = 1; n <= word.size(); ++n) {
+            QSignalSpy filled(page, &QResultPage::contentFilled);
+            const qint64 before = DictArray::Instance()->EntriesReadTotal();
+            QElapsedTimer t;
+            t.start();
+            input->setEditText(word.left(n));
+            const double syncMs = double(t.nsecsElapsed()) / 1e6;
+            // Every fill the keystroke asked for, reported by the page.
+            bool done = true;
+            while (page->PendingFills() > 0 && done)
+                done = filled.wait(10000);
+            if (!done) {
+                ++timeouts;
+                continue;
+            }
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            all << ms;
+            sync << syncMs;
+            reads << double(DictArray::Instance()->EntriesReadTotal() - before);
+            if (isEnglish) {
+                englishMs << ms;
+                if (ms > worst.ms)
+                    worst = Sample{ms, word, n};
             }
         }
     };
+    // Memory and CPU of the whole process tree (the web engine's processes included):
+    // before typing, after 100 and after 400 words, and the CPU of the first 100.
     QElapsedTimer run;
     run.start();
-    type(english, &englishMs);
-    type(arabic, nullptr);
-    type(chinese, nullptr);
+    const double pss0 = treePssMiB();
+    const double cpu0 = treeCpuSeconds();
+    double pss100 = 0, pss400 = 0, cpu100 = 0;
+    int typedWords = 0;
+    const auto afterWord = [&] {
+        ++typedWords;
+        if (typedWords == 100) {
+            cpu100 = treeCpuSeconds() - cpu0;
+            pss100 = treePssMiB();
+        } else if (typedWords == 400) {
+            pss400 = treePssMiB();
+        }
+    };
+    for (const QString &w : std::as_const(english)) {
+        typeWord(w, true);
+        afterWord();
+    }
+    for (const QString &w : arabic) {
+        typeWord(w, false);
+        afterWord();
+    }
+    for (const QString &w : chinese) {
+        typeWord(w, false);
+        afterWord();
+    }
+    const double pssEnd = treePssMiB();
     report(QStringLiteral("lookup.real.words"), english.size() + arabic.size() + chinese.size(),
            QStringLiteral("words (%1 English, %2 Arabic, %3 Chinese)").arg(english.size()).arg(arabic.size()).arg(chinese.size()));
     report(QStringLiteral("lookup.real.keystroke_count"), all.size(), QStringLiteral("keystrokes"));
+    if (timeouts > 0)
+        report(QStringLiteral("lookup.real.keystroke_timeouts"), timeouts, QStringLiteral("keystrokes"));
     report(QStringLiteral("lookup.real.keystroke_median"), median(all), QStringLiteral("ms"));
     report(QStringLiteral("lookup.real.keystroke_p90"), percentile(all, 0.9), QStringLiteral("ms"));
     report(QStringLiteral("lookup.real.keystroke_p99"), percentile(all, 0.99), QStringLiteral("ms"));
     report(QStringLiteral("lookup.real.worst"), worst.ms,
            QStringLiteral("ms (English word \"%1\", key %2 \"%3\")").arg(worst.word).arg(worst.key).arg(worst.word.left(worst.key)));
     report(QStringLiteral("lookup.real.english_keystroke_median"), median(englishMs), QStringLiteral("ms"));
+    report(QStringLiteral("lookup.real.english_keystroke_p99"), percentile(englishMs, 0.99), QStringLiteral("ms"));
+    // The share of the window's own thread (lookup, list, page built and sent) in it; the
+    // rest is the web engine filling the page.
+    report(QStringLiteral("lookup.real.window_thread_median"), median(sync), QStringLiteral("ms"));
     report(QStringLiteral("lookup.real.entries_read_median"), median(reads), QStringLiteral("entries/keystroke"));
     report(QStringLiteral("lookup.real.entries_read_max"), reads.isEmpty() ? 0 : reads.last(), QStringLiteral("entries/keystroke"));
+    report(QStringLiteral("lookup.real.pss_0_mib"), pss0, QStringLiteral("MiB"));
+    report(QStringLiteral("lookup.real.pss_100_mib"), pss100, QStringLiteral("MiB"));
+    report(QStringLiteral("lookup.real.pss_400_mib"), pss400, QStringLiteral("MiB"));
+    report(QStringLiteral("lookup.real.pss_end_mib"), pssEnd, QStringLiteral("MiB"));
+    report(QStringLiteral("lookup.real.cpu_100_s"), cpu100, QStringLiteral("CPU-s"));
     report(QStringLiteral("lookup.real.run_time"), double(run.elapsed()) / 1000.0, QStringLiteral("s"));
 }
 

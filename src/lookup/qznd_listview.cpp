@@ -1,13 +1,60 @@
 #include "lookup/qznd_listview.h"
 
 #include <QHelpEvent>
+#include <QStyledItemDelegate>
 #include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Every row as high as the tallest script needs and as wide as the list: a word longer
+// than that is elided (and has its tool tip).
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int rowHeight = 0;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (rowHeight <= 0)
+            return QStyledItemDelegate::sizeHint(option, index);
+        const auto *view = qobject_cast<const QAbstractItemView *>(parent());
+        return QSize(view ? view->viewport()->width() : option.rect.width(), rowHeight);
+    }
+};
+} // namespace
 
 QZNDListView::QZNDListView(QWidget *parent)
     : QListView(parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDropIndicatorShown(false);
+    setItemDelegate(new RowDelegate(this));
+    setUniformItemSizes(true);
+    UpdateRowHeight();
+}
+
+void QZNDListView::UpdateRowHeight()
+{
+    auto *delegate = static_cast<RowDelegate *>(itemDelegate());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    int height = 0;
+    // A Latin, an Arabic (with its marks) and a Chinese word.
+    for (const QString &sample : {u"Ag"_s, u"\u0643\u064F\u062A\u0650\u0628\u064E"_s, u"\u4E66\u5B66"_s}) {
+        option.text = sample;
+        height = std::max(height, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+    }
+    delegate->rowHeight = height;
+    scheduleDelayedItemsLayout();
+}
+
+void QZNDListView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        UpdateRowHeight();
+    QListView::changeEvent(event);
 }
 
 void QZNDListView::ShowRowAtTop(int row)

@@ -1,6 +1,8 @@
 #pragma once
 // The word index list: a list view that reports every change of its current row, puts
-// a chosen row at the top, and shows a word too long for its width in a tool tip.
+// a chosen row at the top, and shows a word too long for its width in a tool tip. Its
+// rows are one line each, of one height whatever the script (laid out without measuring
+// every word: the list is filled anew at each keystroke).
 
 #include <QListView>
 
@@ -22,4 +24,8 @@ protected slots:
 
 protected:
     bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void UpdateRowHeight();
 };

@@ -59,9 +59,6 @@ CQuranTab::CQuranTab(const Widgets &widgets, QObject *parent)
     connect(m_pQuranPage, &CQuranPage::linkClicked, this, &CQuranTab::OnLinkClicked);
     m_pQuranPage->LoadQuranPage();
 
-    m_w.previous->setIcon(QIcon(QStringLiteral(":/skin/blue/ico_prev")));
-    m_w.next->setIcon(QIcon(QStringLiteral(":/skin/blue/ico_next")));
-
     m_pQuranIndex = std::make_unique<CQuranIndexSql>(CAppConfig::Instance()->GetDataPath());
     m_pQuranIndex->Open();
 

@@ -88,8 +88,10 @@ DescriptionExcerpt ExcerptDescription(const QString &desc)
     const bool fits = lines.size() <= kPopupLinesPerEntry
         && std::all_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.size() <= kPopupLineChars; });
     if (fits) {
-        // Rich text reads a newline as a blank: the lines stay lines.
-        static const QRegularExpression newlines(QStringLiteral("\\s*\\n\\s*"));
+        // Rich text reads a newline as a blank: the lines stay lines, and a break tag
+        // already before the newline is that line's only break.
+        static const QRegularExpression newlines(QStringLiteral("\\s*(<br\\s*/?>)?\\s*\\n\\s*"),
+                                                 QRegularExpression::CaseInsensitiveOption);
         excerpt.html = desc.trimmed();
         excerpt.html.replace(newlines, QStringLiteral("<br>"));
         return excerpt;

@@ -108,6 +108,9 @@ void TestGetwordPopup::excerpt_data()
                                                       << QStringLiteral("<b>a</b> fruit<br>pomme") << false;
     QTest::newRow("three lines fit") << QStringLiteral("1. one\n2. two\n\n3. three")
                                      << QStringLiteral("1. one<br>2. two<br>3. three") << false;
+    // CC-CEDICT's senses: a break tag and a newline end one line, not two.
+    QTest::newRow("break tag before a newline: one break") << QStringLiteral("book<br>\nbooklet<BR/>\nclassifier")
+                                                           << QStringLiteral("book<br>booklet<br>classifier") << false;
     // WordNet's senses and examples, one a line with blank lines between.
     QTest::newRow("first three lines of text, blank ones skipped")
         << QStringLiteral("1. a written work\n\n\"I am reading a good book\"\n\n2. physical objects\n\n3. a record")

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,10 +32,44 @@ namespace {
 
 constexpr int kDevices = 1000;
 constexpr int kLanes = 64;
-constexpr int kClientThreads = 4; // the load comes from several threads, so the client is not the limit
 constexpr int kNotebookWords = 200;
 constexpr int kMyWords = 50;
-constexpr int kThreadsPerProcess = 4;
+
+// Fixed thread counts, so that runs compare: the load generator's threads and each server
+// process's worker threads (ZNDBENCH_CLOUD_CLIENT_THREADS, ZNDBENCH_CLOUD_SERVER_THREADS).
+int envCount(const char *name, int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok && n > 0 ? qMin(n, 64) : fallback;
+}
+int clientThreads()
+{
+    static const int n = envCount("ZNDBENCH_CLOUD_CLIENT_THREADS", 4);
+    return n;
+}
+int serverThreads()
+{
+    static const int n = envCount("ZNDBENCH_CLOUD_SERVER_THREADS", 4);
+    return n;
+}
+
+// The machine's load over the last minute, from /proc/loadavg.
+double loadAverage()
+{
+    QFile file(u"/proc/loadavg"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+// CPU time of this process so far (user and system), in seconds.
+double ownCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 enum Kind { Register, Upload, SyncTime, Download, KindCount };
 const char *const kindNames[KindCount] = {"register", "upload", "synctime", "download"};
@@ -269,7 +304,7 @@ public:
     {
         m_process.setProgram(QCoreApplication::applicationDirPath() + u"/zndcloud"_s);
         m_process.setArguments(QStringList{u"serve"_s, u"--listen"_s, u"127.0.0.1:0"_s, u"--threads"_s,
-                                           QString::number(kThreadsPerProcess)} + args);
+                                           QString::number(serverThreads())} + args);
         m_process.setStandardErrorFile(QProcess::nullDevice()); // the request log
         m_process.start();
         QByteArray line;
@@ -324,14 +359,18 @@ double runScenario(const QString &scenario, const QList<const ServerProcess *> &
     }
     std::vector<Device> devices = makeDevices(scenario);
     std::atomic<int> next{0};
-    std::vector<Results> parts(kClientThreads);
+    const int clients = clientThreads();
+    std::vector<Results> parts(clients);
+    const double loadBefore = loadAverage();
+    const double clientCpuBefore = ownCpuSeconds();
     std::atomic<bool> finished{true};
     QElapsedTimer wall;
     wall.start();
     std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < kClientThreads; ++t) {
-        threads.emplace_back(QThread::create([&, t] {
-            LoadRun load(&devices, servers, &parts[t], kLanes / kClientThreads, &next);
+    for (int t = 0; t < clients; ++t) {
+        const int lanes = kLanes / clients + (t < kLanes % clients ? 1 : 0);
+        threads.emplace_back(QThread::create([&, t, lanes] {
+            LoadRun load(&devices, servers, &parts[t], lanes, &next);
             if (!load.run())
                 finished = false;
         }));
@@ -356,10 +395,13 @@ double runScenario(const QString &scenario, const QList<const ServerProcess *> &
     double cpuAfter = 0;
     for (const ServerProcess *proc : processes)
         cpuAfter += proc->cpuSeconds();
+    const double requests = double(qMax<qsizetype>(1, r.all.size()));
     const QString p = u"cloud."_s + scenario + u'.';
-    // What a request costs the server, whatever else the machine is doing.
-    report(p + u"server_cpu_us_per_request"_s, (cpuAfter - cpuBefore) * 1e6 / double(qMax<qsizetype>(1, r.all.size())),
-           u"us"_s);
+    // What a request costs the server and the load generator, whatever else the machine is doing.
+    report(p + u"server_cpu_ms_per_request"_s, (cpuAfter - cpuBefore) * 1e3 / requests, u"ms"_s);
+    report(p + u"client_cpu_ms_per_request"_s, (ownCpuSeconds() - clientCpuBefore) * 1e3 / requests, u"ms"_s);
+    // The machine's one-minute load when the run began (the previous run's load fades in it).
+    report(p + u"load_average"_s, loadBefore, u"load"_s);
     const double rate = double(r.all.size()) / r.seconds;
     report(p + u"requests_per_s"_s, rate, u"req/s"_s);
     report(p + u"p50_ms"_s, median(r.all), u"ms"_s);
@@ -376,8 +418,12 @@ double runScenario(const QString &scenario, const QList<const ServerProcess *> &
 
 void benchCloud(const BenchContext &ctx)
 {
+    // ZNDBENCH_CLOUD_STORES=sqlite (or postgres) runs one store's figures only.
+    const QStringList stores = qEnvironmentVariable("ZNDBENCH_CLOUD_STORES", u"sqlite,postgres"_s).split(u',');
+    report(u"cloud.server_threads"_s, serverThreads(), u"threads"_s);
+    report(u"cloud.client_threads"_s, clientThreads(), u"threads"_s);
     qint64 rowsLost = 0;
-    {
+    if (stores.contains(u"sqlite"_s)) {
         ServerProcess server;
         if (!server.start({u"--data"_s, ctx.workDir + u"/sqlite"_s})) {
             std::fprintf(stderr, "cloud: zndcloud did not start\n");
@@ -386,7 +432,8 @@ void benchCloud(const BenchContext &ctx)
         runScenario(u"sqlite"_s, {&server}, &rowsLost);
     }
     QString why;
-    if (!PgCluster::available(&why)) {
+    if (!stores.contains(u"postgres"_s)) {
+    } else if (!PgCluster::available(&why)) {
         std::fprintf(stderr, "cloud: PostgreSQL figures skipped: %s\n", qPrintable(why));
     } else {
         // Durable as a server would run: fsync on, commits not waited for (as SQLite's WAL

@@ -8,7 +8,10 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -64,7 +67,8 @@ std::optional<QByteArray> formField(const QByteArray &body, QByteArrayView key)
 
 std::optional<QByteArray> decodeFormBase64(QByteArray raw)
 {
-    raw = QByteArray::fromPercentEncoding(raw);
+    if (raw.contains('%'))
+        raw = QByteArray::fromPercentEncoding(raw);
     raw.replace(' ', '+');
     const auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::Base64Encoding
                                                                  | QByteArray::AbortOnBase64DecodingErrors);
@@ -75,95 +79,447 @@ std::optional<QByteArray> decodeFormBase64(QByteArray raw)
 
 namespace {
 
-struct FieldRule
+// A single pass over an uploaded JSON text: checks it as JSON (UTF-8 included) and writes
+// the cleaned list as compact JSON, without building a document. Strings are copied in
+// their escaped form, which the scan has checked.
+class UploadScanner
 {
-    QLatin1StringView key;
-    bool integer; // otherwise a string
-};
+public:
+    UploadScanner(QByteArrayView text, ListKind kind, const Limits &limits)
+        : m_p(text.data())
+        , m_end(text.data() + text.size())
+        , m_kind(kind)
+        , m_limits(limits)
+    {
+        m_out.reserve(text.size());
+    }
 
-constexpr std::array notebookFields{FieldRule{"type"_L1, true}, FieldRule{"word"_L1, false},
-                                    FieldRule{"desc"_L1, false}};
-constexpr std::array mywordFields{FieldRule{"word"_L1, false},     FieldRule{"desc"_L1, false},
-                                  FieldRule{"kind"_L1, false},     FieldRule{"phonetic"_L1, false},
-                                  FieldRule{"synonym"_L1, false},  FieldRule{"comment"_L1, false},
-                                  FieldRule{"example"_L1, false}};
+    ParsedList run()
+    {
+        ParsedList result;
+        const QByteArray key = listKey(m_kind).toLatin1();
+        bool found = false;
+        space();
+        if (!take('{'))
+            return fail(u"data is not a JSON object"_s);
+        space();
+        if (!take('}')) {
+            for (;;) {
+                QByteArrayView name;
+                if (!keyName(&name))
+                    return fail(u"data is not a JSON object"_s);
+                if (name == key) {
+                    // A repeated key: the last one counts, as in a parsed document.
+                    m_out.clear();
+                    m_nRows = 0;
+                    found = true;
+                    if (!list())
+                        return fail(m_strError);
+                } else if (!skipValue(0)) {
+                    return fail(u"data is not a JSON object"_s);
+                }
+                space();
+                if (take(','))
+                    continue;
+                if (take('}'))
+                    break;
+                return fail(u"data is not a JSON object"_s);
+            }
+        }
+        space();
+        if (m_p != m_end)
+            return fail(u"data is not a JSON object"_s);
+        if (!found)
+            return fail(u"\"%1\" is not an array"_s.arg(listKey(m_kind)));
+        result.itemsJson = std::move(m_out);
+        result.count = m_nRows;
+        return result;
+    }
 
-template<typename Fields>
-QString cleanRow(const QJsonObject &in, const Fields &fields, const Limits &limits, QJsonObject *out)
-{
-    for (const FieldRule &f : fields) {
-        const auto it = in.constFind(f.key);
-        if (it == in.constEnd())
-            continue;
-        const QJsonValue v = it.value();
-        if (f.integer) {
-            const double d = v.toDouble(0.5);
-            if (!v.isDouble() || std::floor(d) != d || std::fabs(d) > 2147483647.0)
-                return u"\"%1\" must be an integer"_s.arg(f.key);
-            out->insert(f.key, int(d));
+private:
+    enum class Token { None, String, Number, Other };
+    struct Value
+    {
+        Token token = Token::None;
+        QByteArrayView raw; // a string without its quotes, or a number
+        qsizetype units = 0; // a string's length in UTF-16 units
+    };
+
+    static ParsedList fail(const QString &error)
+    {
+        ParsedList r;
+        r.error = error;
+        return r;
+    }
+    bool error(const QString &message)
+    {
+        m_strError = message;
+        return false;
+    }
+
+    void space()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+    bool take(char c)
+    {
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+    bool literal(QByteArrayView word)
+    {
+        if (m_end - m_p < word.size() || QByteArrayView(m_p, word.size()) != word)
+            return false;
+        m_p += word.size();
+        return true;
+    }
+
+    // A string at the current position: its escaped content and its length in UTF-16 units.
+    bool string(QByteArrayView *raw, qsizetype *units)
+    {
+        if (!take('"'))
+            return false;
+        const char *start = m_p;
+        qsizetype n = 0;
+        while (m_p != m_end) {
+            const uchar c = uchar(*m_p);
+            if (c == '"') {
+                *raw = QByteArrayView(start, m_p - start);
+                *units = n;
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (m_end - m_p < 2)
+                    return false;
+                const char e = m_p[1];
+                if (e == 'u') {
+                    if (m_end - m_p < 6)
+                        return false;
+                    for (int i = 2; i < 6; ++i) {
+                        if (!std::isxdigit(uchar(m_p[i])))
+                            return false;
+                    }
+                    m_p += 6;
+                } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r'
+                           || e == 't') {
+                    m_p += 2;
+                } else {
+                    return false;
+                }
+                ++n;
+                continue;
+            }
+            if (c < 0x80) {
+                ++m_p;
+                ++n;
+                continue;
+            }
+            // UTF-8, well formed: no overlong forms, no surrogates, nothing past U+10FFFF.
+            qsizetype len = 0;
+            uchar lo = 0x80, hi = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                len = 2;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                len = 3;
+                if (c == 0xE0)
+                    lo = 0xA0;
+                else if (c == 0xED)
+                    hi = 0x9F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                len = 4;
+                if (c == 0xF0)
+                    lo = 0x90;
+                else if (c == 0xF4)
+                    hi = 0x8F;
+            } else {
+                return false;
+            }
+            if (m_end - m_p < len)
+                return false;
+            const uchar second = uchar(m_p[1]);
+            if (second < lo || second > hi)
+                return false;
+            for (qsizetype i = 2; i < len; ++i) {
+                if ((uchar(m_p[i]) & 0xC0) != 0x80)
+                    return false;
+            }
+            m_p += len;
+            n += len == 4 ? 2 : 1;
+        }
+        return false;
+    }
+
+    bool number(QByteArrayView *raw)
+    {
+        const char *start = m_p;
+        take('-');
+        if (take('0')) {
+        } else if (m_p != m_end && *m_p >= '1' && *m_p <= '9') {
+            while (m_p != m_end && std::isdigit(uchar(*m_p)))
+                ++m_p;
         } else {
-            if (!v.isString())
-                return u"\"%1\" must be a string"_s.arg(f.key);
-            if (v.toString().size() > limits.maxStringLength)
-                return u"\"%1\" is longer than %2 characters"_s.arg(f.key).arg(limits.maxStringLength);
-            out->insert(f.key, v);
+            return false;
+        }
+        if (take('.')) {
+            if (m_p == m_end || !std::isdigit(uchar(*m_p)))
+                return false;
+            while (m_p != m_end && std::isdigit(uchar(*m_p)))
+                ++m_p;
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (!take('+'))
+                take('-');
+            if (m_p == m_end || !std::isdigit(uchar(*m_p)))
+                return false;
+            while (m_p != m_end && std::isdigit(uchar(*m_p)))
+                ++m_p;
+        }
+        *raw = QByteArrayView(start, m_p - start);
+        return true;
+    }
+
+    // An object key and its colon. A key written with escapes is decoded to be compared.
+    bool keyName(QByteArrayView *name)
+    {
+        space();
+        qsizetype units = 0;
+        if (!string(name, &units))
+            return false;
+        if (name->contains('\\')) {
+            const QByteArray quoted = "[\"" + name->toByteArray() + "\"]";
+            m_decodedKey = QJsonDocument::fromJson(quoted).array().at(0).toString().toUtf8();
+            *name = m_decodedKey;
+        }
+        space();
+        return take(':');
+    }
+
+    // Reads one value of any kind; strings and numbers are handed back.
+    bool value(Value *v, int depth)
+    {
+        space();
+        if (m_p == m_end)
+            return false;
+        switch (*m_p) {
+        case '"':
+            v->token = Token::String;
+            return string(&v->raw, &v->units);
+        case '{':
+        case '[':
+            v->token = Token::Other;
+            return skipValue(depth);
+        case 't':
+            v->token = Token::Other;
+            return literal("true");
+        case 'f':
+            v->token = Token::Other;
+            return literal("false");
+        case 'n':
+            v->token = Token::Other;
+            return literal("null");
+        default:
+            v->token = Token::Number;
+            return number(&v->raw);
         }
     }
-    return QString();
-}
+
+    bool skipValue(int depth)
+    {
+        space();
+        if (m_p == m_end)
+            return false;
+        if (*m_p != '{' && *m_p != '[') {
+            Value v;
+            return value(&v, depth);
+        }
+        if (depth >= maxDepth)
+            return false;
+        const bool object = *m_p++ == '{';
+        const char close = object ? '}' : ']';
+        space();
+        if (take(close))
+            return true;
+        for (;;) {
+            if (object) {
+                QByteArrayView name;
+                if (!keyName(&name))
+                    return false;
+            }
+            if (!skipValue(depth + 1))
+                return false;
+            space();
+            if (take(','))
+                continue;
+            return take(close);
+        }
+    }
+
+    // The list: "[" rows "]", each row cleaned into m_out.
+    bool list()
+    {
+        const QString notArray = u"\"%1\" is not an array"_s.arg(listKey(m_kind));
+        space();
+        if (m_p == m_end || *m_p != '[') {
+            Value v;
+            if (!value(&v, 0))
+                return error(u"data is not a JSON object"_s);
+            return error(notArray);
+        }
+        ++m_p;
+        m_out += '[';
+        space();
+        if (take(']')) {
+            m_out += ']';
+            return true;
+        }
+        for (;;) {
+            if (m_nRows >= m_limits.maxRows)
+                return error(u"the list has more than %1 rows"_s.arg(m_limits.maxRows));
+            if (!row())
+                return false;
+            ++m_nRows;
+            space();
+            if (take(',')) {
+                m_out += ',';
+                continue;
+            }
+            if (take(']')) {
+                m_out += ']';
+                return true;
+            }
+            return error(u"data is not a JSON object"_s);
+        }
+    }
+
+    bool row()
+    {
+        const qsizetype index = m_nRows;
+        space();
+        if (m_p == m_end || *m_p != '{') {
+            Value v;
+            if (!value(&v, 0))
+                return error(u"data is not a JSON object"_s);
+            return error(u"row %1 is not an object"_s.arg(index));
+        }
+        ++m_p;
+        const std::span<const FieldRule> fields = m_kind == ListKind::Notebook ? notebookFields() : mywordFields();
+        std::array<Value, 7> found{};
+        space();
+        if (!take('}')) {
+            for (;;) {
+                QByteArrayView name;
+                if (!keyName(&name))
+                    return error(u"data is not a JSON object"_s);
+                qsizetype f = 0;
+                while (f < qsizetype(fields.size()) && fields[f].key != name)
+                    ++f;
+                Value v;
+                if (!value(&v, 1))
+                    return error(u"data is not a JSON object"_s);
+                if (f < qsizetype(fields.size()))
+                    found[f] = v; // the last of repeated keys counts
+                space();
+                if (take(','))
+                    continue;
+                if (take('}'))
+                    break;
+                return error(u"data is not a JSON object"_s);
+            }
+        }
+        m_out += '{';
+        bool first = true;
+        for (qsizetype f = 0; f < qsizetype(fields.size()); ++f) {
+            const Value &v = found[f];
+            if (v.token == Token::None)
+                continue;
+            const FieldRule &rule = fields[f];
+            if (!first)
+                m_out += ',';
+            first = false;
+            m_out += '"';
+            m_out += QByteArrayView(rule.key.data(), rule.key.size());
+            m_out += "\":";
+            if (rule.integer) {
+                double d = 0.5;
+                if (v.token == Token::Number) {
+                    const auto [end, ec] = std::from_chars(v.raw.data(), v.raw.data() + v.raw.size(), d);
+                    if (ec != std::errc() || end != v.raw.data() + v.raw.size())
+                        d = 0.5;
+                }
+                if (v.token != Token::Number || std::floor(d) != d || std::fabs(d) > 2147483647.0)
+                    return error(u"row %1: \"%2\" must be an integer"_s.arg(index).arg(rule.key));
+                m_out += QByteArray::number(int(d));
+            } else {
+                if (v.token != Token::String)
+                    return error(u"row %1: \"%2\" must be a string"_s.arg(index).arg(rule.key));
+                if (v.units > m_limits.maxStringLength)
+                    return error(u"row %1: \"%2\" is longer than %3 characters"_s.arg(index).arg(rule.key)
+                                     .arg(m_limits.maxStringLength));
+                m_out += '"';
+                m_out += v.raw;
+                m_out += '"';
+            }
+        }
+        m_out += '}';
+        return true;
+    }
+
+    struct FieldRule
+    {
+        QLatin1StringView key;
+        bool integer; // otherwise a string
+    };
+    static std::span<const FieldRule> notebookFields()
+    {
+        static const std::array<FieldRule, 3> f{FieldRule{"type"_L1, true}, FieldRule{"word"_L1, false},
+                                                FieldRule{"desc"_L1, false}};
+        return f;
+    }
+    static std::span<const FieldRule> mywordFields()
+    {
+        static const std::array<FieldRule, 7> f{
+            FieldRule{"word"_L1, false},    FieldRule{"desc"_L1, false},    FieldRule{"kind"_L1, false},
+            FieldRule{"phonetic"_L1, false}, FieldRule{"synonym"_L1, false}, FieldRule{"comment"_L1, false},
+            FieldRule{"example"_L1, false}};
+        return f;
+    }
+
+    static constexpr int maxDepth = 256;
+
+    const char *m_p;
+    const char *m_end;
+    ListKind m_kind;
+    Limits m_limits;
+    QByteArray m_out;
+    QByteArray m_decodedKey;
+    int m_nRows = 0;
+    QString m_strError;
+};
 
 } // namespace
 
 ParsedList parseUpload(ListKind kind, const QByteArray &body, const Limits &limits)
 {
-    ParsedList result;
     const auto field = formField(body, "data");
     if (!field) {
+        ParsedList result;
         result.error = u"the body has no data field"_s;
         return result;
     }
     const auto json = decodeFormBase64(*field);
     if (!json || json->isEmpty()) {
+        ParsedList result;
         result.error = u"data is not valid Base64"_s;
         return result;
     }
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(*json, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        result.error = u"data is not a JSON object"_s;
-        return result;
-    }
-    const QString key = listKey(kind);
-    const QJsonValue list = doc.object().value(key);
-    if (!list.isArray()) {
-        result.error = u"\"%1\" is not an array"_s.arg(key);
-        return result;
-    }
-    const QJsonArray rows = list.toArray();
-    if (rows.size() > limits.maxRows) {
-        result.error = u"the list has more than %1 rows"_s.arg(limits.maxRows);
-        return result;
-    }
-    QJsonArray cleaned;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QJsonValue row = rows.at(i);
-        if (!row.isObject()) {
-            result.error = u"row %1 is not an object"_s.arg(i);
-            return result;
-        }
-        QJsonObject out;
-        const QString error = kind == ListKind::Notebook
-                                  ? cleanRow(row.toObject(), notebookFields, limits, &out)
-                                  : cleanRow(row.toObject(), mywordFields, limits, &out);
-        if (!error.isEmpty()) {
-            result.error = u"row %1: %2"_s.arg(i).arg(error);
-            return result;
-        }
-        cleaned.append(out);
-    }
-    result.itemsJson = QJsonDocument(cleaned).toJson(QJsonDocument::Compact);
-    result.count = int(cleaned.size());
-    return result;
+    return UploadScanner(*json, kind, limits).run();
 }
 
 Feedback parseFeedback(const QByteArray &body, const Limits &limits)

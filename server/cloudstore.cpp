@@ -9,6 +9,8 @@
 
 #include "words/sqltransaction.h"
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace cloud {
@@ -165,16 +167,16 @@ bool CloudStore::createSchema()
 
 QSqlQuery *CloudStore::prepared(QLatin1StringView sql)
 {
-    const QString key = sql;
-    auto it = m_queries.find(key);
+    // Statements are literals: their address names them, with no text to build or compare.
+    auto it = m_queries.find(sql.data());
     if (it != m_queries.end())
         return it->second.get();
     auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_strConnection, false));
-    if (!q->prepare(key)) {
+    if (!q->prepare(QString(sql))) {
         m_strError = q->lastError().text();
         return nullptr;
     }
-    return m_queries.emplace(key, std::move(q)).first->second.get();
+    return m_queries.emplace(sql.data(), std::move(q)).first->second.get();
 }
 
 bool CloudStore::fail(const QSqlQuery &q)
@@ -288,7 +290,9 @@ std::optional<StoredList> CloudStore::list(const QString &deviceId, ListKind kin
     StoredList l;
     if (q->next()) {
         l.syncedAt = q->value(0).toString();
-        l.itemsJson = q->value(1).toString().toUtf8();
+        // SQLite keeps the list's UTF-8 as it came (older stores hold it as text, which reads
+        // the same); PostgreSQL keeps text.
+        l.itemsJson = q->value(1).toByteArray();
         l.count = q->value(2).toInt();
     } else {
         l.itemsJson = "[]";
@@ -311,7 +315,10 @@ bool CloudStore::saveList(const QString &deviceId, ListKind kind, const QByteArr
     q->addBindValue(int(kind));
     q->addBindValue(syncedAt);
     q->addBindValue(count);
-    q->addBindValue(QString::fromUtf8(itemsJson));
+    if (isPostgres())
+        q->addBindValue(QString::fromUtf8(itemsJson));
+    else
+        q->addBindValue(itemsJson);
     // One statement: the old list is replaced whole or not at all.
     if (!q->exec())
         return fail(*q);

@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 #include <QString>
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 
@@ -132,7 +132,7 @@ private:
     QMutex *m_pWriteLock = nullptr; // SQLite: one writer at a time within the process
     QString m_strConnection;
     QString m_strError;
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
+    std::unordered_map<const char *, std::unique_ptr<QSqlQuery>> m_queries;
 };
 
 } // namespace cloud

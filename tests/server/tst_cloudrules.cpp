@@ -1,7 +1,15 @@
-// The service's rules without a server: ids, times, form Base64, feedback bodies, tokens.
+// The service's rules without a server: ids, times, form Base64, uploads, feedback bodies,
+// tokens; and how the SQLite store keeps a list.
 #include "cloudrules.h"
+#include "cloudstore.h"
 #include "requestguard.h"
 #include "common/zndtest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace cloud;
@@ -79,6 +87,105 @@ private slots:
         QCOMPARE(cloud::formField("a=1&data=xyz&data=2", "data").value_or("none"), "xyz"_ba);
         QCOMPARE(cloud::formField("metadata=1", "data").value_or("none"), "none"_ba);
         QCOMPARE(cloud::formField("data", "data").value_or("none"), QByteArray());
+    }
+
+    // Uploads are checked and cleaned in one pass over the JSON text: what is kept must read
+    // back as the same rows, and anything that is not a well-formed list is refused whole.
+    void upload_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("rows"); // empty: refused
+        const int nb = int(ListKind::Notebook);
+        const int mw = int(ListKind::MyWord);
+        QTest::newRow("Arabic and Chinese")
+            << nb << u"{\"notebooks\":[{\"type\":2,\"word\":\"كتاب\",\"desc\":\"书 book\"}]}"_s.toUtf8()
+            << u"[{\"type\":2,\"word\":\"كتاب\",\"desc\":\"书 book\"}]"_s.toUtf8();
+        QTest::newRow("escapes kept, unknown keys dropped, spaces")
+            << nb << " { \"x\" : [1, {\"a\": [true, null]}], \"notebooks\" : [ {\"word\":\"a\\\"b\\\\c\\u00e9\\n\",\"type\":3e0,\"extra\":{\"n\":[1]}} ] } "_ba
+            << "[{\"type\":3,\"word\":\"a\\\"b\\\\c\\u00e9\\n\"}]"_ba;
+        QTest::newRow("escaped key") << nb << "{\"notebooks\":[{\"\\u0077ord\":\"w\"}]}"_ba << R"([{"word":"w"}])"_ba;
+        QTest::newRow("repeated key: the last counts")
+            << nb << R"({"notebooks":[{"type":"x","type":1}],"notebooks":[{"word":"b"}]})"_ba << R"([{"word":"b"}])"_ba;
+        QTest::newRow("empty list and empty row") << mw << R"({"mywords":[{}]})"_ba << R"([{}])"_ba;
+        QTest::newRow("personal word fields")
+            << mw << R"({"mywords":[{"word":"w","kind":"n.","example":"e","type":9}]})"_ba
+            << R"([{"word":"w","kind":"n.","example":"e"}])"_ba;
+        // Ten characters are the limit here; an emoji is two UTF-16 units, an escape one.
+        QTest::newRow("at the string limit") << nb << u"{\"notebooks\":[{\"word\":\"😀😀😀😀\\u0041\\n\"}]}"_s.toUtf8()
+                                             << u"[{\"word\":\"😀😀😀😀\\u0041\\n\"}]"_s.toUtf8();
+        QTest::newRow("over the string limit") << nb << u"{\"notebooks\":[{\"word\":\"😀😀😀😀😀x\"}]}"_s.toUtf8()
+                                               << QByteArray();
+        QTest::newRow("invalid UTF-8") << nb << "{\"notebooks\":[{\"word\":\"\xc3\x28\"}]}"_ba << QByteArray();
+        QTest::newRow("overlong UTF-8") << nb << "{\"notebooks\":[{\"word\":\"\xc0\xaf\"}]}"_ba << QByteArray();
+        QTest::newRow("UTF-8 surrogate") << nb << "{\"notebooks\":[{\"word\":\"\xed\xa0\x80\"}]}"_ba << QByteArray();
+        QTest::newRow("raw control character") << nb << "{\"notebooks\":[{\"word\":\"a\tb\"}]}"_ba << QByteArray();
+        QTest::newRow("bad escape") << nb << "{\"notebooks\":[{\"word\":\"\\x41\"}]}"_ba << QByteArray();
+        QTest::newRow("cut short") << nb << R"({"notebooks":[{"word":"a"})"_ba << QByteArray();
+        QTest::newRow("garbage after") << nb << R"({"notebooks":[]} x)"_ba << QByteArray();
+        QTest::newRow("trailing comma") << nb << R"({"notebooks":[{"word":"a"},]})"_ba << QByteArray();
+        QTest::newRow("bad number in a dropped key") << nb << R"({"notebooks":[{"n":01}]})"_ba << QByteArray();
+        QTest::newRow("type fraction") << nb << R"({"notebooks":[{"type":2.5}]})"_ba << QByteArray();
+        QTest::newRow("type out of range") << nb << R"({"notebooks":[{"type":4294967296}]})"_ba << QByteArray();
+        QTest::newRow("type as a string") << nb << R"({"notebooks":[{"type":"2"}]})"_ba << QByteArray();
+        QTest::newRow("word as null") << nb << R"({"notebooks":[{"word":null}]})"_ba << QByteArray();
+        QTest::newRow("no list") << nb << R"({"mywords":[]})"_ba << QByteArray();
+        QTest::newRow("list not an array") << nb << R"({"notebooks":{}})"_ba << QByteArray();
+        QTest::newRow("row not an object") << nb << R"({"notebooks":[[]]})"_ba << QByteArray();
+        QTest::newRow("too deep") << nb << "{\"x\":" + QByteArray(300, '[') + QByteArray(300, ']') + ",\"notebooks\":[]}"
+                                  << QByteArray();
+        QTest::newRow("three rows, two allowed") << nb << R"({"notebooks":[{},{},{}]})"_ba << QByteArray();
+    }
+    void upload()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, rows);
+        const Limits limits{1 << 20, 2, 10};
+        const ParsedList parsed = parseUpload(ListKind(kind), "data=" + json.toBase64(), limits);
+        QCOMPARE(parsed.error.isEmpty(), !rows.isEmpty());
+        if (rows.isEmpty())
+            return;
+        QJsonParseError err{};
+        const QJsonArray got = QJsonDocument::fromJson(parsed.itemsJson, &err).array();
+        QCOMPARE(err.error, QJsonParseError::NoError);
+        QCOMPARE(got, QJsonDocument::fromJson(rows).array());
+        QCOMPARE(parsed.count, got.size());
+    }
+
+    // SQLite keeps a list's UTF-8 bytes as they came; a store written when lists were kept
+    // as text reads the same.
+    void storedListBytes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"zndcloud.db"_s);
+        CloudStore store;
+        StoreTarget target;
+        target.path = path;
+        QVERIFY2(store.open(target), qPrintable(store.lastError()));
+        const QByteArray items = u"[{\"type\":2,\"word\":\"كتاب\",\"desc\":\"书\"}]"_s.toUtf8();
+        QVERIFY(store.saveList(u"NEW"_s, ListKind::Notebook, items, 1, u"2024-01-02T03:04:05Z"_s));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.prepare(u"INSERT INTO cloud_lists (device_id, kind, synced_at, row_count, items) "
+                              "VALUES ('OLD', 1, '2020-01-01T00:00:00Z', 1, ?)"_s));
+            q.addBindValue(QString::fromUtf8(items));
+            QVERIFY(q.exec());
+            QVERIFY(q.exec(u"SELECT typeof(items) FROM cloud_lists ORDER BY device_id"_s));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), u"blob"_s); // NEW
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), u"text"_s); // OLD
+        }
+        QSqlDatabase::removeDatabase(u"older"_s);
+        for (const QString &device : {u"NEW"_s, u"OLD"_s}) {
+            const auto l = store.list(device, ListKind::Notebook);
+            QVERIFY(l);
+            QCOMPARE(l->itemsJson, items);
+        }
     }
 
     void feedbackBody_data()

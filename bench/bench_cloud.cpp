@@ -82,6 +82,11 @@ struct Device
     QJsonArray mywords;
     QByteArray notebookBody;
     QByteArray mywordBody;
+    // The download replies, compared with what was uploaded after the run, so that the load
+    // generator does no parsing while it measures.
+    QByteArray notebookReply;
+    QByteArray mywordReply;
+    bool uploadFailed[2] = {false, false};
 };
 
 QJsonArray makeNotebook(int d)
@@ -259,17 +264,10 @@ private:
         } else if (lane.step == 0) {
             d.token = QJsonDocument::fromJson(body).object().value(u"token"_s).toString().toLatin1();
         } else if (lane.step >= 5) {
-            const bool notebook = lane.step == 5;
-            const QJsonArray got = QJsonDocument::fromJson(body).object()
-                                       .value(notebook ? u"notebooks"_s : u"mywords"_s).toArray();
-            const QJsonArray &want = notebook ? d.notebook : d.mywords;
-            qint64 same = 0;
-            for (qsizetype r = 0; r < qMin(got.size(), want.size()); ++r)
-                same += got.at(r) == want.at(r);
-            m_results->rowsLost += want.size() - same;
+            (lane.step == 5 ? d.notebookReply : d.mywordReply) = body;
         }
         if (!ok && lane.step >= 1 && lane.step <= 2)
-            m_results->rowsLost += lane.step == 1 ? d.notebook.size() : d.mywords.size();
+            d.uploadFailed[lane.step - 1] = true;
         if (++lane.step < 7) {
             send(i);
             return;
@@ -305,7 +303,11 @@ public:
         m_process.setProgram(QCoreApplication::applicationDirPath() + u"/zndcloud"_s);
         m_process.setArguments(QStringList{u"serve"_s, u"--listen"_s, u"127.0.0.1:0"_s, u"--threads"_s,
                                            QString::number(serverThreads())} + args);
-        m_process.setStandardErrorFile(QProcess::nullDevice()); // the request log
+        // The request log; ZNDBENCH_CLOUD_LOG=DIR keeps it there.
+        static int serial = 0;
+        const QString logDir = qEnvironmentVariable("ZNDBENCH_CLOUD_LOG");
+        m_process.setStandardErrorFile(logDir.isEmpty() ? QProcess::nullDevice()
+                                                        : u"%1/zndcloud-%2.log"_s.arg(logDir).arg(++serial));
         m_process.start();
         QByteArray line;
         while (!line.contains('\n') && m_process.waitForReadyRead(30000))
@@ -380,6 +382,21 @@ double runScenario(const QString &scenario, const QList<const ServerProcess *> &
         t->wait();
     Results r;
     r.seconds = double(wall.nsecsElapsed()) / 1e9;
+    // Every downloaded list against what was uploaded: a row missing, changed or out of
+    // place is lost.
+    for (const Device &d : devices) {
+        for (int list = 0; list < 2; ++list) {
+            const QJsonArray &want = list == 0 ? d.notebook : d.mywords;
+            const QJsonArray got = QJsonDocument::fromJson(list == 0 ? d.notebookReply : d.mywordReply)
+                                       .object().value(list == 0 ? u"notebooks"_s : u"mywords"_s).toArray();
+            qint64 same = 0;
+            if (!d.uploadFailed[list]) {
+                for (qsizetype i = 0; i < qMin(got.size(), want.size()); ++i)
+                    same += got.at(i) == want.at(i);
+            }
+            r.rowsLost += want.size() - same;
+        }
+    }
     for (const Results &part : parts) {
         r.all += part.all;
         for (int k = 0; k < KindCount; ++k)

@@ -69,7 +69,8 @@ std::optional<QByteArray> decodeFormBase64(QByteArray raw)
 {
     if (raw.contains('%'))
         raw = QByteArray::fromPercentEncoding(raw);
-    raw.replace(' ', '+');
+    if (raw.contains(' '))
+        raw.replace(' ', '+');
     const auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::Base64Encoding
                                                                  | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)

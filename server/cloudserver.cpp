@@ -277,6 +277,9 @@ bool CloudHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
     if (!reply.allow.isEmpty())
         response.addHeader("Allow", reply.allow);
     response.write(makeResponder(request, socket));
+    // Out now, not when the event loop next turns: otherwise the replies to every request
+    // that arrived together leave together, after the last one is handled.
+    socket->flush();
     logRequest(r.method, url.path(QUrl::FullyEncoded), reply.status, double(timer.nsecsElapsed()) / 1e6);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QSslSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ CloudWorker::~CloudWorker()
 void CloudWorker::run()
 {
     m_pStore = std::make_unique<CloudStore>();
-    if (!m_pStore->open(m_target)) {
+    if (!m_pStore->open(m_target) || !m_pStore->leaveCheckpoints()) {
         qCCritical(lcCloud).noquote() << "worker cannot open the store:" << m_pStore->lastError();
         return;
     }
@@ -81,6 +82,30 @@ void CloudWorker::run()
     }
     m_nDescriptor = -1; // the server closes it now
     m_pHttp->bind(tcp.release());
+}
+
+Checkpointer::Checkpointer(const StoreTarget &store)
+    : m_target(store)
+{
+}
+
+Checkpointer::~Checkpointer() = default;
+
+void Checkpointer::run()
+{
+    m_pStore = std::make_unique<CloudStore>();
+    if (!m_pStore->open(m_target)) {
+        qCCritical(lcCloud).noquote() << "checkpoints cannot open the store:" << m_pStore->lastError();
+        return;
+    }
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (!m_pStore->checkpoint() && !m_bWarned) {
+            m_bWarned = true; // once: the next ones would say the same
+            qCWarning(lcCloud).noquote() << "checkpoint failed:" << m_pStore->lastError();
+        }
+    });
+    timer->start(200);
 }
 
 CloudService::CloudService(QObject *parent)
@@ -112,6 +137,16 @@ bool CloudService::start(const Config &config)
     }
     // The workers accept on copies of this socket; this object only keeps it open.
     m_listener.pauseAccepting();
+    if (config.store.kind == StoreTarget::Kind::Sqlite) {
+        m_threads.push_back(std::make_unique<QThread>());
+        QThread *thread = m_threads.back().get();
+        thread->setObjectName(u"cloud-checkpoint"_s);
+        auto *checkpointer = new Checkpointer(config.store);
+        checkpointer->moveToThread(thread);
+        connect(thread, &QThread::finished, checkpointer, &QObject::deleteLater);
+        QMetaObject::invokeMethod(checkpointer, &Checkpointer::run);
+        thread->start();
+    }
     const int threads = qMax(1, config.threads);
     for (int i = 0; i < threads; ++i) {
         m_threads.push_back(std::make_unique<QThread>());

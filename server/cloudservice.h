@@ -53,6 +53,22 @@ private:
     std::unique_ptr<CloudHttpServer> m_pHttp;
 };
 
+// SQLite: copies the write-ahead log into the database every moment on a connection of its
+// own, off the requests' path (a checkpoint syncs the file, which may take long on a busy disk).
+class Checkpointer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Checkpointer(const StoreTarget &store);
+    ~Checkpointer() override;
+    void run();
+
+private:
+    StoreTarget m_target;
+    std::unique_ptr<CloudStore> m_pStore;
+    bool m_bWarned = false;
+};
+
 class CloudService : public QObject
 {
     Q_OBJECT

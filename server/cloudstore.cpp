@@ -130,6 +130,22 @@ bool CloudStore::open(const StoreTarget &target)
     return createSchema();
 }
 
+bool CloudStore::leaveCheckpoints()
+{
+    if (isPostgres())
+        return true;
+    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+    return q.exec(u"PRAGMA wal_autocheckpoint=0"_s) || fail(q);
+}
+
+bool CloudStore::checkpoint()
+{
+    if (isPostgres())
+        return true;
+    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+    return q.exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s) || fail(q);
+}
+
 bool CloudStore::createSchema()
 {
     QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);

@@ -85,6 +85,11 @@ public:
     // start at once on one PostgreSQL database).
     [[nodiscard]] bool open(const StoreTarget &target);
     QString lastError() const { return m_strError; }
+    // SQLite: a connection that leaves checkpoints to `checkpoint()`, called elsewhere, so
+    // that a commit never waits for the file to be copied and synced.
+    [[nodiscard]] bool leaveCheckpoints();
+    // SQLite: copies the write-ahead log into the database as far as readers allow.
+    [[nodiscard]] bool checkpoint();
     bool isPostgres() const { return m_target.kind == StoreTarget::Kind::Postgres; }
 
     // Whether a request of `deviceId` carrying `token` (empty when it carries none) may go on.

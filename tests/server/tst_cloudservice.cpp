@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -441,6 +443,37 @@ private slots:
         QVERIFY(!fresh.isEmpty());
         QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), token).status, 403);
         QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), fresh).status, 200);
+    }
+
+    // SQLite: the write-ahead log is copied into the database file while the service runs
+    // (requests leave that to a connection of its own), so the log does not grow for ever.
+    void sqliteLogCheckpointed()
+    {
+        if (m_strBackend != "sqlite"_L1)
+            QSKIP("SQLite only");
+        const QString device = u"ZNDPC_CHECKPOINT"_s;
+        const QByteArray token = registerDevice(device);
+        const QJsonArray rows{QJsonObject{{u"type"_s, 2}, {u"word"_s, u"نقطة_تفتيش"_s}, {u"desc"_s, u"检查点"_s}}};
+        QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", device), uploadBody({{u"notebooks"_s, rows}}), token).status,
+                 200);
+        // A copy of the database file alone, without its log, holds the list once checkpointed.
+        const QString copy = m_data.filePath(u"copy.db"_s);
+        const auto listInFile = [&] {
+            QFile::remove(copy);
+            if (!QFile::copy(m_data.filePath(u"zndcloud.db"_s), copy))
+                return false;
+            bool found = false;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"copy"_s);
+                db.setDatabaseName(copy);
+                QSqlQuery q(db);
+                found = db.open() && q.exec(u"SELECT count(*) FROM cloud_lists WHERE device_id = 'ZNDPC_CHECKPOINT'"_s)
+                        && q.next() && q.value(0).toInt() == 1;
+            }
+            QSqlDatabase::removeDatabase(u"copy"_s);
+            return found;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listInFile(), 5000);
     }
 
     // Two processes on one PostgreSQL database serve the same devices.

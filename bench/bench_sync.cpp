@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QExposeEvent>
+#include <QPointer>
+#include <QSettings>
+#include <QWindow>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -17,6 +21,7 @@
 #include "app/appconfig.h"
 #include "app/maindialog.h"
 #include "dict/dbschema.h"
+#include "net/servercontroller.h"
 #include "net/serverrefresh.h"
 #include "net/syncjobs.h"
 #include "words/myword.h"
@@ -31,41 +36,89 @@ void pointAt(const QString &base)
     qputenv("ZNDDICT_WEBSITE_URL", base.toUtf8());
 }
 
-// Construction to the window shown on screen.
-double windowShownMs()
+// Records when a window is first exposed (on screen and drawable), whatever runs later in
+// the same event loop turn: the refresh's requests wait in nested loops, so anything that
+// waits for the expose from outside them would count their wait too.
+class ExposeWatch : public QObject
+{
+public:
+    explicit ExposeWatch(const QElapsedTimer &clock)
+        : m_clock(clock)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ExposeWatch() override { qApp->removeEventFilter(this); }
+    void watch(QWidget *widget) { m_pWidget = widget; }
+    double exposedMs() const { return m_dExposedMs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && m_dExposedMs < 0 && m_pWidget && m_pWidget->windowHandle() == watched
+            && static_cast<QExposeEvent *>(event)->region().isEmpty() == false)
+            m_dExposedMs = double(m_clock.nsecsElapsed()) / 1e6;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+    QPointer<QWidget> m_pWidget;
+    double m_dExposedMs = -1;
+};
+
+// Construction to the window's first expose. The window then stays until its refresh is
+// over (bounded by the request time limit), so that runs do not overlap.
+double windowExposedMs(bool refreshes)
 {
     QElapsedTimer t;
+    ExposeWatch watch(t);
     t.start();
     auto w = std::make_unique<CMainDialog>();
+    watch.watch(w.get());
     w->show();
-    if (!QTest::qWaitForWindowExposed(w.get(), 20000))
-        return -1;
-    return double(t.nsecsElapsed()) / 1e6;
+    QElapsedTimer limit;
+    limit.start();
+    while (watch.exposedMs() < 0 && limit.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Let a refresh under way end before the window goes.
+    const double ms = watch.exposedMs();
+    const CServerRefresh *refresh = w->Server() ? w->Server()->Refresh() : nullptr;
+    while (refreshes && refresh && refresh->RefreshCount() == 0 && limit.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return ms;
 }
 
 void benchStart(const BenchContext &ctx)
 {
     qputenv("ZNDDICT_DATA", ctx.workDir.toUtf8());
     qputenv("XDG_CONFIG_HOME", (ctx.workDir + u"/config"_s).toUtf8());
+    {
+        // A short request limit keeps the silent runs short; the window must not wait for it.
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, u"Zindar Software"_s, u"Dict"_s);
+        s.setValue(u"Net/TransferTimeout"_s, 2000);
+    }
     QTcpServer silent; // accepts and never answers
     silent.listen(QHostAddress::LocalHost, 0);
     const QString silentBase = u"http://127.0.0.1:%1"_s.arg(silent.serverPort());
-    windowShownMs(); // warm-up: the first web view starts QtWebEngine
+    CServerRefresh::SetAutoStart(false);
+    windowExposedMs(false); // warm-up: the first web view starts QtWebEngine
 
+    // The three starts take turns, so that a change in the machine's load touches each alike.
     QList<double> none, unreachable, quiet;
     for (int i = 0; i < 7; ++i) {
         CServerRefresh::SetAutoStart(false);
         pointAt(u"http://127.0.0.1:9"_s);
-        none << windowShownMs();
+        none << windowExposedMs(false);
         CServerRefresh::SetAutoStart(true);
-        unreachable << windowShownMs();
+        unreachable << windowExposedMs(true);
         pointAt(silentBase);
-        quiet << windowShownMs();
+        quiet << windowExposedMs(true);
     }
+    CServerRefresh::SetAutoStart(true);
     const double n = median(none), u = median(unreachable), s = median(quiet);
-    report(u"net.start_shown_no_refresh"_s, n, u"ms"_s);
-    report(u"net.start_shown_unreachable"_s, u, u"ms"_s);
-    report(u"net.start_shown_silent"_s, s, u"ms"_s);
+    report(u"net.start_exposed_no_refresh"_s, n, u"ms"_s);
+    report(u"net.start_exposed_unreachable"_s, u, u"ms"_s);
+    report(u"net.start_exposed_silent"_s, s, u"ms"_s);
     report(u"net.start_unreachable_ratio"_s, u / n, u"x"_s);
     report(u"net.start_silent_ratio"_s, s / n, u"x"_s);
 }

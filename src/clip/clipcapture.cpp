@@ -36,7 +36,7 @@ void CClipCapture::OnClipboardChanged()
         qCDebug(lcClip) << "on_clipboard_datachanged: skipped, length:" << text.size();
         return;
     }
-    qCDebug(lcClip) << "on_clipboard_datachanged:" << text;
+    qCDebug(lcClip) << "on_clipboard_datachanged, length:" << text.size(); // never the text: it may be a secret
 
     DictArray *dicts = DictArray::Instance();
     const int wordId = dicts->LookupExact(text);

@@ -180,7 +180,7 @@ void CDictionaryTab::RecordMissedWord(const QString &word)
     const MissedWordStep step = NextMissedWordStep(m_strMissedRecorded, word);
     if (step == MissedWordStep::Nothing)
         return;
-    qCDebug(lcLookup) << "Missed the word:" << word;
+    qCDebug(lcLookup) << "Missed a word"; // never the word: it goes into the user's notebook
     // The user went on typing the word recorded a moment ago: keep only the longer one.
     if (step == MissedWordStep::Replace && m_nMissedRecordedId > 0)
         CNotebook::Instance()->DeleteItem(m_nMissedRecordedId);

@@ -22,6 +22,7 @@ QMessageTips::QMessageTips(QWidget *parent)
     m_pClose->setFixedSize(12, 12);
     m_pClose->setFlat(true);
     m_pClose->setCursor(Qt::PointingHandCursor);
+    m_pClose->setToolTip(tr("Close"));
     layout->addWidget(m_pLabel, 1);
     layout->addWidget(m_pClose, 0, Qt::AlignVCenter);
     connect(m_pClose, &QPushButton::clicked, this, &QMessageTips::on_btnClose_clicked);

@@ -36,7 +36,7 @@ bool insertRow(QSqlQuery &q, const DictItem &item)
 {
     const QString sql = QStringLiteral(
         "insert into myword (word,description,phonetic,comment,example) values (?,?,?,?,?)");
-    qCDebug(lcWords) << "myword:" << sql << item.word;
+    qCDebug(lcWords) << "myword:" << sql; // never the word: the list is the user's
     if (!q.prepare(sql))
         return false;
     q.addBindValue(item.word);
@@ -74,7 +74,7 @@ int CMyWord::AddWord(const DictItem &item)
         return 0;
     QSqlQuery q;
     const QString find = QStringLiteral("select %1 from myword where word=?").arg(kColumns);
-    qCDebug(lcWords) << "myword:" << find << item.word;
+    qCDebug(lcWords) << "myword:" << find;
     q.prepare(find);
     q.addBindValue(item.word);
     if (q.exec() && q.next())
@@ -90,7 +90,7 @@ void CMyWord::UpdateWord(const DictItem &item)
     QSqlQuery q;
     const QString sql = QStringLiteral(
         "update myword set description=?,phonetic=?,comment=?,example=? where word=?");
-    qCDebug(lcWords) << "myword:" << sql << item.word;
+    qCDebug(lcWords) << "myword:" << sql; // never the word: the list is the user's
     q.prepare(sql);
     q.addBindValue(item.desc);
     q.addBindValue(item.phonetic);
@@ -114,7 +114,7 @@ bool updateRow(qint64 id, const DictItem &item)
     QSqlQuery q;
     const QString sql = QStringLiteral(
         "update myword set word=?,description=?,phonetic=?,comment=?,example=? where id=?");
-    qCDebug(lcWords) << "myword:" << sql << item.word;
+    qCDebug(lcWords) << "myword:" << sql; // never the word: the list is the user's
     if (!q.prepare(sql))
         return false;
     q.addBindValue(item.word);
@@ -193,7 +193,7 @@ int CMyWord::FindWords(const QString &word, bool exactMatch, QVector<DictItem> &
     const QString sql = exactMatch
         ? QStringLiteral("select %1 from myword where word=?").arg(kColumns)
         : QStringLiteral("select %1 from myword where word like ? escape '\\'").arg(kColumns);
-    qCDebug(lcWords) << "myword:" << sql << word;
+    qCDebug(lcWords) << "myword:" << sql;
     q.prepare(sql);
     q.addBindValue(exactMatch ? word : likePrefixPattern(word));
     if (q.exec())

@@ -24,7 +24,7 @@ bool insertRow(QSqlQuery &q, const NotebookItem &item, bool withIdxid)
         ? QStringLiteral("insert into notebook (word,desc,type,idxid) values (?,?,%1,%2)")
               .arg(item.type).arg(item.idxid)
         : QStringLiteral("insert into notebook (word,type,desc) values (?,%1,?)").arg(item.type);
-    qCDebug(lcWords) << "notebook:" << sql << item.word;
+    qCDebug(lcWords) << "notebook:" << sql; // never the word: the list is the user's
     if (!q.prepare(sql))
         return false;
     q.addBindValue(item.word);

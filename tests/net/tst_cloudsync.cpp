@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 
+#include "common/logcapture.h"
 #include "common/zndtest.h"
 #include "server/cloudfixture.h"
 #include "words/storefixture.h"
@@ -41,10 +42,12 @@ private:
     CloudProcess m_cloud;
     QStringList m_storeArgs;
     QString m_strToken;
+    std::unique_ptr<LogCapture> m_pLog;
 };
 
 void TestCloudSync::initTestCase()
 {
+    m_pLog = std::make_unique<LogCapture>(); // from the registration on
     m_storeArgs = {u"--data"_s, m_cloudData.path()};
     QVERIFY(m_cloud.start(m_storeArgs, {u"--quiet"_s}));
     CAppConfig::Instance()->m_strDeviceID = u"ZNDPC_5E4D3C2B1A00"_s;
@@ -152,6 +155,13 @@ void TestCloudSync::roundTripToASecondInstallation()
     QCOMPARE(notebookRows(), notes);
     QCOMPARE(myWordRows(), words);
     QVERIFY(CAppConfig::Instance()->m_dtServerSyncNotebook.isValid());
+
+    // The log tells what happened, never the token, the registration reply nor a word.
+    const QString log = m_pLog->lines().join(u'\n');
+    QVERIFY2(log.contains(u"notebook uploaded"_s) && log.contains(u"register:"_s), qPrintable(log));
+    for (const QString &secret : {m_strToken, u"\"token\""_s, u"كتاب"_s, u"学习"_s, u"قلم"_s, u"电脑"_s, u"笔"_s,
+                                  u"qalam"_s, u"deviceid="_s})
+        QVERIFY2(!log.contains(secret), qPrintable(secret));
 }
 
 // A change made here goes up even with a clock far behind the service's; an unchanged

@@ -54,4 +54,50 @@
         <translation>LibreTranslate</translation>
     </message>
 </context>
+<context>
+    <name>QFeedbackDialog</name>
+    <message>
+        <source>Feedback</source>
+        <translation>الملاحظات</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>اسم المستخدم</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>ملاحظاتك</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>إرسال</translation>
+    </message>
+    <message>
+        <source>Please input the Username!</source>
+        <translation>يُرجى كتابة اسم المستخدم.</translation>
+    </message>
+    <message>
+        <source>Please input the feedback content!</source>
+        <translation>يُرجى كتابة ملاحظاتك.</translation>
+    </message>
+    <message>
+        <source>Submit Feedback is ok,Thanks for support!</source>
+        <translation>أُرسلت ملاحظاتك، شكرًا على دعمك!</translation>
+    </message>
+    <message>
+        <source>Submit Feedback Failed,Please Check the network!</source>
+        <translation>تعذّر إرسال ملاحظاتك، يُرجى التحقق من الاتصال بالشبكة.</translation>
+    </message>
+</context>
+<context>
+    <name>QMessageTips</name>
+    <message>
+        <source>Close</source>
+        <translation>إغلاق</translation>
+    </message>
+</context>
 </TS>

@@ -54,4 +54,50 @@
         <translation>LibreTranslate</translation>
     </message>
 </context>
+<context>
+    <name>QFeedbackDialog</name>
+    <message>
+        <source>Feedback</source>
+        <translation>意见反馈</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>反馈内容</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Please input the Username!</source>
+        <translation>请输入用户名！</translation>
+    </message>
+    <message>
+        <source>Please input the feedback content!</source>
+        <translation>请输入反馈内容！</translation>
+    </message>
+    <message>
+        <source>Submit Feedback is ok,Thanks for support!</source>
+        <translation>反馈已提交，感谢您的支持！</translation>
+    </message>
+    <message>
+        <source>Submit Feedback Failed,Please Check the network!</source>
+        <translation>反馈提交失败，请检查网络连接！</translation>
+    </message>
+</context>
+<context>
+    <name>QMessageTips</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
 </TS>

@@ -54,4 +54,50 @@
         <translation>LibreTranslate</translation>
     </message>
 </context>
+<context>
+    <name>QFeedbackDialog</name>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Please input the Username!</source>
+        <translation>Please enter your name.</translation>
+    </message>
+    <message>
+        <source>Please input the feedback content!</source>
+        <translation>Please write your feedback.</translation>
+    </message>
+    <message>
+        <source>Submit Feedback is ok,Thanks for support!</source>
+        <translation>Your feedback has been sent. Thank you for your support!</translation>
+    </message>
+    <message>
+        <source>Submit Feedback Failed,Please Check the network!</source>
+        <translation>Your feedback could not be sent. Please check the network connection.</translation>
+    </message>
+</context>
+<context>
+    <name>QMessageTips</name>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
 </TS>

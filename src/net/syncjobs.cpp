@@ -25,6 +25,7 @@ const char *directionName(SyncDirection d)
     switch (d) {
     case SyncDirection::Upload: return "upload";
     case SyncDirection::Download: return "download";
+    case SyncDirection::Merge: return "merge";
     default: return "none";
     }
 }
@@ -112,7 +113,35 @@ int CSyncNotebook::Run()
         PostData();
     else if (d == SyncDirection::Download)
         UpdateLocalData();
+    else if (d == SyncDirection::Merge)
+        MergeData();
     return 0;
+}
+
+int CSyncNotebook::MergeData()
+{
+    CAppConfig *config = CAppConfig::Instance();
+    const quint64 changes = config->m_nNotebookChanges;
+    const QString reply = ServerGet(m_context, SyncWire::notebookUrl(m_context.cloudBase, u"getnotebook"_s, m_context.deviceId));
+    const std::optional<QVector<NotebookItem>> service = SyncWire::notebookList(reply);
+    QDateTime t;
+    if (!service || ParseServerTime(reply, t) != 0)
+        return -1;
+    if (config->m_nNotebookChanges != changes)
+        return -1; // changed here while waiting: merged next time
+    QVector<NotebookItem> here;
+    CNotebook::Instance()->GetItems(NotebookAllSynced, here);
+    const QVector<NotebookItem> merged = mergeSyncLists(
+        *service, here, [](const NotebookItem &n) { return QString::number(n.type) + u'|' + n.word; });
+    if (CNotebook::Instance()->SaveAll(merged) != 0)
+        return -1;
+    qCDebug(lcNet) << "notebook merged:" << service->size() << "rows from the service," << merged.size() - service->size()
+                   << "only here";
+    if (merged.size() == service->size()) {
+        config->MarkSynced(CAppConfig::SyncStamp::Notebook, t, changes); // nothing new for the service
+        return 0;
+    }
+    return PostData();
 }
 
 int CSyncNotebook::PostData()
@@ -172,7 +201,38 @@ int CSyncMyWord::Run()
         PostData();
     else if (d == SyncDirection::Download)
         UpdateLocalData();
+    else if (d == SyncDirection::Merge)
+        MergeData();
     return 0;
+}
+
+int CSyncMyWord::MergeData()
+{
+    CAppConfig *config = CAppConfig::Instance();
+    const quint64 changes = config->m_nMyWordChanges;
+    const QString reply = ServerGet(m_context, SyncWire::myWordUrl(m_context.cloudBase, u"getmyword"_s, m_context.deviceId));
+    const std::optional<QVector<DictItem>> service = SyncWire::myWordList(reply);
+    QDateTime t;
+    if (!service || ParseServerTime(reply, t) != 0)
+        return -1;
+    if (config->m_nMyWordChanges != changes)
+        return -1;
+    QVector<DictItem> here;
+    CMyWord::Instance()->GetAllWords(here);
+    // Both travel newest first; SaveAll stores oldest first: the service's words, then
+    // those only here, which thus count as the newest.
+    const QVector<DictItem> merged =
+        mergeSyncLists(QVector<DictItem>(service->crbegin(), service->crend()), QVector<DictItem>(here.crbegin(), here.crend()),
+                       [](const DictItem &w) { return w.word; });
+    if (CMyWord::Instance()->SaveAll(merged) != 0)
+        return -1;
+    qCDebug(lcNet) << "myword merged:" << service->size() << "rows from the service," << merged.size() - service->size()
+                   << "only here";
+    if (merged.size() == service->size()) {
+        config->MarkSynced(CAppConfig::SyncStamp::MyWord, t, changes);
+        return 0;
+    }
+    return PostData();
 }
 
 int CSyncMyWord::PostData()

@@ -69,12 +69,15 @@ private:
 // the service's time could not be read. UpdateLocalData / PostData: 0, or -1 when the
 // reply held no list or time, the local list changed during the wait, or the save failed;
 // the stamps move only after a success, so a failure is tried again at the next refresh.
+// MergeData: the service's list and the rows only here, saved here and uploaded; 0 or -1
+// as above (a failed upload leaves the union here and is merged again next time).
 class CSyncNotebook : public CSyncData
 {
 public:
     int Run() override;
     virtual int UpdateLocalData();
     virtual int PostData();
+    int MergeData();
 };
 
 class CSyncMyWord : public CSyncData
@@ -83,4 +86,5 @@ public:
     int Run() override;
     virtual int UpdateLocalData();
     virtual int PostData();
+    int MergeData();
 };

@@ -7,13 +7,13 @@ QDateTime earliestListTime()
 
 SyncDirection decideSyncDirection(const SyncState &state)
 {
+    const bool serviceHoldsList = state.serverTime >= earliestListTime();
+    if (serviceHoldsList && !state.lastSyncedTime.isValid())
+        return state.localEmpty ? SyncDirection::Download : SyncDirection::Merge;
     if (state.changedLocally)
         return SyncDirection::Upload;
-    const bool serviceHoldsList = state.serverTime >= earliestListTime();
     if (!serviceHoldsList)
         return state.localEmpty ? SyncDirection::None : SyncDirection::Upload;
-    if (!state.lastSyncedTime.isValid())
-        return state.localEmpty ? SyncDirection::Download : SyncDirection::Upload;
     // Whole seconds: the service's times travel as ISO 8601 without fractions.
     const qint64 server = state.serverTime.toSecsSinceEpoch();
     const qint64 last = state.lastSyncedTime.toSecsSinceEpoch();

@@ -24,6 +24,7 @@ class TestCloudSync : public QObject
 private slots:
     void initTestCase();
     void roundTripToASecondInstallation();
+    void firstSyncMergesWithTheService();
     void directionFollowsChangesNotClocks();
     void failedSaveKeepsTheStamp();
     void wrongTokenChangesNothing();
@@ -162,6 +163,50 @@ void TestCloudSync::roundTripToASecondInstallation()
     for (const QString &secret : {m_strToken, u"\"token\""_s, u"كتاب"_s, u"学习"_s, u"قلم"_s, u"电脑"_s, u"笔"_s,
                                   u"qalam"_s, u"deviceid="_s})
         QVERIFY2(!log.contains(secret), qPrintable(secret));
+}
+
+// An installation that got words before its first synchronisation (a second one, before
+// the token was copied) and a service that holds another installation's: both keep all.
+void TestCloudSync::firstSyncMergesWithTheService()
+{
+    const auto words = [](const QJsonArray &rows) {
+        QStringList out;
+        for (const QJsonValue &r : rows)
+            out << r.toObject().value(u"word"_s).toString();
+        return out;
+    };
+    const QStringList serviceNotes = words(exported().value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray());
+    const QStringList serviceWords = words(exported().value(u"myword"_s).toObject().value(u"mywords"_s).toArray());
+    QVERIFY(!serviceNotes.isEmpty() && !serviceWords.isEmpty());
+
+    auto here = newInstallation();
+    NotebookItem n;
+    n.type = NotebookMissedWord;
+    n.word = u"مدرسة_هنا"_s;
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    DictItem w;
+    w.word = u"这里的词"_s;
+    w.desc = u"a word of this installation"_s;
+    QVERIFY(CMyWord::Instance()->AddWord(w) > 0);
+    QVERIFY(CAppConfig::Instance()->m_bNotebookChanged && CAppConfig::Instance()->m_bMyWordChanged);
+    run();
+
+    // The service's rows first, then the one from here; the same here.
+    const QStringList notes = words(exported().value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray());
+    QCOMPARE(notes, serviceNotes + QStringList{u"مدرسة_هنا"_s});
+    QStringList localNotes;
+    for (const QString &row : notebookRows())
+        localNotes << row.section(u'|', 1, 1);
+    QCOMPARE(localNotes, notes);
+    // Personal words travel newest first: the word from here is the newest.
+    const QStringList mine = words(exported().value(u"myword"_s).toObject().value(u"mywords"_s).toArray());
+    QCOMPARE(mine, QStringList{u"这里的词"_s} + serviceWords);
+    QStringList localWords;
+    for (const QString &row : myWordRows())
+        localWords << row.section(u'|', 0, 0);
+    QCOMPARE(localWords, mine);
+    QVERIFY(!CAppConfig::Instance()->m_bNotebookChanged && !CAppConfig::Instance()->m_bMyWordChanged);
+    QVERIFY(CAppConfig::Instance()->m_dtServerSyncNotebook.isValid());
 }
 
 // A change made here goes up even with a clock far behind the service's; an unchanged

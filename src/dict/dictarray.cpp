@@ -163,6 +163,13 @@ int DictArray::LookupEntries(int wordId, QVector<DictResult> &out, int limit)
     }
     QVector<WordPosition> positions;
     m_pIndex->WordPositions(wordId, positions);
+    // In list order, whichever order the dictionaries were indexed in.
+    QHash<int, int> place;
+    for (int i = 0; i < m_pIndex->DictList().size(); ++i)
+        place.insert(m_pIndex->DictList().at(i).id, i);
+    std::stable_sort(positions.begin(), positions.end(), [&](const WordPosition &a, const WordPosition &b) {
+        return place.value(a.dictId) < place.value(b.dictId);
+    });
     for (const WordPosition &p : std::as_const(positions)) {
         DictInfo d;
         if (FindDict(p.dictId, d))

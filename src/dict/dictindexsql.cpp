@@ -1,5 +1,6 @@
 #include "dict/dictindexsql.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
@@ -92,6 +93,84 @@ bool execOrLog(QSqlQuery &q, const char *what)
     return false;
 }
 
+// One reading of a Chinese word, in build order, as dcpy is derived from.
+struct ReadingRow
+{
+    int wordId = 0;
+    QString word;
+    QString toneless;
+    QString numbered;
+    bool secondary = false;
+};
+
+void addUses(QHash<char16_t, int> &uses, const QString &word, int by)
+{
+    for (QChar c : word)
+        uses[c.unicode()] += by;
+}
+
+// The tables that let a later update work on one dictionary: every reading in build
+// order (dcrd), the uses of each character by the indexed Chinese words (dcuse), the key,
+// the next word id and the stop words' stamp (dcinfo), the dictionaries held (dcdicts).
+bool createStateTables(QSqlQuery &q)
+{
+    return q.exec(QStringLiteral("DROP TABLE IF EXISTS dcrd"))
+           && q.exec(QStringLiteral("CREATE TABLE dcrd (bj INTEGER, py VARCHAR, pt VARCHAR, sc INTEGER, cd INTEGER)"))
+           && q.exec(QStringLiteral("DROP TABLE IF EXISTS dcuse"))
+           && q.exec(QStringLiteral("CREATE TABLE dcuse (ch INTEGER PRIMARY KEY, n INTEGER)"))
+           && q.exec(QStringLiteral("DROP TABLE IF EXISTS dcinfo"))
+           && q.exec(QStringLiteral("CREATE TABLE dcinfo (name VARCHAR PRIMARY KEY, value VARCHAR)"))
+           && q.exec(QStringLiteral("DROP TABLE IF EXISTS dcdicts"))
+           && q.exec(QStringLiteral("CREATE TABLE dcdicts (id INTEGER, file VARCHAR, orders INTEGER)"));
+}
+
+bool writeUses(QSqlDatabase &db, const QHash<char16_t, int> &uses)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("delete from dcuse"))
+        || !q.prepare(QStringLiteral("insert into dcuse(ch,n) values(?,?)")))
+        return false;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+        if (it.value() <= 0)
+            continue;
+        q.bindValue(0, int(it.key()));
+        q.bindValue(1, it.value());
+        if (!execOrLog(q, "dcuse"))
+            return false;
+    }
+    return true;
+}
+
+// Rewrites dcpy from every reading in build order: one row per word and reading (the
+// first met), common words first. There is no frequency list; a character that many
+// indexed Chinese words use is a common one, and a word is as common as its rarest character.
+bool writeDerivedReadings(QSqlDatabase &db, quint16 k, const QVector<ReadingRow> &rows,
+                          const QHash<char16_t, int> &uses)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("delete from dcpy"))
+        || !q.prepare(QStringLiteral("insert into dcpy(py,pt,bj,rk) values(?,?,?,?)")))
+        return false;
+    QSet<QString> seen; // one row per word and reading
+    for (const ReadingRow &r : rows) {
+        const QString once = r.numbered + QLatin1Char(' ') + QString::number(r.wordId);
+        if (r.word.isEmpty() || seen.contains(once))
+            continue;
+        seen.insert(once);
+        int rarest = 1 << 20;
+        for (QChar c : r.word)
+            rarest = std::min(rarest, uses.value(c.unicode()));
+        const int rank = (r.secondary ? 1 : 0) * 1000000 + (100000 - std::min(rarest, 99999));
+        q.bindValue(0, r.toneless);
+        q.bindValue(1, r.numbered);
+        q.bindValue(2, scrId(r.wordId, k));
+        q.bindValue(3, rank);
+        if (!execOrLog(q, "dcpy"))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char *DictTypeLabel(int type)
@@ -143,6 +222,11 @@ CDictIndexSql::CDictIndexSql(const QString &dataPath, const QString &connection)
         EnsureDatabaseSchema(QSqlDatabase::database(conn));
     else
         qDebug() << "the database cannot be used:" << file << m_nStatus;
+}
+
+CDictIndexSql::CDictIndexSql(BuildOnly)
+    : m_nStatus(DictCode::OpenFailed)
+{
 }
 
 QString CDictIndexSql::DatabasePath() const
@@ -510,12 +594,12 @@ int CDictIndexSql::AddReverseWords(int dictId, QString &text, QString &headword,
     return AddTerms(dictId, text, headword, pos, lang, true, &ranks);
 }
 
-void CDictIndexSql::AddReading(const QString &word, const QString &phonetic, bool secondary)
+void CDictIndexSql::AddReading(int dictId, const QString &word, const QString &phonetic, bool secondary)
 {
     const auto it = m_mapWords.constFind(word.simplified());
     if (it == m_mapWords.cend() || phonetic.isEmpty())
         return;
-    WordReading r{it->id, PinyinToneless(phonetic), PinyinNumbered(phonetic), secondary};
+    WordReading r{it->id, dictId, PinyinToneless(phonetic), PinyinNumbered(phonetic), secondary};
     if (!r.toneless.isEmpty())
         m_vctReadings.append(std::move(r));
 }
@@ -551,11 +635,13 @@ int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos
             item.script = classifyScript(t);
             item.word = t;
             item.brief = desc;
+            item.briefDict = desc.isEmpty() ? 0 : dictId;
             it = m_mapWords.insert(t, item);
             if (m_bUnit)
                 m_lstUnitNew.append(t);
         } else if (!desc.isEmpty() && it->brief.isEmpty()) {
             it->brief = desc;
+            it->briefDict = dictId;
             if (m_bUnit)
                 m_lstUnitBrief.append(t);
         }
@@ -598,8 +684,10 @@ void CDictIndexSql::DiscardBuildUnit()
         m_mapWords.remove(w);
     for (const QString &w : std::as_const(m_lstUnitBrief)) {
         auto it = m_mapWords.find(w);
-        if (it != m_mapWords.end())
+        if (it != m_mapWords.end()) {
             it->brief.clear();
+            it->briefDict = 0;
+        }
     }
     m_vctPos.resize(m_nUnitPos);
     m_vctReadings.resize(m_nUnitReadings);
@@ -629,19 +717,20 @@ int CDictIndexSql::WriteIndex()
         // The dcwz indexes are dropped while the rows go in and built once afterwards.
         if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS 'dcsy%1'").arg(t))
             || !q.exec(QStringLiteral("CREATE TABLE 'dcsy%1' ('bj' INTEGER PRIMARY KEY  NOT NULL  UNIQUE , "
-                                      "'ct' VARCHAR NOT NULL, 'js' VARCHAR, 'sk' VARCHAR )").arg(t))
+                                      "'ct' VARCHAR NOT NULL, 'js' VARCHAR, 'sk' VARCHAR, 'bd' INTEGER )").arg(t))
             || !q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_dcsy_index"))
             || !q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_rank_index"))
             || !q.exec(QStringLiteral("delete from dcwz"))
             || (!hasColumn(db, "dcwz", "rk") && !q.exec(QStringLiteral("ALTER TABLE dcwz ADD COLUMN rk INTEGER NOT NULL DEFAULT 0")))
             || !q.exec(QStringLiteral("DROP TABLE IF EXISTS dcpy"))
-            || !q.exec(QStringLiteral("CREATE TABLE dcpy (py VARCHAR, pt VARCHAR, bj INTEGER, rk INTEGER)"))) {
+            || !q.exec(QStringLiteral("CREATE TABLE dcpy (py VARCHAR, pt VARCHAR, bj INTEGER, rk INTEGER)"))
+            || !createStateTables(q)) {
             qCDebug(lcDict) << "index write failed:" << q.lastError().text();
             return fail();
         }
         // The word index is built once over all rows, which is much faster than keeping
         // it up to date through every insert; the file ends up the same.
-        if (!WriteIndexRows(db, k) || !WriteReadingRows(db, k)
+        if (!WriteIndexRows(db, k) || !WriteReadingRows(db, k) || !WriteStateRows(db, k, m_nWordCounter + 1)
             || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_index' ON 'dcsy%1' ('ct' ASC)").arg(t))
             || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_sort_index' ON 'dcsy%1' ('sk' ASC)").arg(t))
             || !q.exec(QStringLiteral("CREATE INDEX dcwz_rank_index ON dcwz (dcsy, cd, rk)"))
@@ -695,7 +784,7 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
 {
     // Each insert is prepared once and bound per row.
     QSqlQuery words(db), pos(db);
-    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk) values(?,?,?,?)"))
+    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)"))
         || !pos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz, rk)  values(?, ?, ?, ?)"))) {
         qCDebug(lcDict) << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
         return false;
@@ -707,6 +796,7 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
         words.bindValue(1, scrIndexText(it->word, k));
         words.bindValue(2, scrIndexText(it->brief, k)); // an empty brief is stored as NULL
         words.bindValue(3, IndexSortKey(it->word));
+        words.bindValue(4, it->briefDict ? QVariant(scrId(it->briefDict, k)) : QVariant());
         if (!execOrLog(words, "dcsy0"))
             return false;
     }
@@ -723,16 +813,12 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
 
 bool CDictIndexSql::WriteReadingRows(QSqlDatabase &db, quint16 k)
 {
-    if (m_vctReadings.isEmpty())
-        return true;
-    // Common words first. There is no frequency list; a character that many indexed
-    // Chinese words use is a common one, and a word is as common as its rarest character.
+    // Every reading in build order (dcrd), and the characters' uses (dcuse), so that an
+    // update of one dictionary can derive dcpy again as this does.
     QHash<char16_t, int> uses;
     for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
-        if (it->script != ScriptChinese)
-            continue;
-        for (QChar c : it->word)
-            ++uses[c.unicode()];
+        if (it->script == ScriptChinese)
+            addUses(uses, it->word, 1);
     }
     QHash<int, QString> wordOf; // word id -> word, for the readings only
     for (const WordReading &r : std::as_const(m_vctReadings))
@@ -741,26 +827,358 @@ bool CDictIndexSql::WriteReadingRows(QSqlDatabase &db, quint16 k)
         if (auto w = wordOf.find(it->id); w != wordOf.end())
             *w = it->word;
     }
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("insert into dcpy(py,pt,bj,rk) values(?,?,?,?)")))
+    QSqlQuery all(db);
+    if (!all.prepare(QStringLiteral("insert into dcrd(bj,py,pt,sc,cd) values(?,?,?,?,?)")))
         return false;
-    QSet<QString> seen; // one row per word and reading
+    QVector<ReadingRow> rows;
+    rows.reserve(m_vctReadings.size());
     for (const WordReading &r : std::as_const(m_vctReadings)) {
-        const QString &word = wordOf.value(r.wordId);
-        const QString once = r.numbered + QLatin1Char(' ') + QString::number(r.wordId);
-        if (word.isEmpty() || seen.contains(once))
+        all.bindValue(0, scrId(r.wordId, k));
+        all.bindValue(1, r.toneless);
+        all.bindValue(2, r.numbered);
+        all.bindValue(3, r.secondary ? 1 : 0);
+        all.bindValue(4, scrId(r.dictId, k));
+        if (!execOrLog(all, "dcrd"))
+            return false;
+        rows.append(ReadingRow{r.wordId, wordOf.value(r.wordId), r.toneless, r.numbered, r.secondary});
+    }
+    return writeUses(db, uses) && writeDerivedReadings(db, k, rows, uses);
+}
+
+QString CDictIndexSql::StopWordsStamp() const
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString &w : m_lstFilter) {
+        h.addData(w.toUtf8());
+        h.addData(QByteArrayView("\n"));
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+bool CDictIndexSql::WriteStateRows(QSqlDatabase &db, quint16 k, int nextId)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("delete from dcinfo")) || !q.exec(QStringLiteral("delete from dcdicts"))
+        || !q.prepare(QStringLiteral("insert into dcinfo(name,value) values(?,?)")))
+        return false;
+    const QList<QPair<QString, QString>> info{{QStringLiteral("key"), QString::number(k)},
+                                              {QStringLiteral("nextid"), QString::number(nextId)},
+                                              {QStringLiteral("stopwords"), StopWordsStamp()}};
+    for (const auto &[name, value] : info) {
+        q.bindValue(0, name);
+        q.bindValue(1, value);
+        if (!execOrLog(q, "dcinfo"))
+            return false;
+    }
+    if (!q.prepare(QStringLiteral("insert into dcdicts(id,file,orders) values(?,?,?)")))
+        return false;
+    int order = 0;
+    for (const DictInfo &d : std::as_const(m_vctDict)) {
+        if (d.status != 0)
             continue;
-        seen.insert(once);
-        int rarest = 1 << 20;
-        for (QChar c : word)
-            rarest = std::min(rarest, uses.value(c.unicode()));
-        const int rank = (r.secondary ? 1 : 0) * 1000000 + (100000 - std::min(rarest, 99999));
-        q.bindValue(0, r.toneless);
-        q.bindValue(1, r.numbered);
-        q.bindValue(2, scrId(r.wordId, k));
-        q.bindValue(3, rank);
-        if (!execOrLog(q, "dcpy"))
+        q.bindValue(0, scrId(d.id, Scrambler::kDefaultIndexKey));
+        q.bindValue(1, d.file);
+        q.bindValue(2, ++order);
+        if (!execOrLog(q, "dcdicts"))
             return false;
     }
     return true;
+}
+
+CDictIndexSql::IndexedState CDictIndexSql::ReadIndexedState()
+{
+    IndexedState st;
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    if (!db.isOpen() || !hasColumn(db, "dcsy0", "bd"))
+        return st;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select name,value from dcinfo")))
+        return st;
+    int found = 0;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (name == QLatin1String("key")) {
+            st.key = quint16(q.value(1).toUInt());
+            ++found;
+        } else if (name == QLatin1String("stopwords")) {
+            st.stopWords = q.value(1).toString();
+            ++found;
+        } else if (name == QLatin1String("nextid")) {
+            ++found;
+        }
+    }
+    if (found != 3 || !q.exec(QStringLiteral("select id,file from dcdicts order by orders")))
+        return st;
+    while (q.next()) {
+        DictInfo d;
+        d.id = unscrId(q.value(0), Scrambler::kDefaultIndexKey);
+        d.file = q.value(1).toString();
+        st.dicts.append(d);
+    }
+    st.known = true;
+    return st;
+}
+
+namespace {
+// Words whose brief must be looked for again in other dictionaries: past this many, a
+// rebuild costs less than reading their entries one by one.
+constexpr int kMaxBriefsToFind = 5000;
+
+QString wordOfRow(const QSqlQuery &q, int column, quint16 k)
+{
+    return unscrIndexText(q.value(column).toString(), k);
+}
+} // namespace
+
+int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVector<DictChange> &changes,
+                                     const BriefSource &briefOf)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection);
+    if (!db.isOpen())
+        return DictCode::WriteFailed;
+    SqlTransaction tx(db);
+    if (!tx.isActive()) {
+        qCDebug(lcDict) << "index update failed:" << "transaction" << db.lastError().text();
+        return DictCode::WriteFailed;
+    }
+    const auto fail = [](const QSqlQuery &q, const char *what) {
+        qCDebug(lcDict) << "index update failed:" << what << q.lastError().text();
+        return DictCode::WriteFailed; // the guard rolls back
+    };
+    m_vctDict = list;
+    const quint16 k = IndexKey();
+    // Place of each enabled dictionary in the new list: a brief comes from the first
+    // dictionary in this order that gives one.
+    QHash<int, int> orderOf;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).status == 0)
+            orderOf.insert(list.at(i).id, i);
+    }
+    const auto placeOf = [&](int dictId) { return orderOf.value(dictId, INT_MAX); };
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    int nextId = 0;
+    if (!q.exec(QStringLiteral("select value from dcinfo where name='nextid'")) || !q.next())
+        return fail(q, "dcinfo");
+    nextId = q.value(0).toInt();
+    q.finish();
+
+    QSqlQuery find(db), insWord(db), setBrief(db), delWord(db), delPos(db), anyPos(db), insPos(db), dictPos(db),
+        insReading(db), delReadings(db);
+    find.setForwardOnly(true);
+    anyPos.setForwardOnly(true);
+    dictPos.setForwardOnly(true);
+    if (!find.prepare(QStringLiteral("select bj,js,bd from dcsy0 where ct=?"))
+        || !insWord.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)"))
+        || !setBrief.prepare(QStringLiteral("update dcsy0 set js=?, bd=? where bj=?"))
+        || !delWord.prepare(QStringLiteral("delete from dcsy0 where bj=?"))
+        || !delPos.prepare(QStringLiteral("delete from dcwz where dcsy=? and cd=?"))
+        || !anyPos.prepare(QStringLiteral("select 1 from dcwz where dcsy=? limit 1"))
+        || !insPos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz, rk)  values(?, ?, ?, ?)"))
+        || !dictPos.prepare(QStringLiteral("select wz from dcwz where dcsy=? and cd=? order by rowid"))
+        || !insReading.prepare(QStringLiteral("insert into dcrd(bj,py,pt,sc,cd) values(?,?,?,?,?)"))
+        || !delReadings.prepare(QStringLiteral("delete from dcrd where cd=?")))
+        return fail(find, "prepare");
+
+    struct Row
+    {
+        bool found = false;
+        qlonglong bj = 0;
+        int id = 0;
+        QString brief;
+        int briefDict = 0;
+    };
+    const auto lookup = [&](const QString &word) {
+        Row r;
+        find.bindValue(0, scrIndexText(word, k));
+        if (find.exec() && find.next()) {
+            r.found = true;
+            r.bj = find.value(0).toLongLong();
+            r.id = unscrId(find.value(0), k);
+            r.brief = wordOfRow(find, 1, k);
+            r.briefDict = find.value(2).isNull() ? 0 : unscrId(find.value(2), k);
+        }
+        find.finish();
+        return r;
+    };
+    const auto writeBrief = [&](qlonglong bj, const QString &brief, int dictId) {
+        setBrief.bindValue(0, scrIndexText(brief, k));
+        setBrief.bindValue(1, dictId ? QVariant(scrId(dictId, k)) : QVariant());
+        setBrief.bindValue(2, bj);
+        return setBrief.exec();
+    };
+
+    QHash<char16_t, int> usesDelta;
+    bool readingsChanged = false;
+
+    // Removals: the dictionary's rows out; a word no dictionary holds any more goes.
+    QStringList briefsToFind;
+    for (const DictChange &c : changes) {
+        if (c.add)
+            continue;
+        const qlonglong cd = scrId(c.dict.id, k);
+        const QMap<QString, WordIndexItem> &words = c.built->BuildWords();
+        for (auto it = words.cbegin(); it != words.cend(); ++it) {
+            const Row r = lookup(it.key());
+            if (!r.found)
+                continue;
+            delPos.bindValue(0, r.bj);
+            delPos.bindValue(1, cd);
+            anyPos.bindValue(0, r.bj);
+            if (!delPos.exec() || !anyPos.exec())
+                return fail(delPos, "dcwz");
+            const bool held = anyPos.next();
+            anyPos.finish();
+            if (!held) {
+                delWord.bindValue(0, r.bj);
+                if (!delWord.exec())
+                    return fail(delWord, "dcsy0");
+                if (it->script == ScriptChinese)
+                    addUses(usesDelta, it.key(), -1);
+            } else if (r.briefDict == c.dict.id) {
+                briefsToFind.append(it.key());
+            }
+        }
+        delReadings.bindValue(0, cd);
+        if (!delReadings.exec())
+            return fail(delReadings, "dcrd");
+        readingsChanged = readingsChanged || delReadings.numRowsAffected() != 0;
+    }
+    if (briefsToFind.size() > kMaxBriefsToFind)
+        return 1;
+    // A word whose brief came from a removed dictionary takes the first one that the
+    // dictionaries still indexed give, in list order.
+    for (const QString &w : std::as_const(briefsToFind)) {
+        const Row r = lookup(w);
+        if (!r.found || r.briefDict == 0)
+            continue; // gone since, or settled by another removal
+        QString brief;
+        int from = 0;
+        for (const DictInfo &d : list) {
+            if (d.status != 0 || !briefOf)
+                continue;
+            dictPos.bindValue(0, r.bj);
+            dictPos.bindValue(1, scrId(d.id, k));
+            QVector<qint64> positions;
+            if (dictPos.exec()) {
+                while (dictPos.next())
+                    positions.append(unscrambleNumber(qint64(readWz(dictPos.value(0))), k, ScrambleKind::Index));
+            }
+            dictPos.finish();
+            for (qint64 pos : std::as_const(positions)) {
+                brief = briefOf(d, pos, w);
+                if (!brief.isEmpty())
+                    break;
+            }
+            if (!brief.isEmpty()) {
+                from = d.id;
+                break;
+            }
+        }
+        if (!writeBrief(r.bj, brief, from))
+            return fail(setBrief, "dcsy0");
+    }
+
+    // Additions, in list order: new words get new ids; an indexed word takes the brief of
+    // the added dictionary when it has none yet or its brief comes from one further down.
+    for (const DictChange &c : changes) {
+        if (!c.add)
+            continue;
+        const qlonglong cd = scrId(c.dict.id, k);
+        const int place = placeOf(c.dict.id);
+        const QMap<QString, WordIndexItem> &words = c.built->BuildWords();
+        QHash<int, qlonglong> bjOf; // the built object's word id -> the index's
+        bjOf.reserve(words.size());
+        for (auto it = words.cbegin(); it != words.cend(); ++it) {
+            const Row r = lookup(it.key());
+            if (r.found) {
+                bjOf.insert(it->id, r.bj);
+                if (!it->brief.isEmpty() && (r.brief.isEmpty() || placeOf(r.briefDict) > place)
+                    && !writeBrief(r.bj, it->brief, it->briefDict))
+                    return fail(setBrief, "dcsy0");
+                continue;
+            }
+            const int id = nextId++;
+            const qlonglong bj = scrId(id, k);
+            bjOf.insert(it->id, bj);
+            insWord.bindValue(0, bj);
+            insWord.bindValue(1, scrIndexText(it.key(), k));
+            insWord.bindValue(2, scrIndexText(it->brief, k));
+            insWord.bindValue(3, IndexSortKey(it.key()));
+            insWord.bindValue(4, it->briefDict ? QVariant(scrId(it->briefDict, k)) : QVariant());
+            if (!insWord.exec())
+                return fail(insWord, "dcsy0");
+            if (it->script == ScriptChinese)
+                addUses(usesDelta, it.key(), 1);
+        }
+        for (const WordPosition &p : c.built->BuildPositions()) {
+            insPos.bindValue(0, bjOf.value(p.wordId));
+            insPos.bindValue(1, cd);
+            insPos.bindValue(2, QString::number(quint64(scrambleNumber(p.filePos, k, ScrambleKind::Index))));
+            insPos.bindValue(3, p.rank);
+            if (!insPos.exec())
+                return fail(insPos, "dcwz");
+        }
+        for (const WordReading &r : c.built->BuildReadings()) {
+            insReading.bindValue(0, bjOf.value(r.wordId));
+            insReading.bindValue(1, r.toneless);
+            insReading.bindValue(2, r.numbered);
+            insReading.bindValue(3, r.secondary ? 1 : 0);
+            insReading.bindValue(4, cd);
+            if (!insReading.exec())
+                return fail(insReading, "dcrd");
+            readingsChanged = true;
+        }
+    }
+
+    // The readings' ranks follow the uses of their characters: derived again when those
+    // or the readings changed.
+    bool usesChanged = false;
+    for (auto it = usesDelta.cbegin(); it != usesDelta.cend(); ++it)
+        usesChanged = usesChanged || it.value() != 0;
+    if (usesChanged || readingsChanged) {
+        QHash<char16_t, int> uses;
+        if (!q.exec(QStringLiteral("select ch,n from dcuse")))
+            return fail(q, "dcuse");
+        while (q.next())
+            uses.insert(char16_t(q.value(0).toInt()), q.value(1).toInt());
+        for (auto it = usesDelta.cbegin(); it != usesDelta.cend(); ++it)
+            uses[it.key()] += it.value();
+        struct Read
+        {
+            int place;
+            qlonglong rowid;
+            ReadingRow row;
+        };
+        QVector<Read> reads;
+        if (!q.exec(QStringLiteral("select r.rowid,r.bj,r.py,r.pt,r.sc,r.cd,d.ct from dcrd r join dcsy0 d on d.bj=r.bj")))
+            return fail(q, "dcrd");
+        while (q.next()) {
+            reads.append(Read{placeOf(unscrId(q.value(5), k)), q.value(0).toLongLong(),
+                              ReadingRow{unscrId(q.value(1), k), wordOfRow(q, 6, k), q.value(2).toString(),
+                                         q.value(3).toString(), q.value(4).toInt() != 0}});
+        }
+        q.finish();
+        // Build order: dictionaries in list order, each in the order of its entries.
+        std::sort(reads.begin(), reads.end(), [](const Read &a, const Read &b) {
+            return a.place != b.place ? a.place < b.place : a.rowid < b.rowid;
+        });
+        QVector<ReadingRow> rows;
+        rows.reserve(reads.size());
+        for (Read &r : reads)
+            rows.append(std::move(r.row));
+        if (!writeUses(db, uses) || !writeDerivedReadings(db, k, rows, uses))
+            return fail(q, "dcpy");
+    }
+
+    if (!WriteDictRows() || !WriteStateRows(db, k, nextId))
+        return fail(q, "dictmgr");
+    m_pQueries.reset();
+    if (!tx.commit()) {
+        qCDebug(lcDict) << "index update failed:" << "commit" << db.lastError().text();
+        return DictCode::WriteFailed;
+    }
+    return 0;
 }

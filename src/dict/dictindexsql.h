@@ -12,6 +12,7 @@
 //   idx.LookupPrefix(u"ab", rows, 300);   // rows from the first word >= "ab" (scrambled order)
 //   int id = idx.LookupExact(u"abc");     // -1 when not indexed
 
+#include <functional>
 #include <memory>
 
 #include <QHash>
@@ -56,6 +57,7 @@ struct WordIndexItem
     int script = 2; // ScriptKind, filled only while building
     QString word;
     QString brief;
+    int briefDict = 0; // the dictionary the brief came from, filled only while building
 };
 
 struct WordPosition
@@ -70,6 +72,7 @@ struct WordPosition
 struct WordReading
 {
     int wordId = 0;
+    int dictId = 0;
     QString toneless; // "xuexi"
     QString numbered; // "xue2xi2"
     bool secondary = false; // a name or a cross-reference
@@ -85,6 +88,9 @@ public:
     // The same on a connection of its own, `connection`, for a thread other than the
     // GUI's (a connection is used only by the thread that opened it).
     CDictIndexSql(const QString &dataPath, const QString &connection);
+    // An object that only builds in memory (IndexDictFile into it): no connection.
+    struct BuildOnly {};
+    explicit CDictIndexSql(BuildOnly);
     ~CDictIndexSql();
     CDictIndexSql(const CDictIndexSql &) = delete;
     CDictIndexSql &operator=(const CDictIndexSql &) = delete;
@@ -149,11 +155,50 @@ public:
     int AddReverseWords(int dictId, QString &text, QString &headword, qint64 pos, int lang, bool secondary,
                         int extraLength = 0);
     // The reading (tone-marked pinyin) of an indexed Chinese word, for the pinyin lookup.
-    void AddReading(const QString &word, const QString &phonetic, bool secondary);
+    void AddReading(int dictId, const QString &word, const QString &phonetic, bool secondary);
     [[nodiscard]] bool IsFilteredWord(const QString &text) const;
+    void SetStopWords(const QStringList &words) { m_lstFilter = words; }
     // Rewrites dictmgr, dcsy0 and dcwz from memory in one transaction. 0, or -411 when a
     // statement fails: everything is rolled back and the previous tables stay as they were.
+    // It also records what the index holds (IndexedState), for later updates.
     int WriteIndex();
+
+    // --- Updating the written index one dictionary at a time ---
+    // What the written index holds: its key, the stop words it left out and the enabled
+    // dictionaries (id and file) in order. known is false for an index written before
+    // this was recorded: such an index can only be rebuilt.
+    struct IndexedState
+    {
+        bool known = false;
+        quint16 key = 0;
+        QString stopWords; // StopWordsStamp() at the time of writing
+        QVector<DictInfo> dicts;
+    };
+    [[nodiscard]] IndexedState ReadIndexedState();
+    // A digest of the stop words in use, as IndexedState keeps it.
+    [[nodiscard]] QString StopWordsStamp() const;
+    // One dictionary taken out of the index or put into it; `built` holds its entries
+    // indexed alone (IndexDictFile into an object of its own).
+    struct DictChange
+    {
+        DictInfo dict;
+        bool add = false;
+        const CDictIndexSql *built = nullptr;
+    };
+    // The brief that the entry at filePos of a dictionary gives word when it is indexed
+    // (empty when it gives none), for the words whose brief came from a removed dictionary.
+    using BriefSource = std::function<QString(const DictInfo &dict, qint64 filePos, const QString &word)>;
+    // Applies the changes to the written index in one transaction and writes `list` as
+    // dictmgr: removals first, then additions in list order. Every other dictionary's rows
+    // stay as they are; the rows written are those WriteIndex would write for `list`.
+    // `common` are the dictionaries kept (in list order). 0; -411 when a statement fails
+    // (all rolled back); 1 when the change touches so many words taken from other
+    // dictionaries that a rebuild is the better way (nothing written).
+    int WriteIndexChanges(const QVector<DictInfo> &list, const QVector<DictChange> &changes,
+                          const BriefSource &briefOf);
+    // Built words of this object (terms and their briefs), for DictChange.
+    [[nodiscard]] const QMap<QString, WordIndexItem> &BuildWords() const { return m_mapWords; }
+    [[nodiscard]] const QVector<WordReading> &BuildReadings() const { return m_vctReadings; }
     // Rewrites only dictmgr from the list (an Add without a rebuild). 0, or -411 with
     // dictmgr left as it was.
     int WriteDictList();
@@ -178,6 +223,7 @@ private:
     bool WriteDictRows();
     bool WriteIndexRows(QSqlDatabase &db, quint16 key);
     bool WriteReadingRows(QSqlDatabase &db, quint16 key);
+    bool WriteStateRows(QSqlDatabase &db, quint16 key, int nextId);
     int AddTerms(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split,
                  const QHash<QString, int> *ranks);
     void ReadRows(QSqlQuery &q, quint16 key, QVector<WordIndexItem> &out);

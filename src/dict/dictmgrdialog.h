@@ -1,8 +1,9 @@
 #pragma once
 // Managing the installed dictionaries: import ".dict" files, delete, reorder, enable or
 // disable them. The dialog works on its own copy of the list; nothing is written before
-// Apply, which rebuilds the merged word index off the GUI thread and makes the collection
-// reload. Cancel stops the rebuild and leaves the old index as it was; lookups go on
+// Apply, which updates the merged word index off the GUI thread (only for the dictionaries
+// added, removed, enabled or disabled, or a rebuild when the order changed) and makes the
+// collection reload. Cancel stops the rebuild and leaves the old index as it was; lookups go on
 // meanwhile, so the dialog stops blocking the other windows while it runs.
 
 #include <memory>

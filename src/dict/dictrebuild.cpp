@@ -1,8 +1,13 @@
 #include "dict/dictrebuild.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 
 #include "dict/dictimport.h"
 #include "dict/indexterms.h"
@@ -36,7 +41,7 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint
     auto chinese = [&]() {
         const QString word = e.word;
         add(e.word, e.desc, Chinese);
-        index.AddReading(word, e.phonetic, IsSecondaryEntry(e.phonetic, e.desc));
+        index.AddReading(id, word, e.phonetic, IsSecondaryEntry(e.phonetic, e.desc));
         if (!e.synonym.isEmpty() && e.synonym.size() == word.size() && e.synonym != word
             && classifyScript(e.synonym) == ScriptChinese) {
             QString other = e.synonym;
@@ -197,6 +202,175 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
     p.code = 0;
     report(RebuildProgress::Writing);
     p.code = index.WriteIndex();
+    report(RebuildProgress::Done);
+    return p.code;
+}
+
+namespace {
+constexpr int kOtherId = 1;
+
+bool sameDict(const DictInfo &a, const DictInfo &b)
+{
+    return a.id == b.id && a.file == b.file;
+}
+
+// The brief an entry gives a word when indexed alone, for WriteIndexChanges.
+class BriefReader
+{
+public:
+    BriefReader(const QString &dataDir, const QStringList &stopWords)
+        : m_strDataDir(dataDir)
+        , m_scratch(CDictIndexSql::BuildOnly{})
+    {
+        m_scratch.SetStopWords(stopWords);
+    }
+    ~BriefReader() = default;
+
+    QString operator()(const DictInfo &d, qint64 pos, const QString &word)
+    {
+        const QString path = DictFilePath(m_strDataDir, d.file);
+        auto h = m_headers.find(d.id);
+        if (h == m_headers.end()) {
+            DictEntryReader reader;
+            DictHeader header;
+            if (!path.isEmpty() && reader.Open(path) == DictCode::Ok)
+                header = reader.Header();
+            h = m_headers.insert(d.id, header);
+        }
+        DictItem e;
+        if (path.isEmpty() || h->dictId == 0 || CDictData::ReadEntryAt(path, pos, e) != DictCode::Ok)
+            return QString();
+        m_scratch.ClearIndexBuild();
+        IndexDictEntry(m_scratch, *h, e, pos);
+        return m_scratch.BuildWords().value(word).brief;
+    }
+
+private:
+    QString m_strDataDir;
+    CDictIndexSql m_scratch;
+    QHash<int, DictHeader> m_headers;
+};
+} // namespace
+
+int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
+                const RebuildCallback &progress, const std::atomic<bool> *cancel, bool *rebuilt)
+{
+    if (rebuilt)
+        *rebuilt = true;
+    const auto rebuild = [&] { return RebuildIndex(index, list, dataDir, progress, cancel); };
+    const CDictIndexSql::IndexedState state = index.ReadIndexedState();
+    // A new first dictionary changes the key every row is written with; other stop words
+    // change the terms of every Arabic entry.
+    const quint16 key = list.isEmpty() ? Scrambler::kDefaultIndexKey : quint16(quint32(list.first().id) & 0xffff);
+    if (!state.known || state.key != key || state.stopWords != index.StopWordsStamp())
+        return rebuild();
+    QVector<DictInfo> enabled;
+    for (const DictInfo &d : list) {
+        if (d.status == 0)
+            enabled.append(d);
+    }
+    // The dictionaries kept must keep their order: a brief and the order of equal
+    // readings follow it.
+    const auto keptIn = [](const QVector<DictInfo> &from, const QVector<DictInfo> &other) {
+        QVector<DictInfo> kept;
+        for (const DictInfo &d : from) {
+            if (std::any_of(other.cbegin(), other.cend(), [&](const DictInfo &o) { return sameDict(d, o); }))
+                kept.append(d);
+        }
+        return kept;
+    };
+    const QVector<DictInfo> keptOld = keptIn(state.dicts, enabled), keptNew = keptIn(enabled, state.dicts);
+    for (qsizetype i = 0; i < keptOld.size(); ++i) {
+        if (!sameDict(keptOld.at(i), keptNew.at(i)))
+            return rebuild();
+    }
+
+    RebuildProgress p;
+    p.dictCount = int(list.size());
+    const auto report = [&](RebuildProgress::Stage stage) {
+        p.stage = stage;
+        if (progress)
+            progress(p);
+    };
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
+    std::vector<std::unique_ptr<CDictIndexSql>> built;
+    QVector<CDictIndexSql::DictChange> changes;
+    const auto buildAlone = [&](const DictInfo &d, bool add, int *skipped) {
+        auto one = std::make_unique<CDictIndexSql>(CDictIndexSql::BuildOnly{});
+        one->SetStopWords(index.StopWords());
+        one->SetDictList({d});
+        const QString path = DictFilePath(dataDir, d.file);
+        int code = path.isEmpty() ? DictCode::UnsafeName
+                                  : IndexDictFile(
+                                        *one, path,
+                                        [&](qint64 done, qint64 total) {
+                                            if (!add)
+                                                return;
+                                            p.entriesDone = done;
+                                            p.entriesTotal = total;
+                                            report(RebuildProgress::Entries);
+                                        },
+                                        500, cancel, skipped);
+        // Rows are written under the id of the list; a file that says another id is left
+        // to the rebuild.
+        if (code == DictCode::Ok && !one->BuildPositions().isEmpty() && one->BuildPositions().first().dictId != d.id)
+            code = kOtherId;
+        changes.append({d, add, one.get()});
+        built.push_back(std::move(one));
+        return code;
+    };
+    // A removed dictionary's words are found by indexing its file again: when that fails
+    // its rows cannot be found, and only a rebuild takes them out.
+    for (const DictInfo &d : state.dicts) {
+        if (std::any_of(keptOld.cbegin(), keptOld.cend(), [&](const DictInfo &o) { return sameDict(d, o); }))
+            continue;
+        int skipped = 0;
+        if (const int code = buildAlone(d, false, &skipped); code != DictCode::Ok) {
+            if (code != DictCode::Cancelled)
+                return rebuild();
+            p.code = code;
+            report(RebuildProgress::Done);
+            return code;
+        }
+    }
+    for (int i = 0; i < list.size(); ++i) {
+        const DictInfo &d = list.at(i);
+        if (d.status != 0 || std::any_of(keptNew.cbegin(), keptNew.cend(), [&](const DictInfo &o) { return sameDict(d, o); }))
+            continue;
+        p.dictIndex = i;
+        p.dict = d;
+        p.entriesDone = p.entriesTotal = 0;
+        p.skipped = 0;
+        p.code = 0;
+        report(RebuildProgress::DictStart);
+        p.code = buildAlone(d, true, &p.skipped);
+        if (p.code == DictCode::Cancelled || cancelled()) {
+            p.code = DictCode::Cancelled;
+            report(RebuildProgress::Done);
+            return p.code;
+        }
+        if (p.code == kOtherId)
+            return rebuild();
+        if (p.code != DictCode::Ok)
+            changes.removeLast(); // left out of the index, as a rebuild does
+        report(RebuildProgress::DictEnd);
+    }
+    if (cancelled()) {
+        p.code = DictCode::Cancelled;
+        report(RebuildProgress::Done);
+        return p.code;
+    }
+    if (rebuilt)
+        *rebuilt = false;
+    p.code = 0;
+    report(RebuildProgress::Writing);
+    BriefReader briefs(dataDir, index.StopWords());
+    p.code = index.WriteIndexChanges(list, changes, std::ref(briefs));
+    if (p.code == 1) {
+        if (rebuilt)
+            *rebuilt = true;
+        return RebuildIndex(index, list, dataDir, progress, cancel);
+    }
     report(RebuildProgress::Done);
     return p.code;
 }

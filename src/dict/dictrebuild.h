@@ -59,3 +59,16 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &header, DictItem &it
 // nothing written; once writing has begun it runs to its end.
 int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
                  const RebuildCallback &progress = {}, const std::atomic<bool> *cancel = nullptr);
+
+// Brings the written index in step with `list` as the manager's Save, `zndtool add` and
+// the importers do. When the index records what it holds and the dictionaries kept keep
+// their order, the first one and the stop words, only the dictionaries added, removed,
+// enabled or disabled are indexed or taken out, in one transaction (WriteIndexChanges);
+// otherwise, and for a removed dictionary whose file no longer reads, the whole index is
+// rebuilt (RebuildIndex). Either way the result is the index RebuildIndex would write,
+// and a stop at any moment leaves the index as it was or as it is after. rebuilt tells
+// which way was taken. Codes and progress as RebuildIndex (DictStart to DictEnd only for
+// the dictionaries indexed).
+int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
+                const RebuildCallback &progress = {}, const std::atomic<bool> *cancel = nullptr,
+                bool *rebuilt = nullptr);

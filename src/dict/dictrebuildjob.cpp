@@ -31,7 +31,7 @@ bool CDictRebuildJob::Start(const QVector<DictInfo> &list, const QString &dataDi
             // is replaced while others still read it.
             QSqlQuery(QSqlDatabase::database(connection)).exec(QStringLiteral("PRAGMA cache_spill=OFF"));
             index.Load(); // the stop words
-            m_nResult = RebuildIndex(
+            m_nResult = UpdateIndex(
                 index, list, dataDir, [this](const RebuildProgress &p) { emit progress(p); }, &m_bCancel);
         }
         QSqlDatabase::removeDatabase(connection);

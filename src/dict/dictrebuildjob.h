@@ -1,6 +1,7 @@
 #pragma once
-// The index rebuild off the GUI thread: RebuildIndex in a thread of its own, on a
-// database connection of its own, with progress and the result reported by signal.
+// The index update off the GUI thread: UpdateIndex (only the dictionaries that changed,
+// or a whole rebuild when it needs one) in a thread of its own, on a database connection
+// of its own, with progress and the result reported by signal.
 // Until the new index is committed the old one stays readable on every other
 // connection, so lookups go on meanwhile; Cancel before the write leaves it untouched.
 //

@@ -66,7 +66,7 @@ void TestDictMgrDialog::init()
     const QStringList dataFiles = QDir(m_data.path()).entryList({QStringLiteral("*.zndd")});
     for (const QString &f : dataFiles)
         QFile::remove(m_data.filePath(f));
-    for (const char *table : {"dictmgr", "dcsy0", "dcwz"})
+    for (const char *table : {"dictmgr", "dcsy0", "dcwz", "dcinfo", "dcdicts"})
         QSqlQuery(QStringLiteral("delete from ") + QLatin1String(table));
     DictArray::Instance()->Reload();
 }

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 #include "command.h"
@@ -44,6 +45,19 @@ QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &id
         return DatabaseProblemMessage(idx->Status(), idx->DatabasePath());
     RemoveUnlistedDataFiles(data); // what a stopped install left
     return QString();
+}
+
+// UpdateIndex with a line on stderr for each dictionary indexed.
+int updateIndex(CDictIndexSql &idx, const QVector<DictInfo> &list, const QString &data)
+{
+    bool rebuilt = false;
+    const int rc = UpdateIndex(idx, list, data, [](const RebuildProgress &p) {
+        if (p.stage == RebuildProgress::DictEnd && !RebuildNote(p).isEmpty())
+            std::fprintf(stderr, "%s\n", RebuildNote(p).toUtf8().constData());
+    }, nullptr, &rebuilt);
+    if (rc == 0)
+        std::fprintf(stderr, "%s\n", rebuilt ? "index rebuilt" : "index updated");
+    return rc;
 }
 
 QString plainText(QString html)
@@ -125,14 +139,84 @@ int runAdd(const QStringList &args)
                 .arg(QString::fromLatin1(DictTypeLabel(r.info.type)), r.info.file));
     }
     if (list.size() != before) {
-        idx->SetDictList(list);
-        if (const int w = idx->WriteDictList(); w != 0) {
+        // The list and the added dictionaries' words are committed together.
+        if (const int w = updateIndex(*idx, list, data); w != 0) {
             RemoveUnlistedDataFiles(data);
-            return fail(QStringLiteral("cannot write the dictionary list: %1").arg(codeText(w)));
+            return fail(QStringLiteral("cannot write the dictionary list and its index: %1; nothing was changed")
+                            .arg(codeText(w)));
         }
     }
     RemoveUnlistedDataFiles(data); // files of the sources that were skipped
     return rc;
+}
+
+// The position of the dictionary a command names: by name, data file (base name) or id.
+qsizetype findDict(const QVector<DictInfo> &list, const QString &which)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const DictInfo &d = list.at(i);
+        if (d.name == which || d.file == which || QString::number(d.id) == which)
+            return i;
+    }
+    return -1;
+}
+
+// remove, enable, disable: the list changed and the index updated for that dictionary.
+struct DictChanged
+{
+    QString done;  // the line printed once the change is committed
+    QString error; // or why nothing was changed
+};
+
+int changeDict(const QStringList &args, const char *usage,
+               const std::function<DictChanged(QVector<DictInfo> &, qsizetype)> &change)
+{
+    if (args.size() != 2)
+        return fail(QString::fromLatin1(usage));
+    std::unique_ptr<CDictIndexSql> idx;
+    const QString data = args.first();
+    if (const QString err = openInstallation(data, idx); !err.isEmpty())
+        return fail(err);
+    QVector<DictInfo> list = idx->DictList();
+    const qsizetype i = findDict(list, args.at(1));
+    if (i < 0)
+        return fail(QStringLiteral("no installed dictionary is named \"%1\" (see zndtool list)").arg(args.at(1)));
+    if (list.at(i).status != 0 && list.at(i).status != 1)
+        return fail(QStringLiteral("\"%1\" is locked: it cannot be changed").arg(list.at(i).name));
+    const DictChanged changed = change(list, i);
+    if (!changed.error.isEmpty())
+        return fail(changed.error);
+    if (const int w = updateIndex(*idx, list, data); w != 0) {
+        RemoveUnlistedDataFiles(data);
+        return fail(QStringLiteral("the index was not updated (%1); nothing was changed").arg(codeText(w)));
+    }
+    RemoveUnlistedDataFiles(data); // a removed dictionary's file, once no list names it
+    out(changed.done);
+    return 0;
+}
+
+int runRemove(const QStringList &args)
+{
+    return changeDict(args, "usage: zndtool remove DATA NAME|FILE|ID", [](QVector<DictInfo> &list, qsizetype i) {
+        const DictInfo d = list.at(i);
+        // Noted first: a run stopped after the commit leaves the file for the next open to remove.
+        if (NotePendingDataFile(d.file) != DictCode::Ok)
+            return DictChanged{QString(), QStringLiteral("cannot write to the database; nothing was changed")};
+        list.removeAt(i);
+        return DictChanged{QStringLiteral("removed \"%1\" (%2.zndd)").arg(d.name, d.file), QString()};
+    });
+}
+
+int runEnable(const QStringList &args, bool on)
+{
+    return changeDict(args, on ? "usage: zndtool enable DATA NAME|FILE|ID" : "usage: zndtool disable DATA NAME|FILE|ID",
+                      [on](QVector<DictInfo> &list, qsizetype i) {
+                          list[i].status = on ? 0 : 1;
+                          return DictChanged{QStringLiteral("%1 \"%2\"").arg(on ? QStringLiteral("enabled")
+                                                                                  : QStringLiteral("disabled"),
+                                                                               list.at(i).name),
+                                             QString()};
+                      });
 }
 
 int runReindex(const QStringList &args)
@@ -289,6 +373,12 @@ int runList(const QStringList &args)
 
 ZndCommandRegistrar regInit{"init", "DATA", "create an empty installation", runInit};
 ZndCommandRegistrar regAdd{"add", "DATA FILE...", "install dictionary files (as the manager's Add)", runAdd};
+ZndCommandRegistrar regRemove{"remove", "DATA NAME|FILE|ID",
+                              "take a dictionary out of the list and the index, and remove its data file", runRemove};
+ZndCommandRegistrar regEnable{"enable", "DATA NAME|FILE|ID", "enable a dictionary (its words go into the index)",
+                              [](const QStringList &a) { return runEnable(a, true); }};
+ZndCommandRegistrar regDisable{"disable", "DATA NAME|FILE|ID", "disable a dictionary (its words leave the index)",
+                               [](const QStringList &a) { return runEnable(a, false); }};
 ZndCommandRegistrar regReindex{"reindex", "DATA", "rebuild the word index over the enabled dictionaries", runReindex};
 ZndCommandRegistrar regLookup{"lookup", "DATA WORD", "words from WORD on, then the page of WORD in its order", runLookup};
 ZndCommandRegistrar regInfo{"info", "FILE", "header of a data or source file", runInfo};

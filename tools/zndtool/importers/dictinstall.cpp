@@ -149,7 +149,8 @@ int RebuildDataFolder(const QString &dataDir, const QVector<DictInfo> &list,
 {
     CDictIndexSql index(dataDir);
     index.Load();
-    const int rc = RebuildIndex(index, list, dataDir, [&](const RebuildProgress &p) {
+    bool rebuilt = false;
+    const int rc = UpdateIndex(index, list, dataDir, [&](const RebuildProgress &p) {
         if (!log)
             return;
         switch (p.stage) {
@@ -166,7 +167,9 @@ int RebuildDataFolder(const QString &dataDir, const QVector<DictInfo> &list,
         default:
             break;
         }
-    });
+    }, nullptr, &rebuilt);
+    if (rc == 0 && log)
+        log(rebuilt ? QStringLiteral("index rebuilt") : QStringLiteral("index updated"));
     RemoveUnlistedDataFiles(dataDir);
     return rc;
 }

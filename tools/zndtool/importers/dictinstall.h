@@ -51,9 +51,9 @@ bool FitEntryToLimits(DictItem &item);
 int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<DictItem> items,
                       QVector<DictInfo> &list, QString *error, int *shortened = nullptr);
 
-// Saves list and rebuilds the index of the data folder (CDictIndexSql on it; RebuildIndex),
-// then removes the data files the list no longer names (RemoveUnlistedDataFiles). 0, or
-// the rebuild's negative code.
+// Saves list and brings the index of the data folder in step with it (CDictIndexSql on
+// it; UpdateIndex: only the dictionaries that changed, or a rebuild), then removes the
+// data files the list no longer names (RemoveUnlistedDataFiles). 0, or the negative code.
 int RebuildDataFolder(const QString &dataDir, const QVector<DictInfo> &list,
                       const std::function<void(const QString &line)> &log = {});
 

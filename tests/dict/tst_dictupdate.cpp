@@ -1,0 +1,281 @@
+// Updating the index one dictionary at a time: after an add, removal, enabling or
+// disabling, every table of the index holds what a whole rebuild of the same list writes
+// (words and their briefs, positions, readings and their ranks), on three dictionaries
+// that share words, briefs and readings.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "common/zndtest.h"
+#include "dict/dictindexsql.h"
+#include "dict/dictrebuild.h"
+#include "dict/scrambler.h"
+#include "dictfixtures.h"
+
+using Fixture::entry;
+using Fixture::header;
+
+namespace {
+DictItem chinese(const QString &word, const QString &pinyin, const QString &desc, const QString &traditional = {})
+{
+    DictItem e = entry(word, desc);
+    e.phonetic = pinyin;
+    e.synonym = traditional;
+    return e;
+}
+
+// Three dictionaries: English-Arabic (one headword without a text, so a later
+// dictionary gives its brief), and two Chinese-English ones whose words, readings and
+// English senses overlap; B2 is another edition of B under another file.
+struct Fixtures
+{
+    DictHeader a = header(101, DictTypeEnAr, QStringLiteral("a"));
+    DictHeader b = header(202, DictTypeCnEn, QStringLiteral("b"), 1);
+    DictHeader c = header(303, DictTypeCnEn, QStringLiteral("c"), 1);
+    DictHeader b2 = header(202, DictTypeCnEn, QStringLiteral("b.1"), 1);
+
+    bool write(const QString &dir) const
+    {
+        const QVector<DictItem> ea{entry(QStringLiteral("book"), QStringLiteral("كتاب<br>سفر")),
+                                   entry(QStringLiteral("school"), QStringLiteral("مدرسة")),
+                                   entry(QStringLiteral("learn"), QString()),
+                                   entry(QStringLiteral("ice cream"), QStringLiteral("<b>بوظة</b>"))};
+        const QVector<DictItem> cb{chinese(QStringLiteral("书"), QStringLiteral("shū"), QStringLiteral("book; letter")),
+                                   chinese(QStringLiteral("学习"), QStringLiteral("xué xí"),
+                                           QStringLiteral("to learn; to study"), QStringLiteral("學習")),
+                                   chinese(QStringLiteral("学校"), QStringLiteral("xué xiào"), QStringLiteral("school")),
+                                   chinese(QStringLiteral("书包"), QStringLiteral("shū bāo"), QStringLiteral("schoolbag"))};
+        const QVector<DictItem> cc{chinese(QStringLiteral("书"), QStringLiteral("shū"), QStringLiteral("a written work")),
+                                   chinese(QStringLiteral("数"), QStringLiteral("shù"), QStringLiteral("number")),
+                                   chinese(QStringLiteral("学"), QStringLiteral("xué"), QStringLiteral("to learn")),
+                                   chinese(QStringLiteral("淑"), QStringLiteral("shū"), QStringLiteral("virtuous"))};
+        const QVector<DictItem> cb2{chinese(QStringLiteral("书"), QStringLiteral("shū"), QStringLiteral("letter")),
+                                    chinese(QStringLiteral("殳"), QStringLiteral("shū"), QStringLiteral("a spear"))};
+        return Fixture::writeData(dir, a, ea) && Fixture::writeData(dir, b, cb) && Fixture::writeData(dir, c, cc)
+               && Fixture::writeData(dir, b2, cb2);
+    }
+};
+
+DictInfo info(const DictHeader &h, int status = 0)
+{
+    return DictInfo{int(h.dictId), int(h.type), h.name, h.fileName, status};
+}
+
+// Every table of the index in clear, word ids replaced by their words (a word's id
+// depends on the order the words came in, nothing else does).
+QStringList dump(quint16 k)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    QSqlQuery q(db);
+    const auto id = [k](const QVariant &v) {
+        return v.isNull() ? 0 : int(quint32(unscrambleNumber(v.toLongLong(), k, ScrambleKind::Index)));
+    };
+    const auto text = [k](const QVariant &v) {
+        QString out;
+        unscrambleText(v.toString(), k, out, ScrambleKind::Index);
+        return out;
+    };
+    QHash<int, QString> wordOf;
+    QStringList words, rows;
+    q.exec(QStringLiteral("select bj,ct,js,sk,bd from dcsy0"));
+    while (q.next()) {
+        wordOf.insert(id(q.value(0)), text(q.value(1)));
+        words << QStringLiteral("word %1|%2|%3|%4").arg(text(q.value(1)), text(q.value(2)), q.value(3).toString())
+                     .arg(id(q.value(4)));
+    }
+    words.sort();
+    // Positions of a word in one dictionary keep their order; across dictionaries the
+    // lookups never read them in row order.
+    QMap<QString, QStringList> positions;
+    q.exec(QStringLiteral("select dcsy,cd,wz,rk from dcwz order by rowid"));
+    while (q.next())
+        positions[wordOf.value(id(q.value(0))) + QLatin1Char('@') + QString::number(id(q.value(1)))]
+            << QStringLiteral("%1/%2")
+                   .arg(unscrambleNumber(qint64(q.value(2).toString().toULongLong()), k, ScrambleKind::Index))
+                   .arg(q.value(3).toInt());
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it)
+        rows << QStringLiteral("pos %1: %2").arg(it.key(), it.value().join(QLatin1Char(' ')));
+    // dcpy in row order: equal ranks of a reading are read in that order.
+    q.exec(QStringLiteral("select py,pt,bj,rk from dcpy order by rowid"));
+    while (q.next())
+        rows << QStringLiteral("py %1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                     wordOf.value(id(q.value(2))))
+                    .arg(q.value(3).toInt());
+    QMap<int, QStringList> readings;
+    q.exec(QStringLiteral("select bj,py,pt,sc,cd from dcrd order by rowid"));
+    while (q.next())
+        readings[id(q.value(4))] << QStringLiteral("%1|%2|%3|%4").arg(wordOf.value(id(q.value(0))), q.value(1).toString(),
+                                                                    q.value(2).toString(), q.value(3).toString());
+    for (auto it = readings.cbegin(); it != readings.cend(); ++it)
+        rows << QStringLiteral("rd %1: %2").arg(it.key()).arg(it.value().join(QLatin1Char(' ')));
+    q.exec(QStringLiteral("select ch,n from dcuse order by ch"));
+    while (q.next())
+        rows << QStringLiteral("use %1 %2").arg(QChar(char16_t(q.value(0).toInt()))).arg(q.value(1).toInt());
+    q.exec(QStringLiteral("select name,value from dcinfo where name!='nextid' order by name"));
+    while (q.next())
+        rows << QStringLiteral("info %1=%2").arg(q.value(0).toString(), q.value(1).toString());
+    q.exec(QStringLiteral("select id,file,orders from dcdicts order by orders"));
+    while (q.next())
+        rows << QStringLiteral("held %1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    q.exec(QStringLiteral("select id,type,name,file,status,orders from dictmgr order by orders"));
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < 6; ++i)
+            cols << q.value(i).toString();
+        rows << QStringLiteral("list ") + cols.join(QLatin1Char('|'));
+    }
+    return words + rows;
+}
+} // namespace
+
+class TestDictUpdate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection)); }
+
+    void sameAsRebuild_data()
+    {
+        const Fixtures f;
+        const DictInfo a = info(f.a), b = info(f.b), c = info(f.c), b2 = info(f.b2);
+        const DictInfo bOff = info(f.b, 1), cOff = info(f.c, 1);
+        QTest::addColumn<QVector<DictInfo>>("before");
+        QTest::addColumn<QVector<DictInfo>>("after");
+        QTest::addColumn<bool>("rebuilt"); // the way the update must take
+
+        using L = QVector<DictInfo>;
+        QTest::newRow("add last") << L{a, b} << L{a, b, c} << false;
+        QTest::newRow("add in the middle") << L{a, c} << L{a, b, c} << false;
+        QTest::newRow("add two") << L{a} << L{a, b, c} << false;
+        QTest::newRow("remove last") << L{a, b, c} << L{a, b} << false;
+        QTest::newRow("remove the one that gave briefs") << L{a, b, c} << L{a, c} << false;
+        QTest::newRow("disable in the middle") << L{a, b, c} << L{a, bOff, c} << false;
+        QTest::newRow("enable in the middle") << L{a, bOff, c} << L{a, b, c} << false;
+        QTest::newRow("disable last") << L{a, b, c} << L{a, b, cOff} << false;
+        QTest::newRow("another edition in place") << L{a, b, c} << L{a, b2, c} << false;
+        QTest::newRow("nothing indexed changes") << L{a, bOff} << L{a, bOff, cOff} << false;
+        QTest::newRow("remove the first: new key") << L{a, b, c} << L{b, c} << true;
+        QTest::newRow("new order") << L{a, b, c} << L{a, c, b} << true;
+    }
+    void sameAsRebuild()
+    {
+        QFETCH(QVector<DictInfo>, before);
+        QFETCH(QVector<DictInfo>, after);
+        QFETCH(bool, rebuilt);
+        QTemporaryDir dir;
+        QVERIFY(Fixtures().write(dir.path()));
+        QStringList updated;
+        {
+            CDictIndexSql idx(dir.path());
+            QCOMPARE(idx.Load(), 0);
+            QCOMPARE(RebuildIndex(idx, before, dir.path()), 0);
+            idx.Load();
+            bool full = !rebuilt;
+            QCOMPARE(UpdateIndex(idx, after, dir.path(), {}, nullptr, &full), 0);
+            QCOMPARE(full, rebuilt);
+            idx.Load();
+            updated = dump(idx.IndexKey());
+            QCOMPARE(RebuildIndex(idx, after, dir.path()), 0);
+            idx.Load();
+            const QStringList whole = dump(idx.IndexKey());
+            QVERIFY(whole.size() > 20);
+            for (qsizetype i = 0; i < std::max(whole.size(), updated.size()); ++i)
+                QCOMPARE(updated.value(i), whole.value(i));
+        }
+    }
+
+    // An index written before the update was possible is rebuilt, then updated.
+    void olderIndexIsRebuiltFirst()
+    {
+        QTemporaryDir dir;
+        const Fixtures f;
+        QVERIFY(f.write(dir.path()));
+        CDictIndexSql idx(dir.path());
+        idx.Load();
+        QCOMPARE(RebuildIndex(idx, {info(f.a)}, dir.path()), 0);
+        QVERIFY(QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("drop table dcinfo")));
+        idx.Load();
+        bool rebuilt = false;
+        QCOMPARE(UpdateIndex(idx, {info(f.a), info(f.b)}, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(rebuilt);
+        idx.Load();
+        QCOMPARE(UpdateIndex(idx, {info(f.a), info(f.b), info(f.c)}, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(!rebuilt);
+        idx.Load();
+        QVERIFY(idx.LookupExact(QStringLiteral("淑")) > 0);
+    }
+
+    // A removed dictionary whose file is gone cannot say which words were its own: the
+    // index is rebuilt without it. Other stop words also rebuild it.
+    void removedFileOrNewStopWordsRebuild()
+    {
+        QTemporaryDir dir;
+        const Fixtures f;
+        QVERIFY(f.write(dir.path()));
+        CDictIndexSql idx(dir.path());
+        idx.Load();
+        QCOMPARE(RebuildIndex(idx, {info(f.a), info(f.b), info(f.c)}, dir.path()), 0);
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("c.zndd"))));
+        idx.Load();
+        bool rebuilt = false;
+        QCOMPARE(UpdateIndex(idx, {info(f.a), info(f.b)}, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(rebuilt);
+        idx.Load();
+        QCOMPARE(idx.LookupExact(QStringLiteral("淑")), -1);
+
+        QVERIFY(QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("insert into ar_filter values('x')")));
+        idx.Load();
+        QCOMPARE(UpdateIndex(idx, {info(f.a)}, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(rebuilt);
+    }
+
+    // A dictionary added whose file cannot be read is left out, as a rebuild leaves it
+    // out, and said so; the others are indexed.
+    void unreadableAddedFileLeftOut()
+    {
+        QTemporaryDir dir;
+        const Fixtures f;
+        QVERIFY(f.write(dir.path()));
+        CDictIndexSql idx(dir.path());
+        idx.Load();
+        QCOMPARE(RebuildIndex(idx, {info(f.a)}, dir.path()), 0);
+        idx.Load();
+        DictInfo missing = info(f.b);
+        missing.file = QStringLiteral("nothere");
+        QVector<int> codes;
+        bool rebuilt = true;
+        QCOMPARE(UpdateIndex(idx, {info(f.a), missing, info(f.c)}, dir.path(),
+                             [&](const RebuildProgress &p) {
+                                 if (p.stage == RebuildProgress::DictEnd)
+                                     codes << p.code;
+                             },
+                             nullptr, &rebuilt),
+                 0);
+        QVERIFY(!rebuilt);
+        QCOMPARE(codes, (QVector<int>{DictCode::OpenFailed, 0}));
+        idx.Load();
+        QVERIFY(idx.LookupExact(QStringLiteral("淑")) > 0);
+        QCOMPARE(idx.LookupExact(QStringLiteral("学校")), -1);
+    }
+
+    // Cancelled before the write: nothing changes.
+    void cancelLeavesIndex()
+    {
+        QTemporaryDir dir;
+        const Fixtures f;
+        QVERIFY(f.write(dir.path()));
+        CDictIndexSql idx(dir.path());
+        idx.Load();
+        QCOMPARE(RebuildIndex(idx, {info(f.a)}, dir.path()), 0);
+        idx.Load();
+        const QStringList before = dump(idx.IndexKey());
+        std::atomic<bool> cancel{true};
+        QCOMPARE(UpdateIndex(idx, {info(f.a), info(f.b)}, dir.path(), {}, &cancel), DictCode::Cancelled);
+        idx.Load();
+        QCOMPARE(dump(idx.IndexKey()), before);
+    }
+};
+
+ZND_TEST_GUILESS_MAIN(TestDictUpdate)
+#include "tst_dictupdate.moc"

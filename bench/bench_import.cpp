@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdio>
+
 #include "bench.h"
 
 namespace {

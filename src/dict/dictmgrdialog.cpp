@@ -220,6 +220,11 @@ bool QDictMgrDialog::IsRebuilding() const
     return m_pJob->IsRunning();
 }
 
+bool QDictMgrDialog::LastSaveRebuilt() const
+{
+    return m_pJob->LastRunRebuilt();
+}
+
 bool QDictMgrDialog::WaitForRebuild(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -34,6 +34,8 @@ public:
 
     [[nodiscard]] const QVector<DictInfo> &WorkingList() const { return m_vecDict; }
     [[nodiscard]] bool IsRebuilding() const;
+    // Whether the last Save rebuilt the whole index instead of updating it.
+    [[nodiscard]] bool LastSaveRebuilt() const;
     // Waits, turning the event loop, until no rebuild runs; false on timeout.
     bool WaitForRebuild(int timeoutMs = 60000);
     Ui::QDictMgrDialog *form() const { return ui; }

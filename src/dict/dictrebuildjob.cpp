@@ -31,8 +31,10 @@ bool CDictRebuildJob::Start(const QVector<DictInfo> &list, const QString &dataDi
             // is replaced while others still read it.
             QSqlQuery(QSqlDatabase::database(connection)).exec(QStringLiteral("PRAGMA cache_spill=OFF"));
             index.Load(); // the stop words
+            bool rebuilt = false;
             m_nResult = UpdateIndex(
-                index, list, dataDir, [this](const RebuildProgress &p) { emit progress(p); }, &m_bCancel);
+                index, list, dataDir, [this](const RebuildProgress &p) { emit progress(p); }, &m_bCancel, &rebuilt);
+            m_bRebuilt = rebuilt;
         }
         QSqlDatabase::removeDatabase(connection);
     });

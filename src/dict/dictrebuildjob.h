@@ -32,6 +32,9 @@ public:
     // already writing the index.
     void Cancel();
     [[nodiscard]] bool IsRunning() const { return m_pThread != nullptr; }
+    // Whether the last run rebuilt the whole index (false: it updated the dictionaries
+    // that changed).
+    [[nodiscard]] bool LastRunRebuilt() const { return m_bRebuilt; }
 
 signals:
     // Delivered on the job's thread (the GUI thread).
@@ -43,4 +46,5 @@ private:
     QThread *m_pThread = nullptr;
     std::atomic<bool> m_bCancel{false};
     std::atomic<int> m_nResult{0};
+    std::atomic<bool> m_bRebuilt{false};
 };

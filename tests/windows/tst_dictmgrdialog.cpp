@@ -41,6 +41,7 @@ private slots:
     void cancelLeavesOldIndex();
     void lookupsAnswerDuringRebuild();
     void closingDuringRebuildCancels();
+    void saveUpdatesOnlyWhatChanged();
     void columnsFollowWidth();
     void arabicIsRightToLeft();
 
@@ -443,6 +444,57 @@ void TestDictMgrDialog::closingDuringRebuildCancels()
     QVERIFY(dlg.WaitForRebuild());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(dumpIndex(), before);
+}
+
+// Save after Add, Delete or a check box updates the index for that dictionary only; a new
+// order rebuilds it. Each time the lookups show the saved list.
+void TestDictMgrDialog::saveUpdatesOnlyWhatChanged()
+{
+    const auto save = [](QDictMgrDialog &dlg) {
+        dlg.form()->btnSave->click();
+        return dlg.WaitForRebuild() && dlg.result() == int(QDialog::Accepted);
+    };
+    const auto found = [](const char *word) { return DictArray::Instance()->LookupExact(QLatin1String(word)) >= 0; };
+    {
+        QDictMgrDialog dlg;
+        dlg.AddFiles({source(41, QStringLiteral("one"), {QStringLiteral("fig")})});
+        QVERIFY(save(dlg));
+    }
+    {
+        QDictMgrDialog dlg;
+        dlg.AddFiles({source(42, QStringLiteral("two"), {QStringLiteral("lime"), QStringLiteral("fig")}),
+                      source(43, QStringLiteral("three"), {QStringLiteral("kiwi")})});
+        QVERIFY(save(dlg));
+        QVERIFY(!dlg.LastSaveRebuilt());
+    }
+    QVERIFY(found("fig") && found("lime") && found("kiwi"));
+    {
+        QDictMgrDialog dlg;
+        dlg.form()->tableWidget->setCurrentCell(2, 0);
+        dlg.form()->btnDel->click(); // "three" out (the table is filled again: boxes after)
+        dlg.form()->tableWidget->item(1, 2)->setCheckState(Qt::Unchecked); // "two" off
+        QVERIFY(save(dlg));
+        QVERIFY(!dlg.LastSaveRebuilt());
+    }
+    QVERIFY(found("fig"));
+    QVERIFY(!found("lime") && !found("kiwi"));
+    QVector<DictResult> entries;
+    DictArray::Instance()->LookupEntries(DictArray::Instance()->LookupExact(QStringLiteral("fig")), entries);
+    QCOMPARE(entries.size(), 1);
+    {
+        QDictMgrDialog dlg;
+        dlg.form()->tableWidget->item(1, 2)->setCheckState(Qt::Checked);
+        QVERIFY(save(dlg));
+        QVERIFY(!dlg.LastSaveRebuilt());
+        QVERIFY(found("lime"));
+        QDictMgrDialog again;
+        again.form()->tableWidget->setCurrentCell(1, 0);
+        again.form()->btnUp->click();
+        QVERIFY(save(again));
+        QVERIFY(again.LastSaveRebuilt());
+    }
+    QVERIFY(found("fig") && found("lime"));
+    QCOMPARE(DictArray::Instance()->Index()->DictList().first().name, QStringLiteral("Dict two"));
 }
 
 void TestDictMgrDialog::columnsFollowWidth()

@@ -47,7 +47,8 @@ QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &id
     return QString();
 }
 
-// UpdateIndex with a line on stderr for each dictionary indexed.
+// UpdateIndex, saying which way it went, with a line on stderr for each dictionary left out
+// or with damaged entries.
 int updateIndex(CDictIndexSql &idx, const QVector<DictInfo> &list, const QString &data)
 {
     bool rebuilt = false;
@@ -56,7 +57,7 @@ int updateIndex(CDictIndexSql &idx, const QVector<DictInfo> &list, const QString
             std::fprintf(stderr, "%s\n", RebuildNote(p).toUtf8().constData());
     }, nullptr, &rebuilt);
     if (rc == 0)
-        std::fprintf(stderr, "%s\n", rebuilt ? "index rebuilt" : "index updated");
+        out(rebuilt ? QStringLiteral("index rebuilt") : QStringLiteral("index updated"));
     return rc;
 }
 

@@ -1,0 +1,94 @@
+// The whole index rebuild on a large synthetic installation, as `zndtool reindex` runs it:
+//   zndbench rebuild [--words N]
+// writes four English dictionaries of N distinct words in all (5,000,000 unless told),
+// runs `zndtool reindex` on them and prints its wall time and the peak resident memory
+// of the zndtool process (rebuild.words_ms, rebuild.peak_mb). Only when named.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+#include "bench.h"
+#include "dict/dictdata.h"
+#include "dict/dictindexsql.h"
+
+namespace {
+constexpr int kDicts = 4;
+constexpr qint64 kSpace = 11881376; // 26^5: five-letter words
+
+// A bijection of 0..kSpace-1 onto five-letter words, spread over the alphabet.
+QString wordOf(qint64 i)
+{
+    qint64 p = (i * 7919) % kSpace;
+    QString w(5, QChar(u'a'));
+    for (int k = 4; k >= 0; --k) {
+        w[k] = QChar(char16_t(u'a' + p % 26));
+        p /= 26;
+    }
+    return w;
+}
+
+void benchRebuild(const BenchContext &ctx)
+{
+    const QStringList args = QCoreApplication::arguments();
+    if (!args.contains(QStringLiteral("rebuild")))
+        return; // minutes long: only when named
+    qint64 words = 5000000;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--words")); at >= 0 && at + 1 < args.size())
+        words = qBound<qint64>(1, args.at(at + 1).toLongLong(), kSpace);
+    const QString data = ctx.workDir + QStringLiteral("/data");
+    QDir().mkpath(data);
+    QVector<DictInfo> list;
+    for (int d = 0; d < kDicts; ++d) {
+        QVector<DictItem> items;
+        items.reserve(int(words / kDicts + 1));
+        for (qint64 i = d; i < words; i += kDicts) {
+            DictItem e;
+            e.word = wordOf(i);
+            e.desc = QStringLiteral("meaning of ") + e.word + QStringLiteral(" <b>n.</b>");
+            e.splitWords = 0;
+            items.append(std::move(e));
+        }
+        DictHeader h;
+        h.dictId = quint32(2000 + d);
+        h.type = DictTypeEnglish;
+        h.fileName = QStringLiteral("large%1").arg(d);
+        h.name = QStringLiteral("Large %1").arg(d);
+        if (WriteDataFile(data + QLatin1Char('/') + h.fileName + QStringLiteral(".zndd"), h, items) != 0) {
+            report(QStringLiteral("rebuild setup failed"), 1, QStringLiteral("error"));
+            return;
+        }
+        list.append(DictInfo{int(h.dictId), int(h.type), h.name, h.fileName, 0});
+    }
+    {
+        CDictIndexSql idx(data);
+        idx.Load();
+        idx.SetDictList(list);
+        if (idx.WriteDictList() != 0) {
+            report(QStringLiteral("rebuild setup failed"), 1, QStringLiteral("error"));
+            return;
+        }
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zndtool"), {QStringLiteral("reindex"), data});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        report(QStringLiteral("rebuild failed"), 1, QStringLiteral("error"));
+        return;
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u); // the largest child waited for: zndtool
+    std::printf("%s", p.readAllStandardOutput().constData());
+    report(QStringLiteral("rebuild.words"), double(words), QStringLiteral("words"));
+    report(QStringLiteral("rebuild.words_ms"), ms, QStringLiteral("ms"));
+    report(QStringLiteral("rebuild.peak_mb"), double(u.ru_maxrss) / 1024.0, QStringLiteral("MiB"));
+}
+
+ZndBenchRegistrar reg{"rebuild", benchRebuild};
+} // namespace

@@ -81,7 +81,12 @@ bool CloudHandler::admit(const Request &r, const QString &deviceId, bool mustBeR
         *reply = errorReply(400, u"deviceid must be 1 to 64 of A-Z a-z 0-9 _ -"_s);
         return false;
     }
-    switch (m_pStore->authorize(deviceId, r.token)) {
+    return admitted(m_pStore->authorize(deviceId, r.token), mustBeRegistered, reply);
+}
+
+bool CloudHandler::admitted(CloudStore::Access access, bool mustBeRegistered, Reply *reply)
+{
+    switch (access) {
     case CloudStore::Access::Granted:
     case CloudStore::Access::Legacy:
         return true;
@@ -152,10 +157,9 @@ Reply CloudHandler::sync(const Request &r, ListKind kind)
         return methodNotAllowed(upload ? "POST" : "GET");
     const QString deviceId = queryValue(q, u"deviceid"_s);
     Reply refused;
-    if (!admit(r, deviceId, true, &refused))
-        return refused;
-
     if (upload) {
+        if (!admit(r, deviceId, true, &refused))
+            return refused;
         const ParsedList parsed = parseUpload(kind, r.body, m_options.limits);
         if (!parsed.error.isEmpty())
             return errorReply(400, parsed.error);
@@ -166,13 +170,16 @@ Reply CloudHandler::sync(const Request &r, ListKind kind)
         }
         return jsonReply({{u"serverTime"_s, stamp}, {u"count"_s, parsed.count}});
     }
-    const auto stored = m_pStore->list(deviceId, kind);
-    if (!stored) {
-        qCWarning(lcCloud).noquote() << "store failure:" << m_pStore->lastError();
-        return errorReply(500, u"the store failed"_s);
-    }
+    // The token and the list in one statement.
+    if (!isValidDeviceId(deviceId))
+        return errorReply(400, u"deviceid must be 1 to 64 of A-Z a-z 0-9 _ -"_s);
+    StoredList list;
+    const bool synctime = act == "getsynctime"_L1;
+    if (!admitted(m_pStore->authorizedList(deviceId, r.token, kind, !synctime, &list), true, &refused))
+        return refused;
+    const StoredList *stored = &list;
     const QString time = stored->syncedAt.isEmpty() ? neverSyncedTime() : stored->syncedAt;
-    if (act == "getsynctime"_L1)
+    if (synctime)
         return jsonReply({{u"serverTime"_s, time}});
     // The stored list is already compact JSON: put it in as it is.
     QByteArray body;

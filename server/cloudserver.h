@@ -62,6 +62,8 @@ private:
     Reply payPage();
     // Checks the device id and the token; on refusal fills `reply`.
     bool admit(const Request &r, const QString &deviceId, bool mustBeRegistered, Reply *reply);
+    // The same for an answer the store already gave.
+    bool admitted(CloudStore::Access access, bool mustBeRegistered, Reply *reply);
 
     CloudStore *m_pStore;
     ServiceOptions m_options;

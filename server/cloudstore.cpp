@@ -317,6 +317,57 @@ std::optional<StoredList> CloudStore::list(const QString &deviceId, ListKind kin
     return l;
 }
 
+CloudStore::Access CloudStore::authorizedList(const QString &deviceId, QByteArrayView token, ListKind kind,
+                                              bool withItems, StoredList *out)
+{
+    QSqlQuery *q = withItems
+        ? prepared("SELECT d.token_hash, d.offered_hash, l.synced_at, l.items, l.row_count "
+                   "FROM cloud_devices d LEFT JOIN cloud_lists l ON l.device_id = d.device_id AND l.kind = ? "
+                   "WHERE d.device_id = ?"_L1)
+        : prepared("SELECT d.token_hash, d.offered_hash, l.synced_at, NULL, l.row_count "
+                   "FROM cloud_devices d LEFT JOIN cloud_lists l ON l.device_id = d.device_id AND l.kind = ? "
+                   "WHERE d.device_id = ?"_L1);
+    if (!q)
+        return Access::Failed;
+    q->addBindValue(int(kind));
+    q->addBindValue(deviceId);
+    if (!q->exec())
+        return fail(*q), Access::Failed;
+    if (!q->next()) {
+        q->finish();
+        return Access::Unknown;
+    }
+    const QByteArray bound = q->value(0).toByteArray();
+    Access access = Access::Refused;
+    if (!bound.isEmpty())
+        access = !token.isEmpty() && sameHash(tokenHash(token), bound) ? Access::Granted : Access::Refused;
+    else if (token.isEmpty())
+        access = Access::Legacy;
+    else
+        access = Access::Failed; // an offered token: bound by authorize() below
+    if (access == Access::Granted || access == Access::Legacy) {
+        *out = StoredList();
+        if (q->value(2).isNull()) {
+            out->itemsJson = "[]";
+        } else {
+            out->syncedAt = q->value(2).toString();
+            out->itemsJson = withItems ? q->value(3).toByteArray() : QByteArray();
+            out->count = q->value(4).toInt();
+        }
+    }
+    q->finish();
+    if (access != Access::Failed)
+        return access;
+    access = authorize(deviceId, token);
+    if (access != Access::Granted && access != Access::Legacy)
+        return access;
+    const auto l = list(deviceId, kind);
+    if (!l)
+        return Access::Failed;
+    *out = *l;
+    return access;
+}
+
 bool CloudStore::saveList(const QString &deviceId, ListKind kind, const QByteArray &itemsJson, int count,
                           const QString &syncedAt)
 {

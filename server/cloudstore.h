@@ -113,6 +113,11 @@ public:
 
     // One list of a device; nullopt when the store failed.
     std::optional<StoredList> list(const QString &deviceId, ListKind kind);
+    // authorize() and list() in one statement, `out` filled only when access is Granted or
+    // Legacy (a token that is to be bound first takes the two steps); without `withItems`
+    // only the time and the row count are read.
+    Access authorizedList(const QString &deviceId, QByteArrayView token, ListKind kind, bool withItems,
+                          StoredList *out);
     // Replaces the device's list with `itemsJson`, stamped `syncedAt`, in one transaction.
     [[nodiscard]] bool saveList(const QString &deviceId, ListKind kind, const QByteArray &itemsJson,
                                 int count, const QString &syncedAt);

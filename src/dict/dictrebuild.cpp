@@ -23,7 +23,8 @@ QString &bare(QString &s)
 }
 } // namespace
 
-void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint64 offset)
+void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint64 offset,
+                    const ChineseCharUses *uses)
 {
     const int id = int(h.dictId);
     const bool split = e.splitWords != 0;
@@ -33,8 +34,16 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint
     // well they match.
     auto reverse = [&](QString &text, QString &headword, int lang) {
         const bool secondary = IsSecondaryEntry(e.phonetic, text);
-        // A word of rare characters weighs as five more characters: 高兴 before 恞 for "happy".
-        index.AddReverseWords(id, text, headword, offset, lang, secondary, IsCommonChinese(headword) ? 0 : 5);
+        // Among matches alike a headword weighs its length; a Chinese one how common its
+        // characters are in the dictionary (高兴 before 忻 for "happy"), or, uncounted, five
+        // more characters when one of them is rare.
+        const int length = int(headword.size());
+        int weight = length;
+        if (uses && !uses->IsEmpty())
+            weight = uses->Weight(headword);
+        else if (classifyScript(headword) == ScriptChinese && !IsCommonChinese(headword))
+            weight += 5;
+        index.AddReverseWords(id, text, headword, offset, lang, secondary, weight - length);
     };
     // A Chinese headword is also found by its reading and by its other (traditional)
     // form, kept in the synonym field when it has as many characters.
@@ -120,6 +129,20 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
         onEntries(0, total);
     DictItem e;
     qint64 offset = 0;
+    // The Chinese headwords of a dictionary whose senses are indexed are counted first:
+    // their reverse matches are weighed by how common their characters are.
+    ChineseCharUses uses;
+    if (h.bidirectional != 0
+        && (h.type == DictTypeCnEn || h.type == DictTypeCnAr || h.type == DictTypeArCnEn)) {
+        DictEntryReader counter;
+        if (counter.Open(path) == DictCode::Ok) {
+            while (counter.Next(e, offset)) {
+                if (cancel && cancel->load(std::memory_order_relaxed))
+                    return DictCode::Cancelled;
+                uses.Add(e.word);
+            }
+        }
+    }
     if (total > 0)
         index.BeginBuildUnit();
     while (reader.Next(e, offset)) {
@@ -127,7 +150,7 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
             index.DiscardBuildUnit();
             return DictCode::Cancelled;
         }
-        IndexDictEntry(index, h, e, offset);
+        IndexDictEntry(index, h, e, offset, &uses);
         const qint64 i = reader.EntriesRead();
         if (onEntries && i % every == 0)
             onEntries(i, total);

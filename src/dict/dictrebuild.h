@@ -11,6 +11,7 @@
 
 #include "dict/dictdata.h"
 #include "dict/dictindexsql.h"
+#include "dict/indexterms.h"
 
 struct RebuildProgress
 {
@@ -49,8 +50,11 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
 [[nodiscard]] QString RebuildNote(const RebuildProgress &p);
 
 // Indexes one entry by dictionary type (the indexing table of the manager); item's texts
-// are modified as AddIndexWord modifies them.
-void IndexDictEntry(CDictIndexSql &index, const DictHeader &header, DictItem &item, qint64 offset);
+// are modified as AddIndexWord modifies them. uses: the character uses of the
+// dictionary's Chinese headwords, which weigh a Chinese headword's reverse matches (by
+// the common characters alone without it).
+void IndexDictEntry(CDictIndexSql &index, const DictHeader &header, DictItem &item, qint64 offset,
+                    const ChineseCharUses *uses = nullptr);
 
 // SetDictList(list), ClearIndexBuild, IndexDictFile for each item with status 0 (a file
 // that cannot be indexed is left out and the rebuild goes on), WriteIndex. 0, or the

@@ -1,5 +1,8 @@
 #include "dict/indexterms.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QStringList>
@@ -116,6 +119,29 @@ Clause clauseOf(QStringView text)
     return Clause{words(out), words(in)};
 }
 
+// The clauses of a sense: its parts between ";" or "," (and the Arabic ones) that stand
+// outside parentheses and brackets.
+QStringList clausesOf(QStringView line)
+{
+    QStringList out;
+    QString current;
+    int depth = 0;
+    for (QChar c : line) {
+        if (c == u'(' || c == u'[')
+            ++depth;
+        else if ((c == u')' || c == u']') && depth > 0)
+            --depth;
+        if (depth == 0 && (c == u';' || c == u',' || c == QChar(0x061B) || c == QChar(0x060C))) {
+            out.append(current);
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    out.append(current);
+    return out;
+}
+
 bool isLeadWord(const QString &w)
 {
     return w == QLatin1String("to") || w == QLatin1String("a") || w == QLatin1String("an")
@@ -201,14 +227,13 @@ QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bo
         if (term.size() > 3 && term.startsWith(kArticle))
             ranks.insert(term.mid(2), std::min(rank, ranks.value(term.mid(2), rank)));
     };
-    static const QRegularExpression clauseBreak(QStringLiteral("[;,\\x{061B}\\x{060C}]"));
     int sense = 0;
     for (QStringView line : QStringView(text).split(u'\n')) {
         if (line.trimmed().isEmpty())
             continue;
         const int senseRank = std::min(sense, 9) * 10000;
         ++sense;
-        for (const QString &part : line.toString().split(clauseBreak)) {
+        for (const QString &part : clausesOf(line)) {
             const Clause c = clauseOf(part);
             const int n = int(c.outside.size());
             const bool led = n == 2 && isLeadWord(c.outside.first());
@@ -264,4 +289,42 @@ bool IsCommonChinese(const QString &text)
             return false;
     }
     return true;
+}
+
+namespace {
+bool isHan(char32_t u)
+{
+    return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0x20000 && u <= 0x3FFFF);
+}
+} // namespace
+
+void ChineseCharUses::Add(const QString &headword)
+{
+    const QList<uint> chars = headword.toUcs4();
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars.at(i);
+        if (!isHan(c) || chars.indexOf(c) < i)
+            continue;
+        m_nMax = std::max(m_nMax, ++m_uses[c]);
+    }
+}
+
+int ChineseCharUses::Weight(const QString &headword) const
+{
+    const QList<uint> chars = headword.toUcs4();
+    const int length = int(chars.size());
+    int rarest = -1;
+    bool han = false;
+    for (const char32_t c : chars) {
+        // A Latin letter or digit among Han characters (K书) is as rare as can be.
+        if (!isHan(c) && !QChar::isLetterOrNumber(c))
+            continue;
+        han = han || isHan(c);
+        const int n = isHan(c) ? m_uses.value(c, 1) : 1;
+        rarest = rarest < 0 ? n : std::min(rarest, n);
+    }
+    if (!han || m_nMax == 0)
+        return std::min(length, 9);
+    const int steps = int(std::lround(2.0 * std::log2(double(m_nMax) / double(rarest)))) - 4;
+    return std::clamp(std::max(steps, 0) + std::max(length - 2, 0), 0, 9);
 }

@@ -48,12 +48,39 @@ inline constexpr int kClassStep = 100000;
 } // namespace ReverseRank
 
 // The terms of an entry's explanation (HTML tags already removed; senses on separate
-// lines) with the rank of each, the best over its occurrences. Terms are split as the
+// lines) with the rank of each, the best over its occurrences. A clause ends at ";" or ","
+// outside parentheses ("to close (box, book, etc)" is one clause, "book" in parentheses).
+// headwordLength is the headword's weight among matches alike: its length, or for a
+// Chinese headword its ChineseCharUses weight. Terms are split as the
 // index splits them and lower-cased; Arabic terms lose their diacritics, and those
 // beginning with the article also give the word without it, at the same rank.
 //   ("book; letter\nto write", 1, false): book, letter -> class 1, sense 1;
 //                                          write -> class 1, sense 2; to -> class 2
 [[nodiscard]] QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary);
+
+// How common the characters of a dictionary's Chinese headwords are. There is no
+// frequency list: a character that many headwords of the dictionary use is a common one,
+// and a word is as common as its rarest character. Reverse matches of the same class and
+// sense are ordered by this weight of their headwords (高兴 and 快乐 before 忻 and 豫 for
+// "happy"), as they are by length otherwise.
+class ChineseCharUses
+{
+public:
+    // Counts each Chinese character of the headword once.
+    void Add(const QString &headword);
+    [[nodiscard]] bool IsEmpty() const { return m_nMax == 0; }
+    // 0 (common) to 9: two steps for each halving of the uses of the word's rarest
+    // character below those of the dictionary's most used one, less four, and one more
+    // for each character after the second. A word without Chinese characters, or any
+    // word while nothing is counted, weighs its length (at most 9). With the most used
+    // character in 1,800 headwords: one used by 400 or more gives 0, by 190 gives 2, by
+    // 30 gives 8.
+    [[nodiscard]] int Weight(const QString &headword) const;
+
+private:
+    QHash<char32_t, int> m_uses;
+    int m_nMax = 0;
+};
 
 // True when every Chinese character of the text is among the 3,755 common characters
 // (level 1 of GB 2312); other characters are left out of the test. Always true when the

@@ -112,8 +112,40 @@ private slots:
                 < ReverseTermRanks(u"a small book"_s, 1, false).value(u"book"_s));
         QCOMPARE(ReverseRank::ClassOf(ReverseTermRanks(u"(of a book) lost"_s, 1, false).value(u"book"_s)),
                  ReverseRank::kParenthesis);
+        // A comma inside parentheses does not end the clause.
+        QCOMPARE(ReverseRank::ClassOf(ReverseTermRanks(u"to close (box, book, mouth etc)"_s, 1, false).value(u"book"_s)),
+                 ReverseRank::kParenthesis);
         // An Arabic word with the article also ranks as the bare word.
         QCOMPARE(ReverseTermRanks(u"الكتاب"_s, 4, false).value(u"كتاب"_s), ReverseTermRanks(u"الكتاب"_s, 4, false).value(u"الكتاب"_s));
+    }
+
+    // Weights of headwords in a dictionary where 高 is the most used character (9 words),
+    // 兴 is in 4, and 忻, 恞 in one each.
+    void chineseWeight_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("weight");
+        QTest::newRow("most used") << u"高"_s << 0;
+        QTest::newRow("half as used") << u"高兴"_s << 0;
+        QTest::newRow("used once") << u"忻"_s << 2;
+        QTest::newRow("rarest character counts") << u"兴忻"_s << 2;
+        QTest::newRow("not in the dictionary") << u"书"_s << 2;
+        QTest::newRow("long word") << u"高高兴兴"_s << 2;
+        QTest::newRow("no Chinese") << u"book"_s << 4;
+        QTest::newRow("a Latin letter") << u"K高"_s << 2;
+        QTest::newRow("beyond the first plane") << u"\U00020BEA"_s << 2;
+    }
+    void chineseWeight()
+    {
+        QFETCH(QString, word);
+        QFETCH(int, weight);
+        ChineseCharUses uses;
+        QCOMPARE(uses.Weight(word), std::min(int(word.toUcs4().size()), 9)); // nothing counted yet: its length
+        for (const QString &w : {u"高"_s, u"高山"_s, u"提高"_s, u"高大"_s, u"高级"_s, u"高度"_s, u"高原"_s,
+                                 u"高兴"_s, u"兴趣"_s, u"兴奋"_s, u"复兴"_s, u"忻"_s, u"恞"_s})
+            uses.Add(w);
+        uses.Add(u"高高"_s); // a character counts once per word
+        QCOMPARE(uses.Weight(word), weight);
     }
 
     void commonChinese_data()

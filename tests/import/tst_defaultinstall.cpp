@@ -228,23 +228,16 @@ private slots:
             }
         }
         QVERIFY2(enar.contains(u"science"_s) && enar.contains(u"flag"_s), qPrintable(enar.join(u", ")));
-        // happy: no more than a handful read per dictionary; 高兴 or 开心 on its page once
-        // CC-CEDICT's "more" is opened (single characters that mean "happy" come first).
+        // happy: no more than a handful read per dictionary, and 高兴 or 开心 among those
+        // CC-CEDICT shows on the page itself (before single characters few words use).
         const PageModel happy = page(u"happy"_s);
-        int cedict = 0;
+        QStringList chinese;
         for (const PageGroup &g : happy.reverse) {
             QVERIFY(g.entries.size() <= kReverseShown);
-            if (g.entries.value(0).dictName == u"CC-CEDICT"_s)
-                cedict = g.dictId;
-        }
-        QVERIFY(cedict != 0);
-        DictArray *d = DictArray::Instance();
-        const PageModel more = BuildPageModel(*d, d->LookupExact(u"happy"_s), u"happy"_s, {}, u"My Word"_s,
-                                              {{cedict, kReverseShown + kReverseMoreStep}});
-        QStringList chinese;
-        for (const PageGroup &g : more.reverse) {
-            for (const PageEntry &e : g.entries)
-                chinese << e.item.word;
+            for (const PageEntry &e : g.entries) {
+                if (e.dictName == u"CC-CEDICT"_s)
+                    chinese << e.item.word;
+            }
         }
         QVERIFY2(chinese.contains(u"高兴"_s) || chinese.contains(u"开心"_s), qPrintable(chinese.join(u", ")));
         // book: 书 among the shown reverse matches, before 佚, 坟 and 折.

@@ -114,6 +114,16 @@ private slots:
                              QStringLiteral("happy<br>\nglad")),
                       cedict(QStringLiteral("开心"), QStringLiteral("開心"), QStringLiteral("kāi xīn"),
                              QStringLiteral("to feel happy<br>\nto rejoice"))};
+        // "happy" is also the first sense of single characters that no other word here
+        // uses, while the characters of 高兴 and 快乐 are in several words.
+        for (const QString &c : {u"忻"_s, u"欣"_s, u"豫"_s, u"愉"_s, u"喜"_s, u"恞"_s})
+            cn.entries.append(cedict(c, c, u"xīn"_s, u"happy"_s));
+        cn.entries.append(cedict(u"快乐"_s, u"快樂"_s, u"kuài lè"_s, u"happy; joyful"_s));
+        for (const auto &[w, sense] : {std::pair{u"高"_s, u"high"_s}, {u"高山"_s, u"high mountain"_s},
+                                       {u"提高"_s, u"to raise"_s}, {u"兴趣"_s, u"interest"_s},
+                                       {u"兴奋"_s, u"excited"_s}, {u"快"_s, u"fast"_s}, {u"凉快"_s, u"pleasantly cool"_s},
+                                       {u"音乐"_s, u"music"_s}, {u"乐器"_s, u"musical instrument"_s}})
+            cn.entries.append(cedict(w, QString(), QString(), sense));
         // Eight more entries that mention "book" in a long sense: past the first few.
         for (int i = 0; i < 8; ++i)
             cn.entries.append(cedict(QString(QChar(0x4E00 + i)) + QStringLiteral("本"), QString(), QStringLiteral("běn"),
@@ -295,11 +305,16 @@ private slots:
         QCOMPARE(ParseAppLink(QUrl(u"app://more?dict=13"_s)).dict, 13);
     }
 
+    // The words of common characters before single characters that few words use.
     void happyFindsChineseWords()
     {
         const PageModel p = page(u"happy"_s);
         QCOMPARE(p.reverse.size(), 1);
-        QCOMPARE(words(p.reverse.first().entries), (QStringList{u"高兴"_s, u"开心"_s}));
+        const QStringList shown = words(p.reverse.first().entries);
+        QCOMPARE(shown.size(), kReverseShown);
+        QCOMPARE(QSet<QString>(shown.cbegin(), shown.cbegin() + 2), (QSet<QString>{u"高兴"_s, u"快乐"_s}));
+        QVERIFY2(!shown.contains(u"恞"_s), qPrintable(shown.join(u' ')));
+        QCOMPARE(p.reverse.first().total, 9);
     }
 
     // Arabic and Chinese meet through English, in a block marked as derived.

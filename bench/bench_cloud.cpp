@@ -35,7 +35,8 @@ constexpr int kLanes = 64;
 constexpr int kNotebookWords = 200;
 constexpr int kMyWords = 50;
 
-// Fixed thread counts, so that runs compare: the load generator's threads and each server
+// Fixed thread counts, so that runs compare: the load generator's threads (as many as the two
+// processes of the PostgreSQL run have workers, so that it does not set their pace) and each server
 // process's worker threads (ZNDBENCH_CLOUD_CLIENT_THREADS, ZNDBENCH_CLOUD_SERVER_THREADS).
 int envCount(const char *name, int fallback)
 {
@@ -45,7 +46,7 @@ int envCount(const char *name, int fallback)
 }
 int clientThreads()
 {
-    static const int n = envCount("ZNDBENCH_CLOUD_CLIENT_THREADS", 4);
+    static const int n = envCount("ZNDBENCH_CLOUD_CLIENT_THREADS", 8);
     return n;
 }
 int serverThreads()

@@ -18,11 +18,13 @@ QString CDBIndexBase::DatabasePath() const
 
 void CDBIndexBase::TuneConnection(QSqlDatabase db)
 {
-    // A search reads a whole text column of every verse (about 10 MB of stored text):
-    // keep the file mapped and its pages cached instead of reading them again each time.
+    // A search reads a whole text column of every verse (about 10 MB of stored text): its
+    // pages stay in the connection's cache. The file is not mapped: the dictionary's
+    // lookups share the connection, and every page of the index they touched would stay
+    // in the window's memory (a mapped page counts as the process's own).
     QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
-    q.exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    q.exec(QStringLiteral("PRAGMA mmap_size=0"));
+    q.exec(QStringLiteral("PRAGMA cache_size=-16384"));
 }
 
 int CDBIndexBase::Open()

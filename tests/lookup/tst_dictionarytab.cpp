@@ -85,6 +85,7 @@ private slots:
     void constructionPrefillsAndShowsHome();
     void typingListsAndShowsEveryEntry();
     void typingFurtherOnlyMovesTheRow();
+    void onePageFilledNotReloaded();
     void keyboardMovesTheRow();
     void typingBeforeThePageLoaded();
     void unknownWordIsMissedOnce();
@@ -231,6 +232,22 @@ void TestDictionaryTab::typingFurtherOnlyMovesTheRow()
     type(QStringLiteral("abz"));
     QCOMPARE(reset.count(), 1);
     QCOMPARE(rowWords(m_win->IndexModel()), QStringList{u"abz"_s});
+}
+
+// One result page for the window's life: every word, found or not, fills its "#content"
+// in place; nothing loads it again (a reload would lose what a script left on it).
+void TestDictionaryTab::onePageFilledNotReloaded()
+{
+    const QUrl url = page()->url();
+    QSignalSpy loads(page(), &QWebEnginePage::loadStarted);
+    QCOMPARE(evalJs(page(), u"window.zndMark = 42"_s).toInt(), 42);
+    for (const QString &word : {u"a"_s, u"ab"_s, u"abz"_s, u"apple"_s, u"كتاب"_s, u"multi"_s, u"book"_s})
+        type(word);
+    m_win->DictionaryTab()->HistoryBack();
+    QCOMPARE(loads.count(), 0);
+    QCOMPARE(page()->url(), url);
+    QCOMPARE(evalJs(page(), u"window.zndMark"_s).toInt(), 42);
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"a thing to read"_s});
 }
 
 void TestDictionaryTab::keyboardMovesTheRow()

@@ -319,15 +319,16 @@ bool hasColumn(const QSqlDatabase &db, const char *table, const char *column)
 
 const char *lookupSql(int which)
 {
+    // The rows' texts as the bytes SQLite keeps (spares it a conversion to UTF-16).
     static const char *const sql[] = {
-        "select bj,ct,js from dcsy0 where ct>=? order by ct limit ?",
-        "select bj,ct,js from dcsy0 where ct=?",
+        "select bj,cast(ct as blob),cast(js as blob) from dcsy0 where ct>=? order by ct limit ?",
+        "select bj,cast(ct as blob),cast(js as blob) from dcsy0 where ct=?",
         // Insertion order; the dcwz index keeps equal keys in row id order.
         "select cd,wz from dcwz where dcsy=? order by rowid",
-        "select bj,ct,js from dcsy0 where sk>=? order by sk limit ?",
-        "select bj,ct,js from dcsy0 where sk=? limit ?",
-        "select d.bj,d.ct,d.js from dcpy p join dcsy0 d on d.bj=p.bj where p.py=? order by p.rk limit ?",
-        "select d.bj,d.ct,d.js from dcpy p join dcsy0 d on d.bj=p.bj where p.pt=? order by p.rk limit ?",
+        "select bj,cast(ct as blob),cast(js as blob) from dcsy0 where sk>=? order by sk limit ?",
+        "select bj,cast(ct as blob),cast(js as blob) from dcsy0 where sk=? limit ?",
+        "select d.bj,cast(d.ct as blob),cast(d.js as blob) from dcpy p join dcsy0 d on d.bj=p.bj where p.py=? order by p.rk limit ?",
+        "select d.bj,cast(d.ct as blob),cast(d.js as blob) from dcpy p join dcsy0 d on d.bj=p.bj where p.pt=? order by p.rk limit ?",
         "select wz,rk from dcwz where dcsy=? and cd=? and rk=0 order by rowid limit ?",
         "select wz,rk from dcwz where dcsy=? and cd=? and rk>0 order by rk,rowid limit ? offset ?",
         "select count(*) from dcwz where dcsy=? and cd=? and rk>0",
@@ -382,8 +383,8 @@ void CDictIndexSql::ReadRows(QSqlQuery &q, quint16 k, QVector<WordIndexItem> &ou
         while (q.next()) {
             WordIndexItem it;
             it.id = unscrId(q.value(0), k);
-            it.word = unscrIndexText(q.value(1).toString(), k);
-            it.brief = unscrIndexText(q.value(2).toString(), k);
+            it.word = unscrIndexText(QString::fromUtf8(q.value(1).toByteArray()), k);
+            it.brief = unscrIndexText(QString::fromUtf8(q.value(2).toByteArray()), k);
             out.append(std::move(it));
         }
     }

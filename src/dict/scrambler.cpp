@@ -123,14 +123,15 @@ int unscrambleText(const QString &src, quint16 key, QString &dst, ScrambleKind k
             d[i] = QChar(char16_t(quint16(s[i].unicode() - key) ^ quint16(Scrambler::kFileTable[i & 7])));
         return int(n);
     }
-    dst.reserve((n + 3) / 4);
+    dst.resize((n + 3) / 4);
+    QChar *d = dst.data();
     qsizetype i = 0;
     for (qsizetype pos = 0; pos < n; pos += 4, ++i) {
         const quint16 w = readHex4(s + pos, qMin<qsizetype>(4, n - pos));
         const quint16 c = kind == ScrambleKind::Index
                               ? quint16(quint16(w - quint16(Scrambler::kIndexTable[i & 7])) ^ key)
                               : quint16(w - key);
-        dst.append(QChar(char16_t(c)));
+        d[i] = QChar(char16_t(c));
     }
     return int(dst.size());
 }

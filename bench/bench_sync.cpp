@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QExposeEvent>
 #include <QPointer>
 #include <QSettings>
 #include <QWindow>
@@ -54,8 +53,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The window counts as exposed before its expose event is delivered.
         if (event->type() == QEvent::Expose && m_dExposedMs < 0 && m_pWidget && m_pWidget->windowHandle() == watched
-            && static_cast<QExposeEvent *>(event)->region().isEmpty() == false)
+            && m_pWidget->windowHandle()->isExposed())
             m_dExposedMs = double(m_clock.nsecsElapsed()) / 1e6;
         return QObject::eventFilter(watched, event);
     }

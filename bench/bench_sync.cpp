@@ -103,16 +103,29 @@ void benchStart(const BenchContext &ctx)
     CServerRefresh::SetAutoStart(false);
     windowExposedMs(false); // warm-up: the first web view starts QtWebEngine
 
-    // The three starts take turns, so that a change in the machine's load touches each alike.
+    // The three starts take turns, each first in a third of the rounds, so that neither a
+    // change in the machine's load nor the window before favours one.
     QList<double> none, unreachable, quiet;
-    for (int i = 0; i < 7; ++i) {
-        CServerRefresh::SetAutoStart(false);
-        pointAt(u"http://127.0.0.1:9"_s);
-        none << windowExposedMs(false);
-        CServerRefresh::SetAutoStart(true);
-        unreachable << windowExposedMs(true);
-        pointAt(silentBase);
-        quiet << windowExposedMs(true);
+    for (int i = 0; i < 9; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            switch ((i + k) % 3) {
+            case 0:
+                CServerRefresh::SetAutoStart(false);
+                pointAt(u"http://127.0.0.1:9"_s);
+                none << windowExposedMs(false);
+                break;
+            case 1:
+                CServerRefresh::SetAutoStart(true);
+                pointAt(u"http://127.0.0.1:9"_s);
+                unreachable << windowExposedMs(true);
+                break;
+            default:
+                CServerRefresh::SetAutoStart(true);
+                pointAt(silentBase);
+                quiet << windowExposedMs(true);
+                break;
+            }
+        }
     }
     CServerRefresh::SetAutoStart(true);
     const double n = median(none), u = median(unreachable), s = median(quiet);

@@ -19,6 +19,8 @@
 #include "app/windowstate.h"
 #include "clip/customtooltip.h"
 #include "dict/dictarray.h"
+#include "dict/indexterms.h"
+#include "dict/scrambler.h"
 #include "input/qcomboboxarinput.h"
 #include "lookup/lookuppage.h"
 #include "lookup/lookuprules.h"
@@ -130,7 +132,14 @@ void CDictionaryTab::ListRows(const QVector<WordIndexItem> &rows)
 
 void CDictionaryTab::OnTextChanged(const QString &text)
 {
-    const TypedTextStep step = StepForTypedText(text, m_pIndexModel->Items());
+    TypedTextStep step = StepForTypedText(text, m_pIndexModel->Items());
+    // A listed Arabic word that only begins with the text: the text may be a word with
+    // attached prefixes, which the query finds.
+    if (step.action == TypedTextAction::SelectRow && classifyScript(step.text) == ScriptArabic) {
+        const WordIndexItem *row = m_pIndexModel->ItemAt(step.row);
+        if (row && IndexSortKey(row->word) != IndexSortKey(step.text))
+            step.action = TypedTextAction::Query;
+    }
     if (step.action == TypedTextAction::ShowHome) {
         ShowPage(0);
         return;

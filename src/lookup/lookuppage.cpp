@@ -167,10 +167,22 @@ TypedRows LookupTypedRows(DictArray &dicts, const QString &t, const QVector<Dict
     QVector<WordIndexItem> rows, readings;
     dicts.LookupPrefix(t, rows);
     dicts.LookupReadings(t, readings);
+    const bool indexed = !rows.isEmpty() && IndexSortKey(rows.first().word) == IndexSortKey(t);
     out.rows = BuildIndexRows(t, rows, personalWords, readings);
     out.missed = IsMissedRowList(out.rows);
-    if (out.missed && classifyScript(t) == ScriptArabic) {
+    // An Arabic word that is not indexed itself: the first of its stems that is, also when
+    // longer words begin with it (والكتاب is الكتاب, not والكتابة), then with a stem of at
+    // least three letters (وزي, on the way to وزير, stays).
+    if (!indexed && classifyScript(t) == ScriptArabic) {
+        QVector<WordIndexItem> one;
         for (const QString &stem : arabicPrefixStems(t)) {
+            if (!out.missed) {
+                if (stem.size() < 3 || !dicts.Index())
+                    continue;
+                dicts.Index()->LookupSortKey(IndexSortKey(stem), one, 1);
+                if (one.isEmpty())
+                    continue;
+            }
             dicts.LookupPrefix(stem, rows);
             if (rows.isEmpty() || IndexSortKey(rows.first().word) != IndexSortKey(stem))
                 continue;

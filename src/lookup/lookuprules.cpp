@@ -77,9 +77,17 @@ bool IsMissedRowList(const QVector<WordIndexItem> &rows)
 
 int FindPrefixRow(const QVector<WordIndexItem> &rows, const QString &text)
 {
+    // As the list is ordered: by the dictionary-order key, Arabic spelling variants folded.
+    const QString key = IndexSortKey(text);
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).word.startsWith(text, Qt::CaseInsensitive))
-            return int(i);
+        if (!IndexSortKey(rows.at(i).word).startsWith(key, Qt::CaseInsensitive))
+            continue;
+        // Among the rows of the text's own key, its own spelling.
+        for (qsizetype j = i; j < rows.size() && IndexSortKey(rows.at(j).word).compare(key, Qt::CaseInsensitive) == 0; ++j) {
+            if (rows.at(j).word.compare(text, Qt::CaseInsensitive) == 0)
+                return int(j);
+        }
+        return int(i);
     }
     return -1;
 }

@@ -41,8 +41,10 @@ QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> i
 // True for the list of BuildIndexRows that holds only the typed word (a missed word).
 bool IsMissedRowList(const QVector<WordIndexItem> &rows);
 
-// First row whose word begins with `text`, ignoring case; -1 when none.
-//   ([apple, apply], "APPL") -> 0;  ([apple], "b") -> -1
+// First row whose word begins with `text`, ignoring case and the Arabic spelling
+// variants (IndexSortKey); among the rows of text's own key, the one spelt as text.
+// -1 when none.
+//   ([apple, apply], "APPL") -> 0;  ([apple], "b") -> -1;  ([إكل, أكل, اكليل], "اكل") -> 0
 int FindPrefixRow(const QVector<WordIndexItem> &rows, const QString &text);
 
 // What a change of the word input's text does to the list shown.

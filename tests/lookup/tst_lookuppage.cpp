@@ -83,6 +83,7 @@ private slots:
                        TestEntry(QStringLiteral("كتابة"), QStringLiteral("writing")),
                        TestEntry(QStringLiteral("كاتب"), QStringLiteral("writer")),
                        TestEntry(QStringLiteral("الكتاب"), QStringLiteral("the book")),
+                       TestEntry(u"والكتابة"_s, u"and writing"_s),
                        TestEntry(QStringLiteral("كرة"), QStringLiteral("ball")),
                        TestEntry(QStringLiteral("كره"), QStringLiteral("hatred")),
                        TestEntry(QStringLiteral("علم"), QStringLiteral("a banner carried in a procession"))}};
@@ -179,7 +180,7 @@ private slots:
         QTest::newRow("final heh") << QStringLiteral("مدرسه") << QStringLiteral("مدرسة");
         QTest::newRow("final yeh") << QStringLiteral("علي") << QStringLiteral("على");
         QTest::newRow("vowelled") << QStringLiteral("أَكَلَ") << QStringLiteral("أكل");
-        QTest::newRow("wa + article") << QStringLiteral("والكتاب") << QStringLiteral("الكتاب");
+        QTest::newRow("wa + article, a longer word indexed") << QStringLiteral("والكتاب") << QStringLiteral("الكتاب");
         QTest::newRow("fa + article, bare word") << QStringLiteral("فالكاتب") << QStringLiteral("كاتب");
         QTest::newRow("bi") << QStringLiteral("بمدرسة") << QStringLiteral("مدرسة");
         QTest::newRow("li + article") << QStringLiteral("للكتابة") << QStringLiteral("كتابة");

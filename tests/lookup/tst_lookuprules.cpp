@@ -336,6 +336,14 @@ void TestLookupRules::typedTextStep_data()
     QTest::newRow("Arabic without harakat")
         << QStringLiteral("كِتَا") << QStringList{QStringLiteral("ك"), QStringLiteral("كتاب")} << select
         << QStringLiteral("كتا") << 1;
+    // The list is in dictionary order, where أكل is اكل: typed اكل is that row, not the
+    // first row that begins with the same letters.
+    const QStringList arabic{u"اك"_s, u"أكل"_s, u"اكليل"_s};
+    QTest::newRow("hamza on alef folded") << u"اكل"_s << arabic << select << u"اكل"_s << 1;
+    QTest::newRow("own spelling among variants")
+        << u"اكل"_s << QStringList{u"اك"_s, u"أكل"_s, u"اكل"_s, u"اكليل"_s} << select << u"اكل"_s << 2;
+    QTest::newRow("teh marbuta folded") << u"مدرسه"_s << QStringList{u"مدر"_s, u"مدرسة"_s, u"مدرسي"_s} << select
+                                        << u"مدرسه"_s << 1;
 }
 
 void TestLookupRules::typedTextStep()

@@ -9,6 +9,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 ROOT=$PWD
 BUILD=${ZND_BUILD_DIR:-$ROOT/build}
 
+# clang, libFuzzer and llvm-symbolizer are for the fuzz targets (fuzz/run.sh, which CI runs).
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
@@ -18,6 +19,7 @@ PACKAGES=(
     postgresql libqt6sql6-psql openssl
     xvfb xauth
     fonts-noto-core fonts-hosny-amiri fonts-noto-cjk
+    clang libclang-rt-14-dev llvm
 )
 
 as_root() {

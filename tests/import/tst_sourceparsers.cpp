@@ -239,6 +239,30 @@ private slots:
         QCOMPARE(r.items[6].synonym, QStringLiteral("icecream"));
     }
 
+    // The word count (hex) must leave room for its words and the pointer count; counts
+    // that would overflow the arithmetic are rejected like any other bad line.
+    void wordnetWordCounts_data()
+    {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("two words") << QByteArray("02") << 2;
+        QTest::newRow("more than the fields") << QByteArray("03") << 0;
+        QTest::newRow("zero") << QByteArray("00") << 0;
+        QTest::newRow("negative") << QByteArray("-1") << 0;
+        QTest::newRow("largest int") << QByteArray("7fffffff") << 0;
+        QTest::newRow("above int") << QByteArray("100000000") << 0;
+        QTest::newRow("not hex") << QByteArray("zz") << 0;
+    }
+    void wordnetWordCounts()
+    {
+        QFETCH(QByteArray, count);
+        QFETCH(int, entries);
+        const WordNetFile noun{QStringLiteral("noun"), "02870092 06 n " + count + " book 0 volume 0 001 | a book\n", {}};
+        const ImportResult r = parseWordNet({noun});
+        QCOMPARE(r.items.size(), entries);
+        QCOMPARE(r.skipped, entries == 0 ? 1 : 0);
+    }
+
     void wordnetDirectory()
     {
         QTemporaryDir dir;

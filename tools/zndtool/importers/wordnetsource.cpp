@@ -104,10 +104,12 @@ bool parseDataLine(QStringView line, qint64 &offset, Synset &synset)
         return false;
     if (t[2].size() != 1 || !QStringView(u"nvasr").contains(t[2][0]))
         return false;
-    const int wordCount = t[3].toInt(&ok, 16);
-    if (!ok || wordCount <= 0 || t.size() < 4 + 2 * wordCount + 1)
+    // The words (two fields each) and the pointer count must follow: a count beyond the
+    // fields is damage, checked without computing 4 + 2 * count for huge counts.
+    const qsizetype wordCount = t[3].toInt(&ok, 16);
+    if (!ok || wordCount <= 0 || wordCount > (t.size() - 5) / 2)
         return false;
-    for (int i = 0; i < wordCount; ++i) {
+    for (qsizetype i = 0; i < wordCount; ++i) {
         const QString lemma = displayLemma(t[4 + 2 * i]);
         if (lemma.isEmpty())
             return false;

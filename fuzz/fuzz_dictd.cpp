@@ -1,0 +1,17 @@
+// A dictd dictionary: the .index text, then (after the part separator) the .dict text,
+// plain or gzip/dictzip, read from a file as the importer reads it.
+
+#include "fuzzsupport.h"
+#include "importers/dictdsource.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QList<QByteArray> p = Fuzz::parts(data, size, 2);
+    const QString dictPath = Fuzz::writeScratch(QStringLiteral("source.dict.dz"), p[1]);
+    QByteArray dict;
+    QString error;
+    if (readGzipOrPlainFile(dictPath, dict, &error))
+        (void)parseDictd(p[0], dict);
+    (void)parseDictd(p[0], p[1]);
+    return 0;
+}

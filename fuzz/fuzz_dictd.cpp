@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString dictPath = Fuzz::writeScratch(QStringLiteral("source.dict.dz"), p[1]);
     QByteArray dict;
     QString error;
-    if (readGzipOrPlainFile(dictPath, dict, &error))
+    // A small limit: the limit is exercised, and an input that inflates hugely stays quick.
+    if (readGzipOrPlainFile(dictPath, dict, &error, qint64(4) << 20))
         (void)parseDictd(p[0], dict);
     (void)parseDictd(p[0], p[1]);
     return 0;

@@ -108,6 +108,13 @@ QString cleanDir(const QString &dir)
 
 } // namespace
 
+QString SourceTooLargeMessage(const QString &path, qint64 limit)
+{
+    return QStringLiteral("\"%1\": %2 (more than %3 MiB)")
+        .arg(path, DictCodeMessage(DictCode::TooLarge))
+        .arg(double(limit) / double(1 << 20), 0, 'g', 4);
+}
+
 bool IsSafeDictFileName(const QString &name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))

@@ -13,6 +13,14 @@
 #include "dict/dictdata.h"
 #include "dict/dictindexsql.h"
 
+// Sources larger than this are refused before they are read into memory, and a gzip
+// source's inflated text is held to it while it is inflated (the largest real source,
+// WordNet's data.noun, is 15 MB).
+inline constexpr qint64 kMaxSourceBytes = qint64(256) << 20;
+
+// "\"/x/big.dict\": the file is too large to import (more than 256 MiB)"
+[[nodiscard]] QString SourceTooLargeMessage(const QString &path, qint64 limit = kMaxSourceBytes);
+
 // A base name that stays inside the data folder once ".zndd" is appended.
 //   "quran_cn" -> true;  "../x", "a/b", "/etc/x", "", ".." -> false
 [[nodiscard]] bool IsSafeDictFileName(const QString &name);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "dict/dictimport.h"
 #include "quran/qurantext.h"
 #include "words/sqltransaction.h"
 
@@ -35,6 +36,10 @@ bool readVerses(const QString &path, const QString &key, QHash<VerseKey, QString
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (f.size() > kMaxSourceBytes) {
+        error = SourceTooLargeMessage(QDir::toNativeSeparators(path));
         return false;
     }
     QJsonParseError perr;

@@ -41,6 +41,7 @@ class TestImportCommands : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
     QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+    bool m_sparse = false;
 
 private slots:
     void initTestCase()
@@ -51,6 +52,9 @@ private slots:
         QVERIFY(writeFile(path("t.index"), "كتاب\tB\t" + b64(text.size() - 1) + "\nno tabs here\n"));
         QVERIFY(writeGzip(path("t.dict.dz"), text));
         QVERIFY(writeFile(path("unterminated.js"), "module.exports = `書 书 [shu1] /book/\n"));
+        // Three gigabytes that take no room: refused before they are read.
+        QFile huge(path("huge.dict"));
+        m_sparse = huge.open(QIODevice::WriteOnly) && huge.resize(qint64(3) << 30);
     }
 
     void summaryCountsSkippedLines_data()
@@ -116,6 +120,13 @@ private slots:
         QTest::newRow("unterminated JavaScript string")
             << QStringList{QStringLiteral("import-cedict"), QStringLiteral("@/data2"), QStringLiteral("@/unterminated.js"),
                            QStringLiteral("--name"), QStringLiteral("X")};
+        QTest::newRow("multi-gigabyte dict file")
+            << QStringList{QStringLiteral("import-dictd"), QStringLiteral("@/data2"), QStringLiteral("@/t.index"),
+                           QStringLiteral("@/huge.dict"), QStringLiteral("--type"), QStringLiteral("3"),
+                           QStringLiteral("--name"), QStringLiteral("X")};
+        QTest::newRow("multi-gigabyte CC-CEDICT")
+            << QStringList{QStringLiteral("import-cedict"), QStringLiteral("@/data2"), QStringLiteral("@/huge.dict"),
+                           QStringLiteral("--name"), QStringLiteral("X")};
         QTest::newRow("missing WordNet files")
             << QStringList{QStringLiteral("import-wordnet"), QStringLiteral("@/data2"), QStringLiteral("@"),
                            QStringLiteral("--name"), QStringLiteral("X")};
@@ -123,11 +134,16 @@ private slots:
     void unusableSourceChangesNothing()
     {
         QFETCH(QStringList, args);
+        const bool huge = args.contains(QLatin1String("@/huge.dict"));
+        if (huge && !m_sparse)
+            QSKIP("no sparse files here");
         for (QString &a : args)
             a.replace(QLatin1Char('@'), m_dir.path());
         const Run r = zndtool(args);
         QVERIFY(r.code != 0);
         QVERIFY(!r.out.trimmed().isEmpty());
+        if (huge)
+            QVERIFY2(r.out.contains(QLatin1String("too large to import")), qPrintable(r.out));
         QCOMPARE(QDir(path("data2")).entryList({QStringLiteral("*.zndd*")}, QDir::Files), QStringList());
         const Run list = zndtool({QStringLiteral("list"), path("data2")});
         QVERIFY2(!list.out.contains(QLatin1String(".zndd")), qPrintable(list.out));

@@ -129,6 +129,49 @@ private slots:
         QVERIFY(error.contains(QLatin1String("missing.dz")));
     }
 
+    // Sources above the limit are refused before they are read, and a gzip source is
+    // refused once its inflated text passes the limit; nothing is handed on.
+    void sourceSizeLimit_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("gzip");
+        QTest::addColumn<qint64>("sparseSize"); // > 0: a sparse file of that size instead of text
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("plain at the limit") << QByteArray(1000, 'a') << false << qint64(0) << qint64(1000) << true;
+        QTest::newRow("plain above") << QByteArray(1001, 'a') << false << qint64(0) << qint64(1000) << false;
+        QTest::newRow("gzip inflating within") << QByteArray(1000, 'a') << true << qint64(0) << qint64(1000) << true;
+        QTest::newRow("gzip inflating above") << QByteArray(300000, 'a') << true << qint64(0) << qint64(200000) << false;
+        QTest::newRow("three gigabytes") << QByteArray() << false << (qint64(3) << 30) << kMaxSourceBytes << false;
+    }
+    void sourceSizeLimit()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, gzip);
+        QFETCH(qint64, sparseSize);
+        QFETCH(qint64, limit);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("source"));
+        if (sparseSize > 0) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || !f.resize(sparseSize))
+                QSKIP("no sparse files here");
+        } else {
+            QVERIFY(gzip ? writeGzip(path, text) : writeFile(path, text));
+        }
+        QByteArray out;
+        QString error;
+        QCOMPARE(readGzipOrPlainFile(path, out, &error, limit), read);
+        QCOMPARE(out.size(), read ? text.size() : 0);
+        if (!read)
+            QVERIFY2(error.contains(QLatin1String("too large to import")) && error.contains(path), qPrintable(error));
+        if (!gzip) {
+            QCOMPARE(readSourceFile(path, out, &error, limit), read);
+            QCOMPARE(out, read ? text : QByteArray());
+        }
+    }
+
     void pinyin_data()
     {
         QTest::addColumn<QString>("numbered");
@@ -322,6 +365,28 @@ private slots:
             QCOMPARE(listed(), QStringList({u"على"_s}));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("stop"));
+    }
+
+    void stopwordErrors_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("an array") << QByteArray(R"(["أن","في"])") << QStringLiteral("the stop-word file is not a JSON object");
+        QTest::newRow("cut short") << QByteArray(R"({"ar": [)") << QStringLiteral("not a stop-word list: ");
+        QTest::newRow("not JSON") << QByteArray("أن\nفي\n") << QStringLiteral("not a stop-word list: ");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("not a stop-word list: ");
+        QTest::newRow("no Arabic") << QByteArray(R"({"en":["the"]})") << QStringLiteral("no stop words for \"ar\"");
+        QTest::newRow("Arabic not a list") << QByteArray(R"({"ar":"أن"})") << QStringLiteral("no stop words for \"ar\"");
+    }
+    void stopwordErrors()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, error);
+        QStringList words;
+        QString got;
+        QVERIFY(!parseStopwords(json, QStringLiteral("ar"), words, nullptr, &got));
+        QVERIFY2(got.startsWith(error), qPrintable(got));
+        QVERIFY(words.isEmpty());
     }
 };
 

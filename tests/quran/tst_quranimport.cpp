@@ -221,6 +221,7 @@ void TestQuranImport::badPackage_data()
     QTest::newRow("chapter out of range") << "chapter-115" << "1-114";
     QTest::newRow("not JSON") << "garbage" << "not a JSON array";
     QTest::newRow("file missing") << "no-zh" << "cannot read";
+    QTest::newRow("multi-gigabyte file") << QStringLiteral("huge-en") << QStringLiteral("too large to import");
     QTest::newRow("folder without the package") << "empty-folder" << "cannot read";
 }
 
@@ -243,6 +244,11 @@ void TestQuranImport::badPackage()
     QString root = writePackage(dir.path(), ar, zh, en);
     if (damage == QLatin1String("garbage"))
         writeFile(root + QStringLiteral("/dist/quran_en.json"), "[{\"id\":1,");
+    if (damage == QLatin1String("huge-en")) {
+        QFile huge(root + QStringLiteral("/dist/quran_en.json"));
+        if (!huge.open(QIODevice::ReadWrite) || !huge.resize(qint64(3) << 30)) // sparse: takes no room
+            QSKIP("no sparse files here");
+    }
     if (damage == QLatin1String("no-zh"))
         QFile::remove(root + QStringLiteral("/dist/quran_zh.json"));
     if (damage == QLatin1String("empty-folder"))

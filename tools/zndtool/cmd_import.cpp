@@ -122,12 +122,10 @@ int runImportDictd(const QStringList &args)
         return fail(QStringLiteral("unknown dictionary type \"%1\"").arg(a.options.value(QStringLiteral("type"))));
 
     ImportResult parsed;
-    QFile index(a.positional[1]);
-    QByteArray dict;
-    if (!index.open(QIODevice::ReadOnly))
-        parsed.error = QStringLiteral("cannot open \"%1\"").arg(a.positional[1]);
-    else if (readGzipOrPlainFile(a.positional[2], dict, &parsed.error))
-        parsed = parseDictd(index.readAll(), dict);
+    QByteArray index, dict;
+    if (readSourceFile(a.positional[1], index, &parsed.error)
+        && readGzipOrPlainFile(a.positional[2], dict, &parsed.error))
+        parsed = parseDictd(index, dict);
     const ImportedDict info{a.options.value(QStringLiteral("file"), baseNameOf(a.positional[2])),
                             a.options.value(QStringLiteral("name")), type,
                             a.options.contains(QStringLiteral("bidirectional")),
@@ -143,11 +141,9 @@ int runImportCedict(const QStringList &args)
     if (a.positional.size() != 2 || !a.options.contains(QStringLiteral("name")))
         return fail(QStringLiteral("usage: import-cedict DATA FILE --name NAME [--file BASE] [--replace]"));
     ImportResult parsed;
-    QFile f(a.positional[1]);
+    QByteArray bytes;
     QString text;
-    if (!f.open(QIODevice::ReadOnly))
-        parsed.error = QStringLiteral("cannot open \"%1\"").arg(a.positional[1]);
-    else if (cedictTextFromSource(f.readAll(), text, &parsed.error))
+    if (readSourceFile(a.positional[1], bytes, &parsed.error) && cedictTextFromSource(bytes, text, &parsed.error))
         parsed = parseCedict(text);
     const ImportedDict info{a.options.value(QStringLiteral("file"), QStringLiteral("cc-cedict")),
                             a.options.value(QStringLiteral("name")), DictTypeCnEn, true,
@@ -179,14 +175,13 @@ int runImportStopwords(const QStringList &args)
         return fail(a.error);
     if (a.positional.size() != 2)
         return fail(QStringLiteral("usage: import-stopwords DATA FILE [--lang ar]"));
-    QFile f(a.positional[1]);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open \"%1\"").arg(a.positional[1]));
+    QByteArray json;
+    QString error;
+    if (!readSourceFile(a.positional[1], json, &error))
+        return fail(error);
     QStringList words;
     int skipped = 0;
-    QString error;
-    if (!parseStopwords(f.readAll(), a.options.value(QStringLiteral("lang"), QStringLiteral("ar")), words, &skipped,
-                        &error))
+    if (!parseStopwords(json, a.options.value(QStringLiteral("lang"), QStringLiteral("ar")), words, &skipped, &error))
         return fail(error);
     QDir().mkpath(a.positional[0]);
     CDictIndexSql index(a.positional[0]); // opens the database on the default connection

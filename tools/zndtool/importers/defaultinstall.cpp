@@ -57,13 +57,10 @@ ImportResult parseSource(const QString &sources, const Source &s)
     ImportResult r;
     const QString first = sources + QLatin1Char('/') + s.files.first();
     if (s.dict.type == DictTypeCnEn) {
-        QFile f(first);
+        QByteArray bytes;
         QString text;
-        if (!f.open(QIODevice::ReadOnly) || !cedictTextFromSource(f.readAll(), text, &r.error)) {
-            if (r.error.isEmpty())
-                r.error = QStringLiteral("cannot open \"%1\"").arg(first);
+        if (!readSourceFile(first, bytes, &r.error) || !cedictTextFromSource(bytes, text, &r.error))
             return r;
-        }
         return parseCedict(text);
     }
     if (s.dict.type == DictTypeEnglish) {
@@ -72,15 +69,11 @@ ImportResult parseSource(const QString &sources, const Source &s)
             return r;
         return parseWordNet(files);
     }
-    QFile index(first);
-    QByteArray dict;
-    if (!index.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("cannot open \"%1\"").arg(first);
+    QByteArray index, dict;
+    if (!readSourceFile(first, index, &r.error)
+        || !readGzipOrPlainFile(sources + QLatin1Char('/') + s.files.at(1), dict, &r.error))
         return r;
-    }
-    if (!readGzipOrPlainFile(sources + QLatin1Char('/') + s.files.at(1), dict, &r.error))
-        return r;
-    return parseDictd(index.readAll(), dict);
+    return parseDictd(index, dict);
 }
 
 qint64 countRows(const QString &table)
@@ -177,11 +170,12 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
 
     {
         say(QStringLiteral("reading the Arabic stop words"));
-        QFile f(sources + QStringLiteral("/stopwords-iso.json"));
+        QByteArray json;
         QStringList words;
         int skipped = 0;
         QString error;
-        if (!f.open(QIODevice::ReadOnly) || !parseStopwords(f.readAll(), QStringLiteral("ar"), words, &skipped, &error))
+        if (!readSourceFile(sources + QStringLiteral("/stopwords-iso.json"), json, &error)
+            || !parseStopwords(json, QStringLiteral("ar"), words, &skipped, &error))
             return failed(DictCode::OpenFailed, error.isEmpty() ? QStringLiteral("cannot read the stop words") : error);
         if (ReplaceStopWords(words) != DictCode::Ok)
             return failed(DictCode::WriteFailed, QStringLiteral("cannot write the stop words"));

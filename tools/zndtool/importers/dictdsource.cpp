@@ -1,6 +1,7 @@
 #include "dictdsource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -32,9 +33,14 @@ qint64 decodeDictdNumber(QStringView digits)
     return value;
 }
 
-bool readGzipOrPlainFile(const QString &path, QByteArray &out, QString *error)
+bool readGzipOrPlainFile(const QString &path, QByteArray &out, QString *error, qint64 limit)
 {
     out.clear();
+    if (QFileInfo(path).size() > limit) {
+        if (error)
+            *error = SourceTooLargeMessage(path, limit);
+        return false;
+    }
     // gzread passes data through unchanged when the file has no gzip header.
     gzFile gz = gzopen(QFile::encodeName(path).constData(), "rb");
     if (!gz) {
@@ -57,6 +63,13 @@ bool readGzipOrPlainFile(const QString &path, QByteArray &out, QString *error)
         }
         if (n == 0)
             break;
+        if (n > limit - out.size()) {
+            if (error)
+                *error = SourceTooLargeMessage(path, limit);
+            gzclose(gz);
+            out.clear();
+            return false;
+        }
         out.append(buf, n);
     }
     // gzread ends quietly at a cut-short stream; zlib reports it through these two.

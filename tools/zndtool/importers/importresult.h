@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include "dict/dictdata.h"
+#include "dict/dictimport.h"
 
 struct ImportResult
 {
@@ -14,6 +15,10 @@ struct ImportResult
     int skipped = 0;
     QString error;
 };
+
+// Reads a whole source file. False with a message when it cannot be opened or is larger
+// than limit, which is refused before anything is read.
+bool readSourceFile(const QString &path, QByteArray &out, QString *error, qint64 limit = kMaxSourceBytes);
 
 // Escapes the three characters that would change the meaning of source text put into the
 // HTML fields of an entry: "a<b & c>" -> "a&lt;b &amp; c&gt;". Quotes stay as they are.

@@ -18,9 +18,14 @@ bool parseStopwords(const QByteArray &json, const QString &lang, QStringList &wo
         *skipped = 0;
     QJsonParseError perr;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &perr);
-    if (doc.isNull() || !doc.isObject()) {
+    if (perr.error != QJsonParseError::NoError) {
         if (error)
             *error = QStringLiteral("not a stop-word list: %1").arg(perr.errorString());
+        return false;
+    }
+    if (!doc.isObject()) {
+        if (error)
+            *error = QStringLiteral("the stop-word file is not a JSON object");
         return false;
     }
     const QJsonValue list = doc.object().value(lang);

@@ -9,7 +9,8 @@
 // The list of one language, as the index compares them: Arabic vowel marks removed,
 // blanks simplified, entries without a letter left out (and counted in skipped), each
 // word once, in file order. "أَنَّ" -> "أن". False with a message when the JSON cannot be
-// parsed or has no list for lang.
+// parsed ("not a stop-word list: <why>"), is not an object ("the stop-word file is not a
+// JSON object") or has no list for lang.
 bool parseStopwords(const QByteArray &json, const QString &lang, QStringList &words, int *skipped,
                     QString *error);
 

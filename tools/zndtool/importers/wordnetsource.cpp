@@ -1,6 +1,7 @@
 #include "wordnetsource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -15,16 +16,11 @@ bool loadWordNetDir(const QString &dir, QVector<WordNetFile> &files, QString *er
     for (const auto &p : parts) {
         WordNetFile f;
         f.pos = QString::fromLatin1(p.pos);
-        QFile data(dir + QStringLiteral("/data.") + QString::fromLatin1(p.ext));
-        if (!data.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("cannot open \"%1\"").arg(data.fileName());
+        if (!readSourceFile(dir + QStringLiteral("/data.") + QString::fromLatin1(p.ext), f.data, error))
             return false;
-        }
-        f.data = data.readAll();
-        QFile index(dir + QStringLiteral("/index.") + QString::fromLatin1(p.ext));
-        if (index.open(QIODevice::ReadOnly))
-            f.index = index.readAll();
+        const QString index = dir + QStringLiteral("/index.") + QString::fromLatin1(p.ext);
+        if (QFileInfo::exists(index) && !readSourceFile(index, f.index, error))
+            return false;
         files.append(std::move(f));
     }
     return true;

@@ -13,17 +13,15 @@ QString DictCodeMessage(int code)
     case DictCode::EmptyWord: text = QT_TRANSLATE_NOOP("DictCode", "empty word"); break;
     case DictCode::PrefixNotFound: text = QT_TRANSLATE_NOOP("DictCode", "no word begins so"); break;
     case DictCode::NoDevice: text = QT_TRANSLATE_NOOP("DictCode", "empty path"); break;
-    case DictCode::NotCurrentLayout: text = QT_TRANSLATE_NOOP("DictCode", "not a data file of the current layout"); break;
-    case DictCode::CopyFailed: text = QT_TRANSLATE_NOOP("DictCode", "copy failed (the destination exists)"); break;
+    case DictCode::NotCurrentLayout:
+        text = QT_TRANSLATE_NOOP("DictCode", "not a dictionary file of a layout this program reads");
+        break;
+    case DictCode::CopyFailed: text = QT_TRANSLATE_NOOP("DictCode", "it could not be copied into the data folder"); break;
     case DictCode::Damaged: text = QT_TRANSLATE_NOOP("DictCode", "the file is damaged"); break;
-    case DictCode::UnsafeName: text = QT_TRANSLATE_NOOP("DictCode", "its file name would leave the data folder"); break;
-    case DictCode::AlreadyListed:
-        text = QT_TRANSLATE_NOOP("DictCode", "a dictionary with the same id is already installed");
-        break;
+    case DictCode::UnsafeName: text = QT_TRANSLATE_NOOP("DictCode", "its dictionary names an unsafe file name"); break;
+    case DictCode::AlreadyListed: text = QT_TRANSLATE_NOOP("DictCode", "already installed under the same id"); break;
     case DictCode::WriteFailed: text = QT_TRANSLATE_NOOP("DictCode", "writing failed; nothing was changed"); break;
-    case DictCode::FileInUse:
-        text = QT_TRANSLATE_NOOP("DictCode", "its file name is that of another installed dictionary");
-        break;
+    case DictCode::FileInUse: text = QT_TRANSLATE_NOOP("DictCode", "another installed dictionary uses its file name"); break;
     case DictCode::Cancelled: text = QT_TRANSLATE_NOOP("DictCode", "cancelled; the index was not changed"); break;
     case DictCode::DatabaseBusy:
         text = QT_TRANSLATE_NOOP("DictCode", "the database is busy: another program holds it locked");

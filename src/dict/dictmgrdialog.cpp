@@ -12,6 +12,7 @@
 
 #include "app/appconfig.h"
 #include "app/tablesetup.h"
+#include "dict/datafilejournal.h"
 #include "dict/dictarray.h"
 #include "dict/dictimport.h"
 #include "dict/dictrebuild.h"
@@ -51,7 +52,16 @@ QDictMgrDialog::QDictMgrDialog(QWidget *parent)
 
 QDictMgrDialog::~QDictMgrDialog()
 {
+    RemoveUnsavedFiles();
     delete ui;
+}
+
+void QDictMgrDialog::RemoveUnsavedFiles()
+{
+    // While a rebuild runs, the list that may name them is not written yet; the next
+    // start settles them then.
+    if (!m_pJob->IsRunning())
+        RemoveUnlistedDataFiles(DataFolder());
 }
 
 QString QDictMgrDialog::DataFolder() const
@@ -97,21 +107,6 @@ void QDictMgrDialog::ReadStatuses()
     }
 }
 
-QString QDictMgrDialog::SkipReason(int code)
-{
-    switch (code) {
-    case DictCode::AlreadyListed: return tr("already installed under the same id");
-    case DictCode::FileInUse: return tr("another installed dictionary uses its file name");
-    case DictCode::Damaged: return tr("not a dictionary file, or damaged");
-    case DictCode::NotCurrentLayout: return tr("not a dictionary file of a layout this program reads");
-    case DictCode::UnsafeName: return tr("its dictionary names an unsafe file name");
-    case DictCode::OpenFailed: return tr("it cannot be opened");
-    case DictCode::CopyFailed:
-    case DictCode::WriteFailed: return tr("it could not be copied into the data folder");
-    default: return tr("it cannot be read (code %1)").arg(code);
-    }
-}
-
 void QDictMgrDialog::on_btnAdd_clicked()
 {
     // Sources and data files are read here; dictd sources (.index with .dict.dz) go
@@ -131,12 +126,21 @@ void QDictMgrDialog::AddFiles(const QStringList &files)
     QDir().mkpath(dataDir);
     QStringList skipped;
     for (const QString &file : files) {
+        // A copy put into the data folder stays pending until a saved list names it, so
+        // closing without saving (or deleting its row first) leaves no file behind.
+        DictHeader h;
+        if (CDictData::ReadHeaderInfo(file, h) == DictCode::Ok && IsSafeDictFileName(h.fileName)
+            && !QFileInfo::exists(DictFilePath(dataDir, h.fileName))
+            && NotePendingDataFile(h.fileName) != DictCode::Ok) {
+            skipped << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), DictCodeMessage(DictCode::WriteFailed));
+            continue;
+        }
         const DictAddResult r = AddDictFile(file, dataDir, m_vecDict);
         if (r.importCode < 0)
             qCDebug(lcDict) << "CDictData::SaveAs failed!" << r.importCode;
         if (r.code != 0) {
             qCDebug(lcDict) << "Skipped dict file:" << file << r.code;
-            skipped << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), SkipReason(r.code));
+            skipped << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), DictCodeMessage(r.code));
         } else if (r.skipped > 0) {
             skipped << tr("%1: %n damaged entries cannot be read", nullptr, r.skipped).arg(r.info.name);
         }
@@ -270,6 +274,7 @@ void QDictMgrDialog::OnRebuildFinished(int code)
     } else {
         ui->lblStatus->setText(tr("Save success!"));
         DictArray::Instance()->Reload();
+        RemoveUnsavedFiles(); // copies added, then deleted before the save
         if (m_lstRebuildNotes.isEmpty()) {
             accept();
             return;

@@ -40,9 +40,6 @@ public:
     bool WaitForRebuild(int timeoutMs = 60000);
     Ui::QDictMgrDialog *form() const { return ui; }
 
-    // Why AddDictFile left a chosen file out, for the user.
-    static QString SkipReason(int code);
-
 public slots:
     void on_btnAdd_clicked();
     void on_btnDel_clicked();
@@ -66,6 +63,8 @@ private:
     void OnRebuildFinished(int code);
     void SetEditing(bool on);
     [[nodiscard]] QString DataFolder() const;
+    // Removes the data files Add copied that no saved list names.
+    void RemoveUnsavedFiles();
 
     Ui::QDictMgrDialog *ui;
     std::unique_ptr<CDictIndexSql> m_pIndex;

@@ -33,6 +33,8 @@ private slots:
     void deleteRows_data();
     void deleteRows();
     void deleteOnlyRowThenSaveEmpties();
+    void unsavedAddLeavesNoFile_data();
+    void unsavedAddLeavesNoFile();
     void upAndDownAtTheEnds();
     void saveKeepsDisabledDropsItsWords();
     void otherStatusShownDisabled();
@@ -207,6 +209,45 @@ void TestDictMgrDialog::deleteOnlyRowThenSaveEmpties()
     QCOMPARE(rows(QStringLiteral("dcsy0")), 0);
     QCOMPARE(rows(QStringLiteral("dcwz")), 0);
     QCOMPARE(DictArray::Instance()->LookupExact(QStringLiteral("melon")), -1);
+}
+
+// Add copies the file into the data folder at once; only a saved list keeps it there.
+void TestDictMgrDialog::unsavedAddLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("deleteRow");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("closed without saving") << false << false << false;
+    QTest::newRow("row deleted, then saved") << true << true << false;
+    QTest::newRow("saved") << false << true << true;
+}
+
+void TestDictMgrDialog::unsavedAddLeavesNoFile()
+{
+    QFETCH(bool, deleteRow);
+    QFETCH(bool, save);
+    QFETCH(bool, kept);
+    const QString copy = m_data.filePath(QStringLiteral("unsaved.zndd"));
+    {
+        QDictMgrDialog dlg;
+        dlg.AddFiles({source(51, QStringLiteral("unsaved"), {QStringLiteral("plum")})});
+        QVERIFY(QFile::exists(copy));
+        if (deleteRow) {
+            dlg.form()->tableWidget->setCurrentCell(0, 0);
+            dlg.form()->btnDel->click();
+        }
+        if (save) {
+            dlg.form()->btnSave->click();
+            QVERIFY(dlg.WaitForRebuild());
+        } else {
+            dlg.form()->btnExit->click();
+        }
+    }
+    QCOMPARE(QFile::exists(copy), kept);
+    QCOMPARE(rows(QStringLiteral("dictmgr")), kept ? 1 : 0);
+    // A later open lists nothing it did not save, and removes nothing it did.
+    DictArray::Instance()->Open(m_data.path());
+    QCOMPARE(QFile::exists(copy), kept);
 }
 
 void TestDictMgrDialog::upAndDownAtTheEnds()

@@ -3,8 +3,10 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QtEndian>
 
 #include "dict/datafilejournal.h"
@@ -115,12 +117,6 @@ QString unscrText(const QString &s, quint16 key)
 bool writeAll(QIODevice *dev, const QByteArray &bytes)
 {
     return dev->write(bytes) == bytes.size();
-}
-
-// -416 when the file's last error is a full disk, else -411.
-int writeFailure(const QFileDevice &file)
-{
-    return file.errorString() == qt_error_string(ENOSPC) ? DictCode::DiskFull : DictCode::WriteFailed;
 }
 
 } // namespace
@@ -330,6 +326,17 @@ void CDictData::EntryFromMap(const QMap<QString, QString> &m, DictItem &e)
     e.example = m.value(QStringLiteral("example"));
 }
 
+int WriteFailureCode(const QFileDevice &file)
+{
+    if (file.errorString() == qt_error_string(ENOSPC))
+        return DictCode::DiskFull;
+    // A write that a full disk cut short reports no reason: the free space tells.
+    const QStorageInfo volume(QFileInfo(file.fileName()).absolutePath());
+    if (volume.isValid() && volume.isReady() && volume.bytesAvailable() < kDiskFullMargin)
+        return DictCode::DiskFull;
+    return DictCode::WriteFailed;
+}
+
 int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem> &items, QVector<qint64> *offsets)
 {
     if (offsets)
@@ -347,10 +354,10 @@ int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return writeFailure(file);
+        return WriteFailureCode(file);
     CDictData::ScrambleHeader(header);
     if (CDictData::WriteHeader(header, &file) != DictCode::Ok || CDictData::WritePadBlock(&file) != DictCode::Ok)
-        return writeFailure(file); // QSaveFile discards the temporary file
+        return WriteFailureCode(file); // QSaveFile discards the temporary file
     QVector<qint64> pos;
     pos.reserve(items.size());
     for (const DictItem &it : items) {
@@ -358,10 +365,10 @@ int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem
         DictItem e = it;
         CDictData::ScrambleEntry(e, key);
         if (CDictData::WriteEntry(e, &file, key) != DictCode::Ok)
-            return writeFailure(file);
+            return WriteFailureCode(file);
     }
     if (!file.commit())
-        return writeFailure(file);
+        return WriteFailureCode(file);
     SetDataFilePermissions(path);
     if (offsets)
         *offsets = std::move(pos);

@@ -116,7 +116,8 @@ public:
     // converts an older one (ConvertOldDict). Negative codes of ReadHeaderInfo as they are.
     static int ImportDictFile(const QString &src, const QString &dst);
     // Converts an older-layout source into a version-3 data file with a new key and
-    // creation time. 0; -401 empty path or a file that cannot be opened; -411 write failed;
+    // creation time. 0; -401 empty path or a file that cannot be opened; -411 write failed
+    // (-417 when the disk is full);
     // -408 the source is damaged: the entries before the damage are kept; -417 not one
     // entry converted (an all-zero file).
     static int ConvertOldDict(const QString &src, const QString &dst);
@@ -164,6 +165,12 @@ private:
     qint64 m_nRead = 0;
     int m_nSkipped = 0;
 };
+
+// Why a write to file failed: DictCode::DiskFull when the disk is full (the error says so,
+// or less than kDiskFullMargin bytes are left where the file lies), else WriteFailed.
+inline constexpr qint64 kDiskFullMargin = 64 * 1024;
+class QFileDevice;
+[[nodiscard]] int WriteFailureCode(const QFileDevice &file);
 
 // Writes a whole data file of the current layout: version 3, format 200, a fresh key
 // and creation time when header.key / header.created are 0, count = items.size(), a pad

@@ -203,8 +203,10 @@ int CDictData::ImportDictFile(const QString &src, const QString &dst)
         return DictCode::CopyFailed;
     if (IsConsistentCurrentHeader(src)) {
         // QFile::copy never overwrites, and writes through a temporary file.
-        if (!QFile::copy(src, dst))
-            return DictCode::CopyFailed;
+        if (!QFile::copy(src, dst)) {
+            const QFile target(dst); // a full disk where the copy was to go is said so
+            return WriteFailureCode(target) == DictCode::DiskFull ? DictCode::DiskFull : DictCode::CopyFailed;
+        }
         SetDataFilePermissions(dst); // not the source's
         return DictCode::Ok;
     }
@@ -235,7 +237,7 @@ int CDictData::ConvertOldDict(const QString &src, const QString &dst)
     DictHeader scrambled = h;
     ScrambleHeader(scrambled);
     if (WriteHeader(scrambled, &out) != DictCode::Ok || WritePadBlock(&out) != DictCode::Ok)
-        return DictCode::WriteFailed;
+        return WriteFailureCode(out);
 
     OldReader rd(&in, srcKey);
     int result = DictCode::Ok;
@@ -268,7 +270,7 @@ int CDictData::ConvertOldDict(const QString &src, const QString &dst)
         e.example.replace(QLatin1Char('\n'), QLatin1String("<br>"));
         ScrambleEntry(e, key);
         if (WriteEntry(e, &out, key) != DictCode::Ok)
-            return DictCode::WriteFailed;
+            return WriteFailureCode(out);
         ++written;
     }
     if (result == DictCode::Damaged)
@@ -281,10 +283,10 @@ int CDictData::ConvertOldDict(const QString &src, const QString &dst)
         ScrambleHeader(scrambled);
         const qint64 end = out.pos();
         if (!out.seek(0) || WriteHeader(scrambled, &out) != DictCode::Ok || !out.seek(end))
-            return DictCode::WriteFailed;
+            return WriteFailureCode(out);
     }
     if (!out.commit())
-        return DictCode::WriteFailed;
+        return WriteFailureCode(out);
     SetDataFilePermissions(dst);
     if (written == 0 && result == DictCode::Ok)
         result = DictCode::NoReadableEntry; // an all-zero file converts to nothing

@@ -1,0 +1,162 @@
+// zndtool on a full disk and on a read-only data folder: a clear message, a non-zero exit,
+// and the installation as it was. The full disk is a small tmpfs, mounted only when the
+// test runs as root and may mount; otherwise that case is skipped.
+
+#include <QDir>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include "common/zndtest.h"
+#include "importfixtures.h"
+
+namespace {
+using namespace ImportFixtures;
+
+struct Run
+{
+    int code = -1;
+    QString out;
+};
+
+Run zndtool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZNDTOOL_PATH), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return r;
+}
+
+bool run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+const QByteArray kSmall = "書 书 [shu1] /book/letter/\n中文 中文 [Zhong1 wen2] /Chinese language/\n";
+
+// A source whose data file takes a few hundred kilobytes.
+QByteArray bigSource()
+{
+    QByteArray s;
+    for (int i = 0; i < 4000; ++i)
+        s += "字" + QByteArray::number(i) + " 字" + QByteArray::number(i) + " [zi4] /meaning number " +
+             QByteArray::number(i) + " of a source too large for the disk/\n";
+    return s;
+}
+
+QStringList dataFiles(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.zndd*")}, QDir::Files | QDir::Hidden);
+}
+} // namespace
+
+class TestStorageFaults : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+
+    // An installation with the small dictionary in dir.
+    void install(const QString &dir)
+    {
+        const Run r = zndtool({QStringLiteral("import-cedict"), dir, path("small.u8"), QStringLiteral("--name"),
+                               QStringLiteral("CEDICT")});
+        QVERIFY2(r.code == 0, qPrintable(r.out));
+    }
+    // The state a failed import must leave: the dictionary listed, its file, its words.
+    void unchanged(const QString &dir, const QStringList &files)
+    {
+        QCOMPARE(dataFiles(dir), files);
+        const Run list = zndtool({QStringLiteral("list"), dir});
+        QCOMPARE(list.code, 0);
+        QCOMPARE(list.out.count(QLatin1String(".zndd")), 1);
+        QVERIFY2(zndtool({QStringLiteral("lookup"), dir, QStringLiteral("book")}).out.contains(QStringLiteral("书")),
+                 "the installed dictionary must still answer");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(writeFile(path("small.u8"), kSmall));
+        QVERIFY(writeFile(path("big.u8"), bigSource()));
+    }
+
+    void fullDisk()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a small tmpfs needs root");
+        const QString mnt = path("tmpfs");
+        QDir().mkpath(mnt);
+        if (!run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                           QStringLiteral("size=2m"), QStringLiteral("tmpfs"), mnt}))
+            QSKIP("cannot mount a tmpfs here");
+        const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {mnt}); });
+        const QString data = mnt + QStringLiteral("/data");
+        install(data);
+        const QStringList before = dataFiles(data);
+
+        // Fill the disk up to a little more than the database needs to note a pending file.
+        QFile filler(mnt + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const qint64 room = QStorageInfo(mnt).bytesAvailable() - 96 * 1024;
+        QVERIFY(room > 0);
+        QCOMPARE(filler.write(QByteArray(room, 'x')), room);
+        filler.close();
+
+        const Run r = zndtool({QStringLiteral("import-cedict"), data, path("big.u8"), QStringLiteral("--name"),
+                               QStringLiteral("BIG"), QStringLiteral("--file"), QStringLiteral("big")});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.out.contains(QLatin1String("disk full; nothing was changed")), qPrintable(r.out));
+        filler.remove(); // lookups need no room, but the next open may want to write
+        unchanged(data, before);
+    }
+
+    void readOnlyDataFolder()
+    {
+        const bool root = ::geteuid() == 0;
+        const QString mnt = path("ro");
+        QDir().mkpath(mnt);
+        // Root writes through permissions: a read-only mount then, else a folder without write access.
+        if (root && !run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                   QStringLiteral("size=4m"), QStringLiteral("tmpfs"), mnt}))
+            QSKIP("running as root and cannot mount a tmpfs here");
+        const auto unmount = qScopeGuard([&] {
+            if (root)
+                run(QStringLiteral("umount"), {mnt});
+        });
+        const QString data = mnt + QStringLiteral("/data");
+        install(data);
+        const QStringList before = dataFiles(data);
+        if (root) {
+            QVERIFY(run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), mnt}));
+        } else {
+            QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QVERIFY(QFile::setPermissions(data + QStringLiteral("/znddict.znd"), QFileDevice::ReadOwner));
+        }
+        const auto writable = qScopeGuard([&] {
+            if (!root) {
+                QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QFile::setPermissions(data + QStringLiteral("/znddict.znd"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
+        });
+
+        const Run r = zndtool({QStringLiteral("import-cedict"), data, path("small.u8"), QStringLiteral("--name"),
+                               QStringLiteral("AGAIN"), QStringLiteral("--file"), QStringLiteral("again")});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.out.contains(data) && r.out.contains(QLatin1String("nothing was changed")), qPrintable(r.out));
+        unchanged(data, before);
+    }
+};
+
+ZND_TEST_GUILESS_MAIN(TestStorageFaults)
+#include "tst_storagefaults.moc"

@@ -116,6 +116,9 @@ void CDictionaryTab::AppendHistory()
 void CDictionaryTab::StartInitialLookup()
 {
     OnTextChanged(QStringLiteral("\u0622"));
+    // The list's start, not a word the user typed: never a missed word.
+    m_missedTimer.stop();
+    m_strMissedPending.clear();
 }
 
 void CDictionaryTab::ShowPage(int page)

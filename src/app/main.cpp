@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt WebEngine prints its GL set-up as info at every start; QT_LOGGING_RULES still wins.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     registerAppScheme(); // before any web object exists
     QApplication app(argc, argv);
     if (!Platform::EnsureSingleInstance())

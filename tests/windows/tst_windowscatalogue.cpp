@@ -39,6 +39,25 @@ void TestWindowsCatalogue::mendedTexts()
     QVERIFY(!t.translate("QDictMgrDialog", "Index dict：").isEmpty());
     QVERIFY(t.translate("QDictMgrDialog", "Index dict：") != t.translate("QDictMgrDialog", "Finished Index："));
 
+    // What the window shows: the translation, else the source text.
+    auto shown = [&t](const char *text) {
+        const QString translated = t.translate("QDictMgrDialog", text);
+        return translated.isEmpty() ? QString::fromLatin1(text) : translated;
+    };
+    // The file types offered keep their patterns at the end, where the file dialog reads them.
+    QVERIFY(shown("Dictionary files (*.dict *.zndd)").endsWith(QStringLiteral("(*.dict *.zndd)")));
+    QVERIFY(shown("dictd sources (*.index): import them with zndtool import-dictd (*.index)")
+                .endsWith(QStringLiteral("(*.index)")));
+    // Why a file was skipped, and the index being written, are said in the user's language.
+    if (code != QLatin1String("en")) {
+        for (const char *text : {"not a dictionary file, or damaged", "already installed under the same id",
+                                 "These files were not added:", "Writing the index..."})
+            QVERIFY2(shown(text) != QLatin1String(text), text);
+    }
+    const QString damaged = t.translate("QDictMgrDialog", "%1: %n damaged entries cannot be read", nullptr, 1);
+    QVERIFY2(damaged.startsWith(QStringLiteral("%1")) && damaged != QLatin1String("%1: %n damaged entries cannot be read"),
+             qPrintable(damaged));
+
     const QString failed = t.translate("CMyWordDialog", "Add the Word failed!");
     QVERIFY(!failed.isEmpty());
     if (!failedNotLike.isEmpty())

@@ -5,7 +5,7 @@
     <name>CMainDialog</name>
     <message>
         <source>Setting for Zindar</source>
-        <translation>إعدادات Zindar</translation>
+        <translation>إعدادات زندار</translation>
     </message>
     <message>
         <source>Language</source>
@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>Zindar Help</source>
-        <translation>مساعدة Zindar</translation>
+        <translation>مساعدة زندار</translation>
     </message>
     <message>
         <source>Hide</source>
@@ -171,11 +171,11 @@ Thanks for support!</source>
     <name>DialogAbout</name>
     <message>
         <source>About Zindar...</source>
-        <translation>حول Zindar...</translation>
+        <translation>حول زندار…</translation>
     </message>
     <message>
         <source>Zindar--About Zindar...</source>
-        <translation>Zindar--حول Zindar...</translation>
+        <translation>حول قاموس زندار</translation>
     </message>
     <message>
         <source>Close</source>
@@ -183,7 +183,7 @@ Thanks for support!</source>
     </message>
     <message>
         <source>Zindar Dict</source>
-        <translation>قاموس Zindar</translation>
+        <translation>قاموس زندار</translation>
     </message>
     <message>
         <source>V2.5</source>
@@ -207,19 +207,19 @@ Thanks for support!</source>
     </message>
     <message>
         <source>Author: the Zindar Dict team</source>
-        <translation>المؤلف: فريق قاموس Zindar</translation>
+        <translation>المؤلف: فريق قاموس زندار</translation>
     </message>
     <message>
         <source>Zindar web site</source>
-        <translation>موقع Zindar</translation>
+        <translation>موقع زندار</translation>
     </message>
     <message>
         <source>Zindar community</source>
-        <translation>مجتمع Zindar</translation>
+        <translation>مجتمع زندار</translation>
     </message>
     <message>
         <source>The Zindar Dict team</source>
-        <translation>فريق قاموس Zindar</translation>
+        <translation>فريق قاموس زندار</translation>
     </message>
     <message>
         <source>Thanks for support us!welcome suggestions!</source>
@@ -268,6 +268,10 @@ Thanks for support!</source>
 </context>
 <context>
     <name>QAddwordDialog</name>
+    <message>
+        <source>Perfect the Word</source>
+        <translation>تحسين الكلمة</translation>
+    </message>
     <message>
         <source>Add the Word</source>
         <translation>إضافة كلمة</translation>
@@ -425,6 +429,58 @@ Thanks for support!</source>
 </context>
 <context>
     <name>QDictMgrDialog</name>
+    <message>
+        <source>already installed under the same id</source>
+        <translation>مثبّت من قبل بالمعرّف نفسه</translation>
+    </message>
+    <message>
+        <source>another installed dictionary uses its file name</source>
+        <translation>معجم آخر مثبّت يستخدم اسم ملفه نفسه</translation>
+    </message>
+    <message>
+        <source>not a dictionary file, or damaged</source>
+        <translation>ليس ملف معجم، أو أنه تالف</translation>
+    </message>
+    <message>
+        <source>not a dictionary file of a layout this program reads</source>
+        <translation>ليس ملف معجم بصيغة يقرؤها هذا البرنامج</translation>
+    </message>
+    <message>
+        <source>its dictionary names an unsafe file name</source>
+        <translation>يحمل معجمه اسم ملف غير آمن</translation>
+    </message>
+    <message>
+        <source>it cannot be opened</source>
+        <translation>تعذّر فتحه</translation>
+    </message>
+    <message>
+        <source>it could not be copied into the data folder</source>
+        <translation>تعذّر نسخه إلى مجلد البيانات</translation>
+    </message>
+    <message>
+        <source>it cannot be read (code %1)</source>
+        <translation>تعذّرت قراءته (الرمز %1)</translation>
+    </message>
+    <message>
+        <source>Dictionary files (*.dict *.zndd)</source>
+        <translation>ملفات المعاجم (*.dict *.zndd)</translation>
+    </message>
+    <message>
+        <source>dictd sources (*.index): import them with zndtool import-dictd (*.index)</source>
+        <translation>مصادر dictd: استوردها بالأمر zndtool import-dictd (*.index)</translation>
+    </message>
+    <message>
+        <source>These files were not added:</source>
+        <translation>لم تُضف هذه الملفات:</translation>
+    </message>
+    <message>
+        <source>Writing the index...</source>
+        <translation>جارٍ كتابة الفهرس...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n damaged entries cannot be read</source>
+        <translation><numerusform>%1: تعذّرت قراءة %n مدخل تالف</numerusform><numerusform>%1: تعذّرت قراءة مدخل تالف واحد</numerusform><numerusform>%1: تعذّرت قراءة مدخلين تالفين</numerusform><numerusform>%1: تعذّرت قراءة %n مدخلات تالفة</numerusform><numerusform>%1: تعذّرت قراءة %n مدخلًا تالفًا</numerusform><numerusform>%1: تعذّرت قراءة %n مدخل تالف</numerusform></translation>
+    </message>
     <message>
         <source>WordLib Manager</source>
         <translation>إدارة المعاجم</translation>

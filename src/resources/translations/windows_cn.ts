@@ -233,6 +233,10 @@ Thanks for support!</source>
 <context>
     <name>QAddwordDialog</name>
     <message>
+        <source>Perfect the Word</source>
+        <translation>完善词条</translation>
+    </message>
+    <message>
         <source>Add the Word</source>
         <translation>添加新词条</translation>
     </message>
@@ -377,6 +381,58 @@ Thanks for support!</source>
 </context>
 <context>
     <name>QDictMgrDialog</name>
+    <message>
+        <source>already installed under the same id</source>
+        <translation>已以相同的标识安装</translation>
+    </message>
+    <message>
+        <source>another installed dictionary uses its file name</source>
+        <translation>另一部已安装的词典使用了相同的文件名</translation>
+    </message>
+    <message>
+        <source>not a dictionary file, or damaged</source>
+        <translation>不是词典文件，或文件已损坏</translation>
+    </message>
+    <message>
+        <source>not a dictionary file of a layout this program reads</source>
+        <translation>不是本程序能读取的格式的词典文件</translation>
+    </message>
+    <message>
+        <source>its dictionary names an unsafe file name</source>
+        <translation>其中的词典使用了不安全的文件名</translation>
+    </message>
+    <message>
+        <source>it cannot be opened</source>
+        <translation>无法打开</translation>
+    </message>
+    <message>
+        <source>it could not be copied into the data folder</source>
+        <translation>无法复制到数据文件夹</translation>
+    </message>
+    <message>
+        <source>it cannot be read (code %1)</source>
+        <translation>无法读取（代码 %1）</translation>
+    </message>
+    <message>
+        <source>Dictionary files (*.dict *.zndd)</source>
+        <translation>词典文件 (*.dict *.zndd)</translation>
+    </message>
+    <message>
+        <source>dictd sources (*.index): import them with zndtool import-dictd (*.index)</source>
+        <translation>dictd 源文件：请用 zndtool import-dictd 导入 (*.index)</translation>
+    </message>
+    <message>
+        <source>These files were not added:</source>
+        <translation>以下文件未添加：</translation>
+    </message>
+    <message>
+        <source>Writing the index...</source>
+        <translation>正在写入索引...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n damaged entries cannot be read</source>
+        <translation><numerusform>%1：%n 个损坏的词条无法读取</numerusform></translation>
+    </message>
     <message>
         <source>WordLib Manager</source>
         <translation>词典管理</translation>

@@ -233,6 +233,10 @@ Thanks for your support!</translation>
 <context>
     <name>QAddwordDialog</name>
     <message>
+        <source>Perfect the Word</source>
+        <translation>Perfect the Word</translation>
+    </message>
+    <message>
         <source>Add the Word</source>
         <translation>Add the Word</translation>
     </message>
@@ -377,6 +381,10 @@ Thanks for your support!</translation>
 </context>
 <context>
     <name>QDictMgrDialog</name>
+    <message numerus="yes">
+        <source>%1: %n damaged entries cannot be read</source>
+        <translation><numerusform>%1: %n damaged entry cannot be read</numerusform><numerusform>%1: %n damaged entries cannot be read</numerusform></translation>
+    </message>
     <message>
         <source>WordLib Manager</source>
         <translation>WordLib Manager</translation>

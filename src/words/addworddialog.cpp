@@ -55,6 +55,7 @@ void QAddwordDialog::SetPerfectItem(const DictItem &entry, bool fromMyWord)
         shown.comment = plain(entry.comment);
         shown.example = plain(entry.example);
     }
+    ui->lblCaption->setText(tr("Perfect the Word"));
     m_bPerfect = true;
     m_bFromMyWord = fromMyWord;
     m_original = shown;

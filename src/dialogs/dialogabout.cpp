@@ -34,16 +34,21 @@ QString DialogAbout::SourceOf(const QString &dictName)
     return tr("added by you: see its own source for its licence");
 }
 
-QString DialogAbout::DataSourcesHtml(const QStringList &dictNames)
+QString DialogAbout::DataSourcesHtml(const QStringList &dictNames, Qt::LayoutDirection direction)
 {
-    QString html = QStringLiteral("<p><b>%1</b></p><ul style=\"margin-left:10px; -qt-list-indent:0\">")
-                       .arg(tr("Installed data, its sources and licences").toHtmlEscaped());
+    // Each line takes the interface's direction: an Arabic line that starts with a Latin
+    // dictionary name would else read left to right, its bullet on the wrong side.
+    const QString dir = direction == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr");
+    QString html = QStringLiteral("<p dir=\"%2\"><b>%1</b></p><ul dir=\"%2\" style=\"margin-left:10px; margin-right:10px; -qt-list-indent:0\">")
+                       .arg(tr("Installed data, its sources and licences").toHtmlEscaped(), dir);
     for (const QString &name : dictNames)
-        html += QStringLiteral("<li>%1: %2</li>").arg(name.toHtmlEscaped(), SourceOf(name).toHtmlEscaped());
-    html += QStringLiteral("<li>%1</li></ul>")
+        html += QStringLiteral("<li dir=\"%3\">%1: %2</li>")
+                    .arg(name.toHtmlEscaped(), SourceOf(name).toHtmlEscaped(), dir);
+    html += QStringLiteral("<li dir=\"%2\">%1</li></ul>")
                 .arg(tr("The Quran: quran-json 3.1.2 (Uthmani text, Ma Jian's Chinese and Saheeh "
                         "International's English translations), CC BY-SA 4.0")
-                         .toHtmlEscaped());
+                         .toHtmlEscaped(),
+                     dir);
     return html;
 }
 
@@ -64,6 +69,13 @@ DialogAbout::DialogAbout(QWidget *parent)
     ui->setupUi(this);
     const CAppConfig *config = CAppConfig::Instance();
 
+    // The name in large bold type, with an Arabic font named after the interface's: the
+    // fallback the system picks for bold Arabic at this size breaks its letters apart.
+    QFont title = ui->label_2->font();
+    title.setFamilies({title.family(), QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic")});
+    title.setBold(true);
+    title.setPointSize(14);
+    ui->label_2->setFont(title);
     ui->label_8->setText(SiteUrls::websiteBase());
     ui->label_5->setText(tr("Version %1").arg(QString::fromLatin1(ZND_VERSION)));
     ui->label_7->setText(tr("Built on %1").arg(QString::fromLatin1(ZND_BUILD_DATE)));
@@ -72,7 +84,7 @@ DialogAbout::DialogAbout(QWidget *parent)
     if (const CDictIndexSql *index = DictArray::Instance()->Index())
         for (const DictInfo &d : index->DictList())
             names << d.name;
-    ui->label_10->setText(DataSourcesHtml(names));
+    ui->label_10->setText(DataSourcesHtml(names, LanguageDirection(config->m_nLang)));
     ui->label_10->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     ui->label_website->setText(linkHtml(LinkAddress(LinkWebsite), tr("Zindar web site")));
     ui->label_weibo->setText(linkHtml(LinkAddress(LinkSocial), tr("Zindar community")));

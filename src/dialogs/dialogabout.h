@@ -23,7 +23,7 @@ public:
     // Where an installed dictionary comes from and its licence, by its name.
     static QString SourceOf(const QString &dictName);
     // The installed dictionaries and the Quran texts with their sources and licences.
-    static QString DataSourcesHtml(const QStringList &dictNames);
+    static QString DataSourcesHtml(const QStringList &dictNames, Qt::LayoutDirection direction);
 
 public slots:
     void on_btnClose_clicked();

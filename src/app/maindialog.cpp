@@ -31,7 +31,7 @@ namespace {
 // The Arabic input box tells which Latin key gives which letter.
 void setArabicInputTip(QCheckBox *box)
 {
-    box->setToolTip(box->toolTip() + QStringLiteral("\n\n") + ArabicKeyMapText());
+    box->setToolTip(QStringLiteral("<p>%1</p>").arg(box->toolTip().toHtmlEscaped()) + ArabicKeyMapText());
 }
 } // namespace
 

@@ -113,25 +113,38 @@ constexpr KeyResult kKeyMap[kLastKey - kFirstKey + 1] = {
     {0x0651, 0x0000}, // ~         arabic shadda (combining mark)
 };
 
+constexpr int kKeyMapColumns = 6; // key-letter pairs to a row of the tool tip
+
 } // namespace
 
 QString ArabicKeyMapText()
 {
-    QStringList pairs;
+    QStringList cells;
     auto add = [&](char16_t key) {
-        const QString mapped = MapArabicKey(QChar(key));
-        if (mapped != QString(QChar(key)))
-            pairs << QString(QChar(key)) + u' ' + mapped;
+        QString mapped = MapArabicKey(QChar(key));
+        if (mapped == QString(QChar(key)))
+            return;
+        // A lone vowel mark is drawn on a dotted circle, as it would else sit on nothing.
+        if (mapped.at(0).isMark())
+            mapped.prepend(QChar(0x25CC));
+        // Key and letter in cells of their own: in one line of text the bidi order ran
+        // each letter into the next key.
+        cells << QStringLiteral("<td align=\"right\"><b>%1</b></td><td dir=\"rtl\">%2</td>")
+                     .arg(QString(QChar(key)).toHtmlEscaped(), mapped.toHtmlEscaped());
     };
     for (char16_t k = u'a'; k <= u'z'; ++k)
         add(k);
     for (char16_t k = u'A'; k <= u'Z'; ++k)
         if (MapArabicKey(QChar(k)) != MapArabicKey(QChar(k + 32)))
             add(k);
-    QString text;
-    for (int i = 0; i < pairs.size(); ++i)
-        text += pairs.at(i) + ((i + 1) % 6 == 0 ? QStringLiteral("\n") : QStringLiteral("   "));
-    return text.trimmed();
+    QString html = QStringLiteral("<table dir=\"ltr\" cellspacing=\"0\" cellpadding=\"2\">");
+    for (int i = 0; i < cells.size(); i += kKeyMapColumns) {
+        html += QStringLiteral("<tr>");
+        for (int j = i; j < qMin(i + kKeyMapColumns, int(cells.size())); ++j)
+            html += cells.at(j) + (j + 1 < i + kKeyMapColumns ? QStringLiteral("<td width=\"10\"></td>") : QString());
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
 }
 
 QString MapArabicKey(QChar typed)

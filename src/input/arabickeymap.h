@@ -10,7 +10,8 @@
 //   MapArabicKey('(') == ")"         MapArabicKey(QChar(0x00e9)) == "\u00e9"
 QString MapArabicKey(QChar typed);
 
-// The map as a tool tip shows it: one "key  letter" pair per letter key a-z, then the
-// shifted keys that give another letter, several pairs to a line.
-//   starts "a ش   b لا   c ؤ ..."
+// The map as a tool tip shows it, an HTML table: one key and its letter per pair of
+// cells for the letter keys a-z, then the shifted keys that give another letter, six
+// pairs to a row; a vowel mark on a dotted circle.
+//   starts "<table ...><tr><td align="right"><b>a</b></td><td dir="rtl">ش</td>..."
 QString ArabicKeyMapText();

@@ -3,6 +3,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include "common/zndtest.h"
 #include "app/maindialog.h"
@@ -21,6 +25,7 @@ private slots:
     void typing_data();
     void typing();
     void editingShortcuts();
+    void keyMapTip();
     void switchClearsField();
 
 private:
@@ -114,9 +119,35 @@ void TestComboBoxArInput::editingShortcuts()
     QCOMPARE(box.currentText(), typed + typed);
     QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(box.currentText(), typed);
-    // The check box's tool tip shows the map, starting with the letter keys.
-    QVERIFY(ArabicKeyMapText().startsWith(QStringLiteral("a ") + MapArabicKey(u'a')));
-    QVERIFY(ArabicKeyMapText().contains(QStringLiteral("s ") + MapArabicKey(u's')));
+}
+
+// The check box's tool tip shows the map: each key beside its letter, in cells of their
+// own (in one line of text the bidi order ran each letter into the next key); a vowel
+// mark on a dotted circle.
+void TestComboBoxArInput::keyMapTip()
+{
+    CMainDialog dlg;
+    QVERIFY(dlg.form()->chkArabicInput->toolTip().contains(ArabicKeyMapText()));
+    QTextDocument doc;
+    doc.setHtml(ArabicKeyMapText());
+    const QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
+    QCOMPARE(frames.size(), 1);
+    auto *table = qobject_cast<QTextTable *>(frames.first());
+    QVERIFY(table);
+    QStringList cells; // the filled cells, row by row: key, letter, key, letter ...
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            if (!cursor.selectedText().isEmpty())
+                cells << cursor.selectedText();
+        }
+    QVERIFY(cells.size() > 52);
+    QCOMPARE(cells.mid(0, 4), (QStringList{QStringLiteral("a"), MapArabicKey(u'a'), QStringLiteral("b"), MapArabicKey(u'b')}));
+    const int shiftE = int(cells.indexOf(QStringLiteral("E")));
+    QVERIFY(shiftE > 0);
+    QCOMPARE(cells.at(shiftE + 1), QString(QChar(0x25CC)) + MapArabicKey(u'E'));
 }
 
 void TestComboBoxArInput::switchClearsField()

@@ -119,8 +119,10 @@ GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &
         if (popup.shown == 0)
             popup.firstDesc = e.desc;
         DescriptionExcerpt excerpt = ExcerptDescription(e.desc);
+        // The link's text is isolated: an Arabic "more…" after an English line keeps its
+        // ellipsis at its own end instead of taking the line's direction.
         if (excerpt.cut && !fullEntryUrl.isEmpty())
-            excerpt.html += QStringLiteral(" <a href=\"%1\">%2</a>")
+            excerpt.html += QStringLiteral(" <a href=\"%1\">\u2068%2\u2069</a>")
                                 .arg(fullEntryUrl.toHtmlEscaped(),
                                      QCoreApplication::translate("GetwordPopup", "more\u2026").toHtmlEscaped());
         // One pass, so markers inside the texts stay as they are.

@@ -144,7 +144,8 @@ void TestGetwordPopup::fullEntryLink()
     const Entries entries{entry(QStringLiteral("book"), QStringLiteral("1\n2\n3\n4"), {}, QStringLiteral("A")),
                           entry(QStringLiteral("book"), QStringLiteral("short"), {}, QStringLiteral("B"))};
     const GetwordPopup popup = BuildGetwordPopup(QStringLiteral("[%1|%3]"), entries, url);
-    const QString link = QStringLiteral(" <a href=\"%1\">%2</a>")
+    // The link's text in a first-strong isolate, so that it keeps its own direction.
+    const QString link = QStringLiteral(" <a href=\"%1\">\u2068%2\u2069</a>")
                              .arg(url.toHtmlEscaped(), QCoreApplication::translate("GetwordPopup", "more\u2026"));
     QCOMPARE(popup.html, QStringLiteral("[A|1<br>2<br>3") + link + QStringLiteral("][B|short]"));
     QCOMPARE(popup.firstDesc, QStringLiteral("1\n2\n3\n4")); // the history keeps the whole text

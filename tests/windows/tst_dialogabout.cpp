@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "common/urlcatcher.h"
 #include "common/zndtest.h"
@@ -86,11 +88,21 @@ void TestDialogAbout::buildAndDataSources()
     QVERIFY(dlg.form()->label_7->text().contains(QString::number(QDate::currentDate().year())));
     const QString sources = DialogAbout::DataSourcesHtml(
         {QStringLiteral("FreeDict AR-EN"), QStringLiteral("WordNet 3.0"), QStringLiteral("CC-CEDICT"),
-         QStringLiteral("My <own> dict")});
+         QStringLiteral("My <own> dict")},
+        Qt::LeftToRight);
     for (const char *text : {"FreeDict AR-EN: FreeDict project, GNU GPL", "WordNet 3.0: Princeton University",
                              "CC-CEDICT: MDBG, CC BY-SA 4.0", "My &lt;own&gt; dict: added by you", "The Quran"})
         QVERIFY2(sources.contains(QLatin1String(text)), text);
     QVERIFY(!dlg.form()->label_9->text().contains(QLatin1String("All rights reserved")));
+
+    // In an Arabic window every line reads right to left, also one that starts with a
+    // Latin dictionary name.
+    QTextDocument doc;
+    doc.setHtml(DialogAbout::DataSourcesHtml({QStringLiteral("FreeDict AR-EN")}, Qt::RightToLeft));
+    int lines = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++lines)
+        QCOMPARE(b.blockFormat().layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(lines, 3); // the heading, the dictionary, the Quran
 }
 
 ZND_TEST_MAIN(TestDialogAbout)

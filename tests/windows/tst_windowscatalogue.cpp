@@ -50,9 +50,11 @@ void TestWindowsCatalogue::mendedTexts()
                 .endsWith(QStringLiteral("(*.index)")));
     // Why a file was skipped, and the index being written, are said in the user's language.
     if (code != QLatin1String("en")) {
-        for (const char *text : {"not a dictionary file, or damaged", "already installed under the same id",
-                                 "These files were not added:", "Writing the index..."})
+        for (const char *text : {"These files were not added:", "Writing the index..."})
             QVERIFY2(shown(text) != QLatin1String(text), text);
+        for (const char *text : {"not a dictionary file", "the file is damaged", "already installed under the same id",
+                                 "disk full; nothing was changed", "error %1"})
+            QVERIFY2(!t.translate("DictCode", text).isEmpty(), text);
     }
     const QString damaged = t.translate("QDictMgrDialog", "%1: %n damaged entries cannot be read", nullptr, 1);
     QVERIFY2(damaged.startsWith(QStringLiteral("%1")) && damaged != QLatin1String("%1: %n damaged entries cannot be read"),

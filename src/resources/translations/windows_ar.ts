@@ -430,38 +430,6 @@ Thanks for support!</source>
 <context>
     <name>QDictMgrDialog</name>
     <message>
-        <source>already installed under the same id</source>
-        <translation>مثبّت من قبل بالمعرّف نفسه</translation>
-    </message>
-    <message>
-        <source>another installed dictionary uses its file name</source>
-        <translation>معجم آخر مثبّت يستخدم اسم ملفه نفسه</translation>
-    </message>
-    <message>
-        <source>not a dictionary file, or damaged</source>
-        <translation>ليس ملف معجم، أو أنه تالف</translation>
-    </message>
-    <message>
-        <source>not a dictionary file of a layout this program reads</source>
-        <translation>ليس ملف معجم بصيغة يقرؤها هذا البرنامج</translation>
-    </message>
-    <message>
-        <source>its dictionary names an unsafe file name</source>
-        <translation>يحمل معجمه اسم ملف غير آمن</translation>
-    </message>
-    <message>
-        <source>it cannot be opened</source>
-        <translation>تعذّر فتحه</translation>
-    </message>
-    <message>
-        <source>it could not be copied into the data folder</source>
-        <translation>تعذّر نسخه إلى مجلد البيانات</translation>
-    </message>
-    <message>
-        <source>it cannot be read (code %1)</source>
-        <translation>تعذّرت قراءته (الرمز %1)</translation>
-    </message>
-    <message>
         <source>Dictionary files (*.dict *.zndd)</source>
         <translation>ملفات المعاجم (*.dict *.zndd)</translation>
     </message>
@@ -616,6 +584,105 @@ Thanks for support!</source>
     <message>
         <source>Unknown</source>
         <translation>غير معروف</translation>
+    </message>
+</context>
+<context>
+    <name>DictCode</name>
+    <message>
+        <source>done</source>
+        <translation>تم</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>غير موجود</translation>
+    </message>
+    <message>
+        <source>empty data folder path</source>
+        <translation>مسار مجلد البيانات فارغ</translation>
+    </message>
+    <message>
+        <source>cannot open the file</source>
+        <translation>تعذّر فتح الملف</translation>
+    </message>
+    <message>
+        <source>empty word</source>
+        <translation>كلمة فارغة</translation>
+    </message>
+    <message>
+        <source>no word begins so</source>
+        <translation>لا توجد كلمة تبدأ هكذا</translation>
+    </message>
+    <message>
+        <source>empty path</source>
+        <translation>مسار فارغ</translation>
+    </message>
+    <message>
+        <source>not a dictionary file of a layout this program reads</source>
+        <translation>ليس ملف معجم بصيغة يقرؤها هذا البرنامج</translation>
+    </message>
+    <message>
+        <source>it could not be copied into the data folder</source>
+        <translation>تعذّر نسخه إلى مجلد البيانات</translation>
+    </message>
+    <message>
+        <source>the file is damaged</source>
+        <translation>الملف تالف</translation>
+    </message>
+    <message>
+        <source>its dictionary names an unsafe file name</source>
+        <translation>يحمل معجمه اسم ملف غير آمن</translation>
+    </message>
+    <message>
+        <source>already installed under the same id</source>
+        <translation>مثبّت من قبل بالمعرّف نفسه</translation>
+    </message>
+    <message>
+        <source>writing failed; nothing was changed</source>
+        <translation>فشلت الكتابة؛ لم يتغير شيء</translation>
+    </message>
+    <message>
+        <source>another installed dictionary uses its file name</source>
+        <translation>معجم آخر مثبّت يستخدم اسم ملفه نفسه</translation>
+    </message>
+    <message>
+        <source>cancelled; the index was not changed</source>
+        <translation>أُلغي؛ لم يتغير الفهرس</translation>
+    </message>
+    <message>
+        <source>the database is busy: another program holds it locked</source>
+        <translation>قاعدة البيانات مشغولة: برنامج آخر يقفلها</translation>
+    </message>
+    <message>
+        <source>the database file is damaged or not a database</source>
+        <translation>ملف قاعدة البيانات تالف أو ليس قاعدة بيانات</translation>
+    </message>
+    <message>
+        <source>not a dictionary file</source>
+        <translation>ليس ملف معجم</translation>
+    </message>
+    <message>
+        <source>disk full; nothing was changed</source>
+        <translation>القرص ممتلئ؛ لم يتغير شيء</translation>
+    </message>
+    <message>
+        <source>no readable entry</source>
+        <translation>لا يوجد مدخل مقروء</translation>
+    </message>
+    <message>
+        <source>the file is too large to import</source>
+        <translation>الملف أكبر من أن يُستورد</translation>
+    </message>
+    <message>
+        <source>it would replace an installed dictionary of another name</source>
+        <translation>سيحلّ محل معجم مثبّت باسم آخر</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>خطأ %1</translation>
+    </message>
+    <message>
+        <source>The dictionary database &quot;%1&quot; cannot be used: %2. Nothing has been changed; close the other program or restore the file, then start again.</source>
+        <translation>تعذّر استخدام قاعدة بيانات المعاجم «%1»: %2. لم يتغير شيء؛ أغلق البرنامج الآخر أو استعد الملف، ثم أعد التشغيل.</translation>
     </message>
 </context>
 </TS>

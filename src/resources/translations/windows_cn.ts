@@ -382,38 +382,6 @@ Thanks for support!</source>
 <context>
     <name>QDictMgrDialog</name>
     <message>
-        <source>already installed under the same id</source>
-        <translation>已以相同的标识安装</translation>
-    </message>
-    <message>
-        <source>another installed dictionary uses its file name</source>
-        <translation>另一部已安装的词典使用了相同的文件名</translation>
-    </message>
-    <message>
-        <source>not a dictionary file, or damaged</source>
-        <translation>不是词典文件，或文件已损坏</translation>
-    </message>
-    <message>
-        <source>not a dictionary file of a layout this program reads</source>
-        <translation>不是本程序能读取的格式的词典文件</translation>
-    </message>
-    <message>
-        <source>its dictionary names an unsafe file name</source>
-        <translation>其中的词典使用了不安全的文件名</translation>
-    </message>
-    <message>
-        <source>it cannot be opened</source>
-        <translation>无法打开</translation>
-    </message>
-    <message>
-        <source>it could not be copied into the data folder</source>
-        <translation>无法复制到数据文件夹</translation>
-    </message>
-    <message>
-        <source>it cannot be read (code %1)</source>
-        <translation>无法读取（代码 %1）</translation>
-    </message>
-    <message>
         <source>Dictionary files (*.dict *.zndd)</source>
         <translation>词典文件 (*.dict *.zndd)</translation>
     </message>
@@ -568,6 +536,105 @@ Thanks for support!</source>
     <message>
         <source>Unknown</source>
         <translation>未知</translation>
+    </message>
+</context>
+<context>
+    <name>DictCode</name>
+    <message>
+        <source>done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>empty data folder path</source>
+        <translation>数据文件夹路径为空</translation>
+    </message>
+    <message>
+        <source>cannot open the file</source>
+        <translation>无法打开文件</translation>
+    </message>
+    <message>
+        <source>empty word</source>
+        <translation>词为空</translation>
+    </message>
+    <message>
+        <source>no word begins so</source>
+        <translation>没有以此开头的词</translation>
+    </message>
+    <message>
+        <source>empty path</source>
+        <translation>路径为空</translation>
+    </message>
+    <message>
+        <source>not a dictionary file of a layout this program reads</source>
+        <translation>不是本程序能读取的格式的词典文件</translation>
+    </message>
+    <message>
+        <source>it could not be copied into the data folder</source>
+        <translation>无法复制到数据文件夹</translation>
+    </message>
+    <message>
+        <source>the file is damaged</source>
+        <translation>文件已损坏</translation>
+    </message>
+    <message>
+        <source>its dictionary names an unsafe file name</source>
+        <translation>其中的词典使用了不安全的文件名</translation>
+    </message>
+    <message>
+        <source>already installed under the same id</source>
+        <translation>已以相同的标识安装</translation>
+    </message>
+    <message>
+        <source>writing failed; nothing was changed</source>
+        <translation>写入失败；未做任何更改</translation>
+    </message>
+    <message>
+        <source>another installed dictionary uses its file name</source>
+        <translation>另一部已安装的词典使用了相同的文件名</translation>
+    </message>
+    <message>
+        <source>cancelled; the index was not changed</source>
+        <translation>已取消；索引未更改</translation>
+    </message>
+    <message>
+        <source>the database is busy: another program holds it locked</source>
+        <translation>数据库正忙：另一个程序锁定了它</translation>
+    </message>
+    <message>
+        <source>the database file is damaged or not a database</source>
+        <translation>数据库文件已损坏或不是数据库</translation>
+    </message>
+    <message>
+        <source>not a dictionary file</source>
+        <translation>不是词典文件</translation>
+    </message>
+    <message>
+        <source>disk full; nothing was changed</source>
+        <translation>磁盘已满；未做任何更改</translation>
+    </message>
+    <message>
+        <source>no readable entry</source>
+        <translation>没有可读取的词条</translation>
+    </message>
+    <message>
+        <source>the file is too large to import</source>
+        <translation>文件太大，无法导入</translation>
+    </message>
+    <message>
+        <source>it would replace an installed dictionary of another name</source>
+        <translation>这将替换一部名称不同的已安装词典</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>错误 %1</translation>
+    </message>
+    <message>
+        <source>The dictionary database &quot;%1&quot; cannot be used: %2. Nothing has been changed; close the other program or restore the file, then start again.</source>
+        <translation>词典数据库“%1”无法使用：%2。未做任何更改；请关闭另一个程序或恢复该文件，然后重新启动。</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,8 @@
 #include "dict/dictindexsql.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
@@ -173,6 +176,91 @@ bool writeDerivedReadings(QSqlDatabase &db, quint16 k, const QVector<ReadingRow>
 
 } // namespace
 
+// The words met so far (UTF-16 text side by side, found through an open-addressing table
+// of word ids), their flags, and the positions and briefs not yet written out to the
+// temporary tables "zndpos" (rowid: the position's number in build order) and "zndbrief"
+// (one row per word: its first non-empty description).
+struct CDictIndexSql::Spill
+{
+    enum Flag : quint8 { HasBrief = 1, Chinese = 2, Arabic = 4 };
+    struct Brief
+    {
+        qint64 seq = 0; // the position it came with
+        int wordId = 0;
+        int dictId = 0;
+        QString text;
+    };
+
+    int base = 0; // ids are base + 1, base + 2, ... in the order the words came
+    std::vector<char16_t> text;
+    std::vector<quint32> start;
+    std::vector<quint8> flags;
+    std::vector<quint32> table; // word index + 1, 0 for a free slot
+    qint64 rows = 0;            // positions so far
+    qint64 written = 0;         // of which in "zndpos"
+    std::vector<WordPosition> pos;
+    std::vector<Brief> briefs;
+    std::vector<int> unitBriefs; // older words that got their brief in the current unit
+    bool tablesReady = false;
+    bool failed = false;
+
+    [[nodiscard]] int count() const { return int(start.size()); }
+    [[nodiscard]] QStringView word(int index) const
+    {
+        const size_t from = start[size_t(index)];
+        const size_t to = size_t(index) + 1 < start.size() ? start[size_t(index) + 1] : text.size();
+        return QStringView(text.data() + from, qsizetype(to - from));
+    }
+    [[nodiscard]] size_t slotOf(QStringView w) const
+    {
+        const size_t mask = table.size() - 1;
+        size_t i = qHash(w, 0) & mask;
+        while (table[i] != 0 && word(int(table[i] - 1)) != w)
+            i = (i + 1) & mask;
+        return i;
+    }
+    // The index of w, or -1.
+    [[nodiscard]] int find(QStringView w) const
+    {
+        if (table.empty())
+            return -1;
+        const quint32 at = table[slotOf(w)];
+        return at == 0 ? -1 : int(at - 1);
+    }
+    void rehash(size_t size)
+    {
+        table.assign(size, 0);
+        for (int i = 0; i < count(); ++i)
+            table[slotOf(word(i))] = quint32(i + 1);
+    }
+    int insert(QStringView w, quint8 flag)
+    {
+        if (size_t(count() + 1) * 2 > table.size())
+            rehash(std::max<size_t>(1024, table.size() * 2));
+        const int index = count();
+        start.push_back(quint32(text.size()));
+        text.insert(text.end(), w.utf16(), w.utf16() + w.size());
+        flags.push_back(flag);
+        table[slotOf(w)] = quint32(index + 1);
+        return index;
+    }
+    // Forgets the words from index on.
+    void truncate(int index)
+    {
+        if (index >= count())
+            return;
+        text.resize(start[size_t(index)]);
+        start.resize(size_t(index));
+        flags.resize(size_t(index));
+        rehash(table.size());
+    }
+};
+
+namespace {
+// Rows kept in memory before they go to the temporary tables.
+constexpr size_t kSpillRows = 65536;
+} // namespace
+
 const char *DictTypeLabel(int type)
 {
     switch (type) {
@@ -218,9 +306,10 @@ CDictIndexSql::CDictIndexSql(const QString &dataPath, const QString &connection)
     }
     // A busy or broken file is reported, never written to.
     m_nStatus = DatabaseStatus(QSqlDatabase::database(conn));
-    if (m_nStatus == DictCode::Ok)
+    if (m_nStatus == DictCode::Ok) {
         EnsureDatabaseSchema(QSqlDatabase::database(conn));
-    else
+        m_pSpill = std::make_unique<Spill>();
+    } else
         qDebug() << "the database cannot be used:" << file << m_nStatus;
 }
 
@@ -567,7 +656,79 @@ void CDictIndexSql::ClearIndexBuild()
     m_mapWords.clear();
     m_vctPos.clear();
     m_vctReadings.clear();
+    if (m_pSpill) {
+        auto fresh = std::make_unique<Spill>();
+        fresh->base = m_nWordCounter;
+        m_pSpill = std::move(fresh); // the temporary tables are emptied when next used
+    }
     EndBuildUnit();
+}
+
+int CDictIndexSql::BuildWordCount() const
+{
+    return m_pSpill ? m_pSpill->count() : int(m_mapWords.size());
+}
+
+int CDictIndexSql::BuildPositionCount() const
+{
+    return m_pSpill ? int(m_pSpill->rows) : int(m_vctPos.size());
+}
+
+bool CDictIndexSql::FlushSpill()
+{
+    Spill &s = *m_pSpill;
+    if (s.failed)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    QSqlQuery q(db);
+    const auto fail = [&](const char *what) {
+        qCDebug(lcDict) << "index build failed:" << what << q.lastError().text();
+        s.failed = true;
+        return false;
+    };
+    if (!s.tablesReady) {
+        // A temporary table lives in a file of its own next to no other, and is gone with
+        // the connection; only a small cache of it stays in memory.
+        if (!q.exec(QStringLiteral("PRAGMA temp.cache_size=-8192"))
+            || !q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndpos"))
+            || !q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndbrief"))
+            || !q.exec(QStringLiteral("CREATE TEMP TABLE zndpos (w INTEGER, d INTEGER, p INTEGER, r INTEGER)"))
+            || !q.exec(QStringLiteral("CREATE TEMP TABLE zndbrief (w INTEGER PRIMARY KEY, s INTEGER, d INTEGER, b VARCHAR)")))
+            return fail("temporary tables");
+        s.tablesReady = true;
+    }
+    if (s.pos.empty() && s.briefs.empty())
+        return true;
+    const bool own = db.transaction(); // one write of the temporary file per batch
+    if (!q.prepare(QStringLiteral("insert into temp.zndpos(rowid,w,d,p,r) values(?,?,?,?,?)")))
+        return fail("prepare");
+    qint64 seq = s.written;
+    for (const WordPosition &p : s.pos) {
+        q.bindValue(0, ++seq);
+        q.bindValue(1, p.wordId);
+        q.bindValue(2, p.dictId);
+        q.bindValue(3, p.filePos);
+        q.bindValue(4, p.rank);
+        if (!q.exec())
+            return fail("zndpos");
+    }
+    if (!q.prepare(QStringLiteral("insert into temp.zndbrief(w,s,d,b) values(?,?,?,?)")))
+        return fail("prepare");
+    for (const Spill::Brief &b : s.briefs) {
+        q.bindValue(0, b.wordId);
+        q.bindValue(1, b.seq);
+        q.bindValue(2, b.dictId);
+        q.bindValue(3, b.text);
+        if (!q.exec())
+            return fail("zndbrief");
+    }
+    q.finish();
+    if (own && !db.commit())
+        return fail("commit");
+    s.written = seq;
+    s.pos.clear();
+    s.briefs.clear();
+    return true;
 }
 
 bool CDictIndexSql::IsFilteredWord(const QString &text) const
@@ -597,6 +758,15 @@ int CDictIndexSql::AddReverseWords(int dictId, QString &text, QString &headword,
 
 void CDictIndexSql::AddReading(int dictId, const QString &word, const QString &phonetic, bool secondary)
 {
+    if (m_pSpill) {
+        const int index = m_pSpill->find(word.simplified());
+        if (index < 0 || phonetic.isEmpty())
+            return;
+        WordReading r{m_pSpill->base + index + 1, dictId, PinyinToneless(phonetic), PinyinNumbered(phonetic), secondary};
+        if (!r.toneless.isEmpty())
+            m_vctReadings.append(std::move(r));
+        return;
+    }
     const auto it = m_mapWords.constFind(word.simplified());
     if (it == m_mapWords.cend() || phonetic.isEmpty())
         return;
@@ -629,6 +799,33 @@ int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos
             continue;
         if (lang == 0 && split && IsFilteredWord(t))
             continue;
+        if (m_pSpill) {
+            Spill &s = *m_pSpill;
+            int index = s.find(t);
+            if (index < 0) {
+                const int script = classifyScript(t);
+                index = s.insert(t, script == ScriptChinese ? Spill::Chinese : script == ScriptArabic ? Spill::Arabic : 0);
+                ++m_nWordCounter;
+            } else if (!desc.isEmpty() && !(s.flags[size_t(index)] & Spill::HasBrief) && m_bUnit
+                       && s.base + index + 1 <= m_nUnitCounter) {
+                s.unitBriefs.push_back(index);
+            }
+            const int id = s.base + index + 1;
+            if (!desc.isEmpty() && !(s.flags[size_t(index)] & Spill::HasBrief)) {
+                s.flags[size_t(index)] |= Spill::HasBrief;
+                s.briefs.push_back(Spill::Brief{s.rows + 1, id, dictId, desc});
+            }
+            if ((s.flags[size_t(index)] & Spill::Arabic) && t.size() > 3 && t.startsWith(kArticle)
+                && !terms.contains(t.mid(2)))
+                terms.append(t.mid(2));
+            const int rank = ranks ? std::max(1, ranks->value(t, ReverseRank::kParenthesis * ReverseRank::kClassStep + 99999))
+                                   : partRank;
+            s.pos.push_back(WordPosition{id, dictId, pos, rank});
+            ++s.rows;
+            if (s.pos.size() >= kSpillRows || s.briefs.size() >= kSpillRows)
+                FlushSpill();
+            continue;
+        }
         auto it = m_mapWords.find(t);
         if (it == m_mapWords.end()) {
             WordIndexItem item;
@@ -666,6 +863,10 @@ void CDictIndexSql::BeginBuildUnit()
     m_nUnitCounter = m_nWordCounter;
     m_nUnitPos = m_vctPos.size();
     m_nUnitReadings = m_vctReadings.size();
+    if (m_pSpill) {
+        m_nUnitPos = m_pSpill->rows;
+        m_pSpill->unitBriefs.clear();
+    }
     m_lstUnitNew.clear();
     m_lstUnitBrief.clear();
 }
@@ -675,12 +876,39 @@ void CDictIndexSql::EndBuildUnit()
     m_bUnit = false;
     m_lstUnitNew.clear();
     m_lstUnitBrief.clear();
+    if (m_pSpill)
+        m_pSpill->unitBriefs.clear();
 }
 
 void CDictIndexSql::DiscardBuildUnit()
 {
     if (!m_bUnit)
         return;
+    if (m_pSpill) {
+        Spill &s = *m_pSpill;
+        for (const int index : s.unitBriefs)
+            s.flags[size_t(index)] &= quint8(~Spill::HasBrief);
+        s.truncate(m_nUnitCounter - s.base);
+        // What is still in memory goes out first; then the unit's rows are taken out.
+        if (FlushSpill()) {
+            QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+            if (!q.prepare(QStringLiteral("delete from temp.zndpos where rowid > ?")))
+                s.failed = true;
+            q.bindValue(0, qlonglong(m_nUnitPos));
+            if (!s.failed && !q.exec())
+                s.failed = true;
+            if (!s.failed && !q.prepare(QStringLiteral("delete from temp.zndbrief where s > ?")))
+                s.failed = true;
+            q.bindValue(0, qlonglong(m_nUnitPos));
+            if (!s.failed && !q.exec())
+                s.failed = true;
+        }
+        s.rows = s.written = m_nUnitPos;
+        m_vctReadings.resize(m_nUnitReadings);
+        m_nWordCounter = m_nUnitCounter;
+        EndBuildUnit();
+        return;
+    }
     for (const QString &w : std::as_const(m_lstUnitNew))
         m_mapWords.remove(w);
     for (const QString &w : std::as_const(m_lstUnitBrief)) {
@@ -700,6 +928,9 @@ int CDictIndexSql::WriteIndex()
 {
     QSqlDatabase db = QSqlDatabase::database(m_strConnection);
     if (!db.isOpen())
+        return DictCode::WriteFailed;
+    // The rows kept in memory go to the temporary tables before the transaction begins.
+    if (m_pSpill && !FlushSpill())
         return DictCode::WriteFailed;
     SqlTransaction tx(db);
     if (!tx.isActive()) {
@@ -746,6 +977,7 @@ int CDictIndexSql::WriteIndex()
         qCDebug(lcDict) << "index write failed:" << "commit" << db.lastError().text();
         return fail();
     }
+
     return 0;
 }
 
@@ -790,6 +1022,48 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
         qCDebug(lcDict) << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
         return false;
     }
+    if (m_pSpill) {
+        const Spill &s = *m_pSpill;
+        // Words in id order, each with its brief (zndbrief in word order).
+        QSqlQuery briefs(db), rows(db);
+        briefs.setForwardOnly(true);
+        rows.setForwardOnly(true);
+        if (!briefs.exec(QStringLiteral("select w,d,b from temp.zndbrief order by w"))) {
+            qCDebug(lcDict) << "index write failed:" << "zndbrief" << briefs.lastError().text();
+            return false;
+        }
+        bool more = briefs.next();
+        for (int i = 0; i < s.count(); ++i) {
+            const int id = s.base + i + 1;
+            while (more && briefs.value(0).toInt() < id)
+                more = briefs.next();
+            const bool has = more && briefs.value(0).toInt() == id;
+            const QString word = s.word(i).toString();
+            words.bindValue(0, scrId(id, k));
+            words.bindValue(1, scrIndexText(word, k));
+            words.bindValue(2, scrIndexText(has ? briefs.value(2).toString() : QString(), k));
+            words.bindValue(3, IndexSortKey(word));
+            const int briefDict = has ? briefs.value(1).toInt() : 0;
+            words.bindValue(4, briefDict ? QVariant(scrId(briefDict, k)) : QVariant());
+            if (!execOrLog(words, "dcsy0"))
+                return false;
+        }
+        briefs.finish();
+        if (!rows.exec(QStringLiteral("select w,d,p,r from temp.zndpos order by rowid"))) {
+            qCDebug(lcDict) << "index write failed:" << "zndpos" << rows.lastError().text();
+            return false;
+        }
+        while (rows.next()) {
+            pos.bindValue(0, scrId(rows.value(0).toInt(), k));
+            pos.bindValue(1, scrId(rows.value(1).toInt(), k));
+            pos.bindValue(2, QString::number(quint64(scrambleNumber(rows.value(2).toLongLong(), k, ScrambleKind::Index))));
+            pos.bindValue(3, rows.value(3).toInt());
+            if (!execOrLog(pos, "dcwz"))
+                return false;
+        }
+        rows.finish();
+        return true;
+    }
     for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
         if (it->word.isEmpty())
             continue;
@@ -817,16 +1091,29 @@ bool CDictIndexSql::WriteReadingRows(QSqlDatabase &db, quint16 k)
     // Every reading in build order (dcrd), and the characters' uses (dcuse), so that an
     // update of one dictionary can derive dcpy again as this does.
     QHash<char16_t, int> uses;
-    for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
-        if (it->script == ScriptChinese)
-            addUses(uses, it->word, 1);
-    }
     QHash<int, QString> wordOf; // word id -> word, for the readings only
-    for (const WordReading &r : std::as_const(m_vctReadings))
-        wordOf.insert(r.wordId, QString());
-    for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
-        if (auto w = wordOf.find(it->id); w != wordOf.end())
-            *w = it->word;
+    if (m_pSpill) {
+        const Spill &s = *m_pSpill;
+        for (int i = 0; i < s.count(); ++i) {
+            if (s.flags[size_t(i)] & Spill::Chinese)
+                addUses(uses, s.word(i).toString(), 1);
+        }
+        for (const WordReading &r : std::as_const(m_vctReadings)) {
+            const int index = r.wordId - s.base - 1;
+            if (index >= 0 && index < s.count())
+                wordOf.insert(r.wordId, s.word(index).toString());
+        }
+    } else {
+        for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
+            if (it->script == ScriptChinese)
+                addUses(uses, it->word, 1);
+        }
+        for (const WordReading &r : std::as_const(m_vctReadings))
+            wordOf.insert(r.wordId, QString());
+        for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
+            if (auto w = wordOf.find(it->id); w != wordOf.end())
+                *w = it->word;
+        }
     }
     QSqlQuery all(db);
     if (!all.prepare(QStringLiteral("insert into dcrd(bj,py,pt,sc,cd) values(?,?,?,?,?)")))

@@ -209,8 +209,8 @@ public:
     void EndBuildUnit();     // keeps what the unit added
     void DiscardBuildUnit(); // takes it back out (word ids are given again)
 
-    [[nodiscard]] int BuildWordCount() const { return int(m_mapWords.size()); }
-    [[nodiscard]] int BuildPositionCount() const { return int(m_vctPos.size()); }
+    [[nodiscard]] int BuildWordCount() const;
+    [[nodiscard]] int BuildPositionCount() const;
     [[nodiscard]] const QVector<WordPosition> &BuildPositions() const { return m_vctPos; }
 
 private:
@@ -237,6 +237,14 @@ private:
     QVector<WordPosition> m_vctPos;
     QVector<WordReading> m_vctReadings;
     int m_nWordCounter = 0;
+
+    // An object with a database keeps only a compact word table in memory while it builds:
+    // positions and briefs go to temporary tables of its connection (on disk), so that the
+    // memory of a rebuild does not grow with every entry. A BuildOnly object keeps all in
+    // m_mapWords and m_vctPos.
+    struct Spill;
+    bool FlushSpill();
+    std::unique_ptr<Spill> m_pSpill;
 
     // Undo log of the current build unit.
     bool m_bUnit = false;

@@ -57,6 +57,7 @@ private slots:
     void prefixOrderAndCap();
     void largePositionsSurvive();
     void failedWriteKeepsOldIndex();
+    void discardedUnitLeavesNoTrace();
     void emptyFolderIsEmptyInstallation();
     void collectionLookups();
     void rebuildByType_data();
@@ -324,6 +325,54 @@ void TestDictIndex::failedWriteKeepsOldIndex()
     after.WordPositions(id, pos);
     QCOMPARE(pos.size(), 1);
     QCOMPARE(pos[0].filePos, qint64(5));
+}
+
+// A dictionary found damaged after more rows than are kept in memory: its rows are already
+// in the temporary tables, and must go, briefs included.
+void TestDictIndex::discardedUnitLeavesNoTrace()
+{
+    CDictIndexSql idx(m_data);
+    idx.Load();
+    idx.ClearIndexBuild();
+    const auto add = [&](int dict, const QString &word, const QString &desc, qint64 pos) {
+        QString w = word, d = desc;
+        idx.AddIndexWord(dict, w, d, pos, 2, false);
+    };
+    idx.BeginBuildUnit();
+    add(1, QStringLiteral("shared"), QString(), 1);
+    idx.EndBuildUnit();
+    idx.BeginBuildUnit();
+    add(2, QStringLiteral("shared"), QStringLiteral("from the damaged one"), 2);
+    for (int i = 0; i < 150000; ++i)
+        add(2, QStringLiteral("gone%1").arg(i), QStringLiteral("gone"), 10 + i);
+    idx.DiscardBuildUnit();
+    idx.BeginBuildUnit();
+    add(3, QStringLiteral("shared"), QStringLiteral("kept brief"), 3);
+    add(3, QStringLiteral("after"), QStringLiteral("after brief"), 4);
+    idx.EndBuildUnit();
+    QCOMPARE(idx.BuildWordCount(), 2);
+    QCOMPARE(idx.BuildPositionCount(), 3);
+    QCOMPARE(idx.WriteIndex(), 0);
+
+    QCOMPARE(idx.LookupExact(QStringLiteral("gone0")), -1);
+    QCOMPARE(idx.LookupExact(QStringLiteral("gone149999")), -1);
+    QString brief;
+    const int shared = idx.LookupExact(QStringLiteral("shared"), &brief);
+    QCOMPARE(brief, QStringLiteral("kept brief"));
+    QVector<WordPosition> pos;
+    idx.WordPositions(shared, pos);
+    QCOMPARE(pos.size(), 2);
+    QCOMPARE(pos[0].dictId, 1);
+    QCOMPARE(pos[1].dictId, 3);
+    QCOMPARE(pos[1].filePos, qint64(3));
+    const int after = idx.LookupExact(QStringLiteral("after"), &brief);
+    QCOMPARE(brief, QStringLiteral("after brief"));
+    QCOMPARE(after, shared + 1); // ids are given again from where the discarded unit began
+    QSqlQuery q(QSqlDatabase::database());
+    QVERIFY(q.exec(QStringLiteral("select count(*) from dcsy0")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+    QVERIFY(q.exec(QStringLiteral("select count(*) from dcwz")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 3);
 }
 
 void TestDictIndex::emptyFolderIsEmptyInstallation()

@@ -323,7 +323,23 @@ QString CDictIndexSql::DatabasePath() const
     return QDir(m_strDataPath).absoluteFilePath(QStringLiteral("znddict.znd"));
 }
 
-CDictIndexSql::~CDictIndexSql() = default;
+CDictIndexSql::~CDictIndexSql()
+{
+    DropSpillTables();
+}
+
+void CDictIndexSql::DropSpillTables()
+{
+    if (!m_pSpill || !m_pSpill->tablesReady)
+        return;
+    m_pSpill->tablesReady = false;
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    if (!db.isOpen())
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndpos"));
+    q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndbrief"));
+}
 
 bool CDictIndexSql::IsOpen() const
 {
@@ -657,6 +673,7 @@ void CDictIndexSql::ClearIndexBuild()
     m_vctPos.clear();
     m_vctReadings.clear();
     if (m_pSpill) {
+        DropSpillTables();
         auto fresh = std::make_unique<Spill>();
         fresh->base = m_nWordCounter;
         m_pSpill = std::move(fresh); // the temporary tables are emptied when next used
@@ -681,9 +698,13 @@ bool CDictIndexSql::FlushSpill()
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
     QSqlQuery q(db);
+    bool own = false;
     const auto fail = [&](const char *what) {
         qCDebug(lcDict) << "index build failed:" << what << q.lastError().text();
         s.failed = true;
+        q.finish();
+        if (own)
+            db.rollback();
         return false;
     };
     if (!s.tablesReady) {
@@ -699,7 +720,7 @@ bool CDictIndexSql::FlushSpill()
     }
     if (s.pos.empty() && s.briefs.empty())
         return true;
-    const bool own = db.transaction(); // one write of the temporary file per batch
+    own = db.transaction(); // one write of the temporary file per batch
     if (!q.prepare(QStringLiteral("insert into temp.zndpos(rowid,w,d,p,r) values(?,?,?,?,?)")))
         return fail("prepare");
     qint64 seq = s.written;

@@ -244,6 +244,7 @@ private:
     // m_mapWords and m_vctPos.
     struct Spill;
     bool FlushSpill();
+    void DropSpillTables(); // the temporary tables, when this object made them
     std::unique_ptr<Spill> m_pSpill;
 
     // Undo log of the current build unit.

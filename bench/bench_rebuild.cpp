@@ -6,10 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 #include "bench.h"
 #include "dict/dictdata.h"
@@ -77,17 +78,28 @@ void benchRebuild(const BenchContext &ctx)
     QElapsedTimer t;
     t.start();
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zndtool"), {QStringLiteral("reindex"), data});
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    // The peak is read from the running process: the rusage of a child also counts the
+    // pages of this process it was forked from, before it ran zndtool.
+    const QString status = QStringLiteral("/proc/%1/status").arg(p.processId());
+    qint64 peakKb = 0;
+    while (!p.waitForFinished(100) && p.state() == QProcess::Running) {
+        QFile f(status);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peakKb = std::max(peakKb, line.mid(6).trimmed().split(' ').first().toLongLong());
+        }
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         report(QStringLiteral("rebuild failed"), 1, QStringLiteral("error"));
         return;
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u); // the largest child waited for: zndtool
     std::printf("%s", p.readAllStandardOutput().constData());
     report(QStringLiteral("rebuild.words"), double(words), QStringLiteral("words"));
     report(QStringLiteral("rebuild.words_ms"), ms, QStringLiteral("ms"));
-    report(QStringLiteral("rebuild.peak_mb"), double(u.ru_maxrss) / 1024.0, QStringLiteral("MiB"));
+    report(QStringLiteral("rebuild.peak_mb"), double(peakKb) / 1024.0, QStringLiteral("MiB"));
 }
 
 ZndBenchRegistrar reg{"rebuild", benchRebuild};

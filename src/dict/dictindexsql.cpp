@@ -708,8 +708,8 @@ bool CDictIndexSql::FlushSpill()
         return false;
     };
     if (!s.tablesReady) {
-        // A temporary table lives in a file of its own next to no other, and is gone with
-        // the connection; only a small cache of it stays in memory.
+        // Temporary tables live in a file of their own that SQLite deletes with the
+        // connection; only a small cache of them stays in memory.
         if (!q.exec(QStringLiteral("PRAGMA temp.cache_size=-8192"))
             || !q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndpos"))
             || !q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndbrief"))

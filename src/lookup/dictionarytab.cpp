@@ -219,6 +219,10 @@ void CDictionaryTab::LocalSearch()
     QVector<WordIndexItem> rows;
     DictArray::Instance()->LookupPrefix(indexed.isEmpty() ? normaliseTypedText(t) : indexed, rows);
     ListRows(rows);
+    // A word looked up with Enter is history as a clicked one is, so that back and
+    // forward walk the words the user asked for.
+    if (!indexed.isEmpty() && !rows.isEmpty())
+        OnRowClicked(m_pIndexModel->index(0, 0));
 }
 
 void CDictionaryTab::ListAgain()

@@ -103,6 +103,7 @@ private slots:
     void zoomButtons();
     void rowClickGoesToHistory();
     void historyButtonsAndFill();
+    void enterRecordsHistory();
     void webSearch();
 
 private:
@@ -576,6 +577,33 @@ void TestDictionaryTab::historyButtonsAndFill()
     form()->btnNext->click();
     QCOMPARE(form()->cmbWordInput->currentText(), QStringLiteral("book"));
     QVERIFY(!form()->btnNext->isEnabled());
+}
+
+// Words looked up with Enter are history too: back returns to the one before.
+void TestDictionaryTab::enterRecordsHistory()
+{
+    const auto historyWords = [] {
+        QVector<NotebookItem> items;
+        CSearchHistory::Instance()->GetHistory(items);
+        QStringList words;
+        for (const NotebookItem &i : items)
+            words << i.word;
+        return words;
+    };
+    for (const char *w : {"book", "able"}) {
+        form()->cmbWordInput->setEditText(QString::fromLatin1(w));
+        form()->btnLocalSearch->click();
+    }
+    QCOMPARE(historyWords().mid(0, 2), (QStringList{u"able"_s, u"book"_s}));
+    QVERIFY(form()->btnPreview->isEnabled());
+    form()->btnPreview->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), u"book"_s);
+    form()->btnNext->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), u"able"_s);
+    // An unknown word is a missed word, not history.
+    form()->cmbWordInput->setEditText(u"qzxvwq"_s);
+    form()->btnLocalSearch->click();
+    QVERIFY(!historyWords().contains(u"qzxvwq"_s));
 }
 
 void TestDictionaryTab::webSearch()

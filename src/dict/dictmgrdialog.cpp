@@ -111,8 +111,9 @@ void QDictMgrDialog::on_btnAdd_clicked()
 {
     // Sources and data files are read here; dictd sources (.index with .dict.dz) go
     // through "zndtool import-dictd", which the second filter names.
+    // The program's working folder means nothing to a user: start at home.
     const QStringList files = QFileDialog::getOpenFileNames(
-        this, tr("Open Dict"), QStringLiteral("./"),
+        this, tr("Open Dict"), QDir::homePath(),
         tr("Dictionary files (*.dict *.zndd)") + QStringLiteral(";;")
             + tr("dictd sources (*.index): import them with zndtool import-dictd (*.index)"));
     if (files.isEmpty())

@@ -36,11 +36,11 @@ bool runJob(QKeychain::Job &job)
     if (!done)
         loop.exec();
     if (!done) {
-        qCInfo(lcToken) << "keyring: no answer";
+        qCDebug(lcToken) << "keyring: no answer";
         return false;
     }
     if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        qCInfo(lcToken) << "keyring unavailable:" << job.errorString();
+        qCDebug(lcToken) << "keyring unavailable:" << job.errorString();
     return job.error() == QKeychain::NoError;
 }
 

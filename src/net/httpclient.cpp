@@ -93,10 +93,10 @@ QString CHttpClient::Run(const char *method, QNetworkReply *reply, const QUrl &u
     qCDebug(lcNet).nospace().noquote() << method << " " << LoggableUrl(url) << " status " << m_nLastStatus << ", "
                              << body.size() << " bytes, " << clock.elapsed() << " ms";
     if (m_bLastTimedOut)
-        qCInfo(lcNet).nospace().noquote() << "http request timed out after " << m_nTimeoutMs
+        qCDebug(lcNet).nospace().noquote() << "http request timed out after " << m_nTimeoutMs
                                 << " ms: " << LoggableUrl(url);
     if (m_nLastError != QNetworkReply::NoError && emptyOnError) {
-        qCInfo(lcNet) << "http request error:" << m_nLastError;
+        qCDebug(lcNet) << "http request error:" << m_nLastError;
         return QString();
     }
     return QString::fromUtf8(body);

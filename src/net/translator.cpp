@@ -354,7 +354,7 @@ void CTranslator::Finish(const QString &result, const char *engineName)
     if (!m_bHasTranslation && m_strProblem.isEmpty())
         m_strProblem = u"empty translation"_s;
     if (!m_bHasTranslation)
-        qCInfo(lcNet).noquote() << engineName << "gave no translation:" << m_strProblem;
+        qCDebug(lcNet).noquote() << engineName << "gave no translation:" << m_strProblem;
 }
 
 QString CTranslator::TranslateByGoogle(const QString &text)

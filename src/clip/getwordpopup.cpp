@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "dict/htmltext.h"
 #include "dict/scrambler.h"
 #include "lookup/lookuprules.h"
 
@@ -17,39 +17,6 @@ bool IsCaptureCandidate(const QString &text)
 }
 
 namespace {
-// Character references of a text without tags; an unknown one stays as it stands.
-QString decodeReferences(const QString &t)
-{
-    static const QRegularExpression refs(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
-    static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
-                                               {QStringLiteral("lt"), QStringLiteral("<")},
-                                               {QStringLiteral("gt"), QStringLiteral(">")},
-                                               {QStringLiteral("quot"), QStringLiteral("\"")},
-                                               {QStringLiteral("apos"), QStringLiteral("'")},
-                                               {QStringLiteral("nbsp"), QStringLiteral(" ")}};
-    QString out;
-    qsizetype last = 0;
-    for (auto it = refs.globalMatch(t); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(t).mid(last, m.capturedStart() - last);
-        const QString name = m.captured(1);
-        QString c;
-        if (name.startsWith(u'#')) {
-            bool ok = false;
-            const uint code = (name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X'))
-                ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
-                c = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
-        } else {
-            c = named.value(name);
-        }
-        out += c.isNull() ? m.captured(0) : c;
-        last = m.capturedEnd();
-    }
-    out += QStringView(t).mid(last);
-    return out;
-}
-
 // The lines of text of a description, blank ones left out.
 QStringList textLines(const QString &desc)
 {
@@ -61,7 +28,7 @@ QStringList textLines(const QString &desc)
     t.remove(tags);
     QStringList lines;
     for (const QString &line : t.split(u'\n')) {
-        const QString text = decodeReferences(line).simplified();
+        const QString text = DecodeHtmlReferences(line).simplified();
         if (!text.isEmpty())
             lines.append(text);
     }

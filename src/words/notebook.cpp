@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include "app/appconfig.h"
+#include "dict/htmltext.h"
 #include "words/sqltransaction.h"
 #include "words/wordscode.h"
 #include "app/logging.h"
@@ -38,43 +39,13 @@ QString NotebookPlainText(const QString &html)
     static const QRegularExpression breaks(
         QStringLiteral("<\\s*(br|/p|/div|/li|/tr|p|div|li|tr)\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression refs(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
     QString t = html;
     t.replace(u'\x1', u' ');
     t.replace(breaks, QStringLiteral("\x1"));
     t.replace(u'\n', u'\x1');
     t.remove(tags);
     // Character references, decoded after the tags are gone so that "&lt;b&gt;" stays text.
-    QString decoded;
-    qsizetype last = 0;
-    for (auto it = refs.globalMatch(t); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        decoded += QStringView(t).mid(last, m.capturedStart() - last);
-        const QString name = m.captured(1);
-        QString c;
-        if (name.startsWith(u'#')) {
-            bool ok = false;
-            const uint code = (name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X'))
-                ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
-                c = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
-        } else if (name == QLatin1String("amp")) {
-            c = QStringLiteral("&");
-        } else if (name == QLatin1String("lt")) {
-            c = QStringLiteral("<");
-        } else if (name == QLatin1String("gt")) {
-            c = QStringLiteral(">");
-        } else if (name == QLatin1String("quot")) {
-            c = QStringLiteral("\"");
-        } else if (name == QLatin1String("apos")) {
-            c = QStringLiteral("'");
-        } else if (name == QLatin1String("nbsp")) {
-            c = QStringLiteral(" ");
-        }
-        decoded += c.isNull() ? m.captured(0) : c;
-        last = m.capturedEnd();
-    }
-    decoded += QStringView(t).mid(last);
+    const QString decoded = DecodeHtmlReferences(t);
 
     // Breaks become separators, except at either end or after a sentence's punctuation.
     QString out;

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Decodes the character references of a text whose tags are already gone: numeric ones
+// (decimal and hexadecimal, valid code points only) and amp, lt, gt, quot, apos, nbsp.
+// An unknown or invalid reference stays as it stands.
+QString DecodeHtmlReferences(const QString &text);

@@ -1194,6 +1194,15 @@ bool CDictIndexSql::WriteStateRows(QSqlDatabase &db, quint16 k, int nextId)
     return true;
 }
 
+qint64 CDictIndexSql::IndexedPositionCount()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    QSqlQuery q(db);
+    if (!db.isOpen() || !q.exec(QStringLiteral("select count(*) from dcwz")) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
 CDictIndexSql::IndexedState CDictIndexSql::ReadIndexedState()
 {
     IndexedState st;

@@ -175,6 +175,8 @@ public:
         QVector<DictInfo> dicts;
     };
     [[nodiscard]] IndexedState ReadIndexedState();
+    // Rows of dcwz in the open index (positions of every word in every dictionary); -1 on error.
+    [[nodiscard]] qint64 IndexedPositionCount();
     // A digest of the stop words in use, as IndexedState keeps it.
     [[nodiscard]] QString StopWordsStamp() const;
     // One dictionary taken out of the index or put into it; `built` holds its entries

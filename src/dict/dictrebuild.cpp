@@ -383,6 +383,16 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
         report(RebuildProgress::Done);
         return p.code;
     }
+    // Changing rows one word at a time costs more than writing them all anew once the
+    // change is large and touches a large part of the index (a big dictionary replaced
+    // in a small installation, say).
+    qint64 changedRows = 0;
+    for (const auto &one : built)
+        changedRows += one->BuildPositions().size();
+    if (changedRows > kIncrementalRowFloor) {
+        if (const qint64 indexed = index.IndexedPositionCount(); indexed < 0 || changedRows * 3 > indexed)
+            return rebuild();
+    }
     if (rebuilt)
         *rebuilt = false;
     p.code = 0;

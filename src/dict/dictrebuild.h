@@ -73,6 +73,10 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
 // and a stop at any moment leaves the index as it was or as it is after. rebuilt tells
 // which way was taken. Codes and progress as RebuildIndex (DictStart to DictEnd only for
 // the dictionaries indexed).
+// Above this many changed rows, an update that touches more than a third of the index
+// rebuilds it instead.
+inline constexpr qint64 kIncrementalRowFloor = 20000;
+
 int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
                 const RebuildCallback &progress = {}, const std::atomic<bool> *cancel = nullptr,
                 bool *rebuilt = nullptr);

@@ -206,6 +206,37 @@ private slots:
         QVERIFY(idx.LookupExact(QStringLiteral("淑")) > 0);
     }
 
+    // A large dictionary replaced by another edition in a small installation is written
+    // anew in one pass; a small one added beside it is still an update.
+    void largeChangeRebuilds()
+    {
+        QTemporaryDir dir;
+        const Fixtures f;
+        QVERIFY(f.write(dir.path()));
+        const DictHeader big = header(404, DictTypeEnAr, QStringLiteral("big"));
+        const DictHeader big2 = header(404, DictTypeEnAr, QStringLiteral("big.1"));
+        QVector<DictItem> words;
+        for (int i = 0; i < int(kIncrementalRowFloor) + 5000; ++i)
+            words.append(entry(QStringLiteral("w%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("كلمة")));
+        QVERIFY(Fixture::writeData(dir.path(), big, words));
+        words.removeLast();
+        QVERIFY(Fixture::writeData(dir.path(), big2, words));
+        CDictIndexSql idx(dir.path());
+        idx.Load();
+        QCOMPARE(RebuildIndex(idx, {info(big), info(f.a)}, dir.path()), 0);
+        idx.Load();
+        bool rebuilt = true;
+        QCOMPARE(UpdateIndex(idx, {info(big), info(f.a), info(f.b)}, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(!rebuilt);
+        idx.Load();
+        QCOMPARE(UpdateIndex(idx, {info(big2), info(f.a), info(f.b)}, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(rebuilt);
+        idx.Load();
+        QVERIFY(idx.LookupExact(QStringLiteral("w000001")) > 0);
+        QCOMPARE(idx.LookupExact(QStringLiteral("w%1").arg(int(kIncrementalRowFloor) + 4999, 6, 10, QLatin1Char('0'))), -1);
+        QVERIFY(idx.LookupExact(QStringLiteral("淑")) == -1 && idx.LookupExact(QStringLiteral("学习")) > 0);
+    }
+
     // A removed dictionary whose file is gone cannot say which words were its own: the
     // index is rebuilt without it. Other stop words also rebuild it.
     void removedFileOrNewStopWordsRebuild()

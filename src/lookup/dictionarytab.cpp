@@ -211,18 +211,19 @@ void CDictionaryTab::LocalSearch()
     // Enter records at once what the pause would have recorded.
     m_missedTimer.stop();
     m_strMissedPending.clear();
-    if (DictArray::Instance()->LookupExact(t) == -1)
-        RecordMissedWord(t);
     // The index holds its words normalised, as the typing lookup asks for them; a word
     // with attached prefixes or another spelling lists the form that is indexed.
     const QString indexed = DictArray::Instance()->IndexedForm(t);
+    if (indexed.isEmpty())
+        RecordMissedWord(t);
     QVector<WordIndexItem> rows;
     DictArray::Instance()->LookupPrefix(indexed.isEmpty() ? normaliseTypedText(t) : indexed, rows);
     ListRows(rows);
     // A word looked up with Enter is history as a clicked one is, so that back and
-    // forward walk the words the user asked for.
+    // forward walk the words the user asked for; the input already holds it, so the
+    // drop-down list gets no copy of it.
     if (!indexed.isEmpty() && !rows.isEmpty())
-        OnRowClicked(m_pIndexModel->index(0, 0));
+        RecordHistory(rows.first());
 }
 
 void CDictionaryTab::ListAgain()
@@ -309,21 +310,26 @@ void CDictionaryTab::SetOnlineBlock(const QString &word, const QString &html)
             .arg(JsString(html)));
 }
 
+void CDictionaryTab::RecordHistory(const WordIndexItem &row)
+{
+    NotebookItem history;
+    history.idxid = quint32(row.id);
+    history.word = row.word;
+    history.desc = row.brief;
+    CSearchHistory::Instance()->AddItem(history);
+    m_nHistoryCursor = -1; // back and forward walk from the word looked up now
+    UpdateHistoryButtons();
+}
+
 void CDictionaryTab::OnRowClicked(const QModelIndex &index)
 {
     const WordIndexItem *item = m_pIndexModel->ItemAt(index.row());
     if (!item || item->id == RowMissedWord)
         return;
-    NotebookItem history;
-    history.idxid = quint32(item->id);
-    history.word = item->word;
-    history.desc = item->brief;
-    CSearchHistory::Instance()->AddItem(history);
-    m_nHistoryCursor = -1; // back and forward walk from the word looked up now
-    UpdateHistoryButtons();
+    RecordHistory(*item);
     // Appending to an empty list would make the item current and retype the input.
     const QString typed = m_w.wordInput->currentText();
-    m_w.wordInput->addItem(history.word);
+    m_w.wordInput->addItem(item->word);
     if (m_w.wordInput->currentText() != typed) {
         const QSignalBlocker block(m_w.wordInput);
         m_w.wordInput->setEditText(typed);

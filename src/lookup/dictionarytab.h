@@ -97,6 +97,7 @@ private:
     void RecordPendingMissedWord();
     void UpdateHistoryButtons();
     void StepHistory(int direction); // +1 back (older), -1 forward (newer)
+    void RecordHistory(const WordIndexItem &row); // a row looked up: search history
     static QStringList HistoryWords(); // the search history, newest first
 
     Widgets m_w;

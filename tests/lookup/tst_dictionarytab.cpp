@@ -590,10 +590,12 @@ void TestDictionaryTab::enterRecordsHistory()
             words << i.word;
         return words;
     };
-    for (const char *w : {"book", "able"}) {
+    const int listed = form()->cmbWordInput->count();
+    for (const char *w : {"book", "able", "able"}) {
         form()->cmbWordInput->setEditText(QString::fromLatin1(w));
         form()->btnLocalSearch->click();
     }
+    QCOMPARE(form()->cmbWordInput->count(), listed); // the input holds the word: no copies in its list
     QCOMPARE(historyWords().mid(0, 2), (QStringList{u"able"_s, u"book"_s}));
     QVERIFY(form()->btnPreview->isEnabled());
     form()->btnPreview->click();

@@ -127,8 +127,7 @@ void CMainDialog::OnLanguageChanged(int lang)
     setLayoutDirection(LanguageDirection(lang));
     // Arrow images come from the style sheet, which does not mirror them by itself.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    for (QWidget *arrow : {static_cast<QWidget *>(ui->btnPreview), static_cast<QWidget *>(ui->btnNext),
-                           static_cast<QWidget *>(ui->btnQuranPre), static_cast<QWidget *>(ui->btnQuranNext)}) {
+    for (QPushButton *arrow : {ui->btnPreview, ui->btnNext, ui->btnQuranPre, ui->btnQuranNext}) {
         arrow->setProperty("mirrored", rtl);
         arrow->style()->unpolish(arrow);
         arrow->style()->polish(arrow);

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/webpage.h"
 #include "lookup/appscheme.h"
 
 namespace {
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     registerAppScheme();
     QApplication app(argc, argv);
+    ConfigureWebEngine(); // as the program does, before the web engine starts
     installAppSchemeHandler();
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     const QStringList wanted = app.arguments().mid(1);

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <unistd.h>
@@ -251,20 +252,30 @@ QList<int> processTree()
     return tree;
 }
 
-// Proportional memory of the whole tree, in MiB.
-double treePssMiB()
+// Memory of the whole tree, in MiB: proportional (PSS, shared pages divided among every
+// process that maps them, so it drops when other programs map the same libraries) and
+// private (pages no other process maps; the same whatever else runs).
+struct TreeMemory
 {
-    qint64 kib = 0;
+    double pss = 0;
+    double priv = 0;
+};
+TreeMemory treeMemory()
+{
+    qint64 pss = 0, priv = 0;
     for (int pid : processTree()) {
         QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!f.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : f.readAll().split('\n')) {
+            const qint64 kib = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
             if (line.startsWith("Pss:"))
-                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+                pss += kib;
+            else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+                priv += kib;
         }
     }
-    return double(kib) / 1024.0;
+    return {double(pss) / 1024.0, double(priv) / 1024.0};
 }
 
 // CPU time (user and system) the whole tree has used so far, in seconds.
@@ -350,9 +361,11 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
         double ms;
         QString word;
         int key;
+        double windowMs = 0; // of it, in the window's own thread
     };
     QList<double> all, englishMs, reads, sync;
     Sample worst{0, QString(), 0};
+    QList<Sample> slowest; // the five slowest keys of any language, to tell a pattern from a hiccup
     int timeouts = 0;
     const auto typeWord = [&](const QString &word, bool isEnglish) {
         input->setEditText(QString());
@@ -375,6 +388,10 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
             all << ms;
             sync << syncMs;
             reads << double(DictArray::Instance()->EntriesReadTotal() - before);
+            slowest.append(Sample{ms, word, n, syncMs});
+            std::sort(slowest.begin(), slowest.end(), [](const Sample &a, const Sample &b) { return a.ms > b.ms; });
+            if (slowest.size() > 5)
+                slowest.removeLast();
             if (isEnglish) {
                 englishMs << ms;
                 if (ms > worst.ms)
@@ -386,17 +403,18 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
     // before typing, after 100 and after 400 words, and the CPU of the first 100.
     QElapsedTimer run;
     run.start();
-    const double pss0 = treePssMiB();
+    const TreeMemory mem0 = treeMemory();
     const double cpu0 = treeCpuSeconds();
-    double pss100 = 0, pss400 = 0, cpu100 = 0;
+    TreeMemory mem100, mem400;
+    double cpu100 = 0;
     int typedWords = 0;
     const auto afterWord = [&] {
         ++typedWords;
         if (typedWords == 100) {
             cpu100 = treeCpuSeconds() - cpu0;
-            pss100 = treePssMiB();
+            mem100 = treeMemory();
         } else if (typedWords == 400) {
-            pss400 = treePssMiB();
+            mem400 = treeMemory();
         }
     };
     for (const QString &w : std::as_const(english)) {
@@ -411,7 +429,7 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
         typeWord(w, false);
         afterWord();
     }
-    const double pssEnd = treePssMiB();
+    const TreeMemory memEnd = treeMemory();
     report(QStringLiteral("lookup.real.words"), english.size() + arabic.size() + chinese.size(),
            QStringLiteral("words (%1 English, %2 Arabic, %3 Chinese)").arg(english.size()).arg(arabic.size()).arg(chinese.size()));
     report(QStringLiteral("lookup.real.keystroke_count"), all.size(), QStringLiteral("keystrokes"));
@@ -422,17 +440,24 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
     report(QStringLiteral("lookup.real.keystroke_p99"), percentile(all, 0.99), QStringLiteral("ms"));
     report(QStringLiteral("lookup.real.worst"), worst.ms,
            QStringLiteral("ms (English word \"%1\", key %2 \"%3\")").arg(worst.word).arg(worst.key).arg(worst.word.left(worst.key)));
+    QStringList slow;
+    for (const Sample &x : std::as_const(slowest))
+        slow << QStringLiteral("%1 ms \"%2\" (window %3 ms)").arg(x.ms, 0, 'f', 1).arg(x.word.left(x.key)).arg(x.windowMs, 0, 'f', 1);
+    report(QStringLiteral("lookup.real.slowest_5"), slowest.isEmpty() ? 0 : slowest.last().ms,
+           QStringLiteral("ms and above: ") + slow.join(QStringLiteral(", ")));
     report(QStringLiteral("lookup.real.english_keystroke_median"), median(englishMs), QStringLiteral("ms"));
     report(QStringLiteral("lookup.real.english_keystroke_p99"), percentile(englishMs, 0.99), QStringLiteral("ms"));
     // The share of the window's own thread (lookup, list, page built and sent) in it; the
     // rest is the web engine filling the page.
     report(QStringLiteral("lookup.real.window_thread_median"), median(sync), QStringLiteral("ms"));
     report(QStringLiteral("lookup.real.entries_read_median"), median(reads), QStringLiteral("entries/keystroke"));
-    report(QStringLiteral("lookup.real.entries_read_max"), reads.isEmpty() ? 0 : reads.last(), QStringLiteral("entries/keystroke"));
-    report(QStringLiteral("lookup.real.pss_0_mib"), pss0, QStringLiteral("MiB"));
-    report(QStringLiteral("lookup.real.pss_100_mib"), pss100, QStringLiteral("MiB"));
-    report(QStringLiteral("lookup.real.pss_400_mib"), pss400, QStringLiteral("MiB"));
-    report(QStringLiteral("lookup.real.pss_end_mib"), pssEnd, QStringLiteral("MiB"));
+    report(QStringLiteral("lookup.real.entries_read_max"), reads.isEmpty() ? 0 : *std::max_element(reads.cbegin(), reads.cend()), QStringLiteral("entries/keystroke"));
+    const struct { const char *name; TreeMemory mem; } marks[] = {
+        {"0", mem0}, {"100", mem100}, {"400", mem400}, {"end", memEnd}};
+    for (const auto &m : marks)
+        report(QStringLiteral("lookup.real.pss_%1_mib").arg(QLatin1String(m.name)), m.mem.pss, QStringLiteral("MiB"));
+    for (const auto &m : marks)
+        report(QStringLiteral("lookup.real.private_%1_mib").arg(QLatin1String(m.name)), m.mem.priv, QStringLiteral("MiB"));
     report(QStringLiteral("lookup.real.cpu_100_s"), cpu100, QStringLiteral("CPU-s"));
     report(QStringLiteral("lookup.real.run_time"), double(run.elapsed()) / 1000.0, QStringLiteral("s"));
 }

@@ -7,6 +7,7 @@
 #include "app/maindialog.h"
 #include "app/windowstate.h"
 #include "app/platform.h"
+#include "app/webpage.h"
 #include "lookup/appscheme.h"
 
 int main(int argc, char *argv[])
@@ -14,9 +15,11 @@ int main(int argc, char *argv[])
     // Qt WebEngine prints its GL set-up as info at every start; QT_LOGGING_RULES still wins.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     registerAppScheme(); // before any web object exists
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web views share one GL context
     QApplication app(argc, argv);
     if (!Platform::EnsureSingleInstance())
         return 0;
+    ConfigureWebEngine(); // before the scheme handler, which starts the web engine
     installAppSchemeHandler();
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

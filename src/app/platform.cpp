@@ -157,4 +157,25 @@ bool writeAutostartEntry(bool on, const QString &exePath)
     return f.commit();
 }
 
+bool isSoftwareGlRenderer(const QString &renderer)
+{
+    for (const char *name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QByteArray webEngineFlags(const QByteArray &userFlags)
+{
+    // The user's choice of features or of process model wins as it stands.
+    for (const char *own : {"-features=", "process-per-", "site-per-process", "single-process"})
+        if (userFlags.contains(own))
+            return userFlags;
+    QByteArray flags = userFlags.trimmed();
+    if (!flags.isEmpty())
+        flags += ' ';
+    return flags + "--process-per-site --disable-features=SpareRendererForSitePerProcess"
+                   " --enable-features=NetworkServiceInProcess2";
+}
+
 } // namespace Platform

@@ -47,4 +47,16 @@ bool autostartEnabled();
 bool writeAutostartEntry(bool on, const QString &exePath);
 QString autostartEntryPath();
 
+// Whether an OpenGL renderer name (GL_RENDERER) is a rasteriser on the processor, as
+// Mesa's on a machine or virtual display without a graphics card:
+//   "llvmpipe (LLVM 15.0.6, 256 bits)" -> true;  "AMD Radeon RX 6600" -> false
+bool isSoftwareGlRenderer(const QString &renderer);
+
+// The Chromium switches of the web views: the user's own (QTWEBENGINE_CHROMIUM_FLAGS)
+// with the ones that keep the program light added unless the user chose features or
+// a process model himself. The views of one site (the result and Quran pages) share
+// one renderer process, no spare renderer is kept waiting, and the network service,
+// which only the home page uses, runs in the program's process instead of its own.
+QByteArray webEngineFlags(const QByteArray &userFlags);
+
 } // namespace Platform

@@ -1,5 +1,44 @@
 #include "app/webpage.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+
+#include "app/logging.h"
+#include "app/platform.h"
+
+namespace {
+// GL_RENDERER of the context the web views share, empty when there is none (offscreen).
+QString sharedGlRenderer()
+{
+    QOpenGLContext *share = QOpenGLContext::globalShareContext();
+    if (!share)
+        return {};
+    QOffscreenSurface surface;
+    surface.setFormat(share->format());
+    surface.create();
+    if (!surface.isValid() || !share->makeCurrent(&surface))
+        return {};
+    const auto *name = share->functions()->glGetString(GL_RENDERER);
+    const QString renderer = name ? QString::fromLatin1(reinterpret_cast<const char *>(name)) : QString();
+    share->doneCurrent();
+    return renderer;
+}
+} // namespace
+
+void ConfigureWebEngine()
+{
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", Platform::webEngineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        return;
+    const QString renderer = sharedGlRenderer();
+    if (Platform::isSoftwareGlRenderer(renderer)) {
+        qCDebug(lcApp) << "OpenGL is drawn by the processor (" << renderer << "): web views drawn in software";
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+}
+
 CWebPage::CWebPage(QObject *parent)
     : QWebEnginePage(parent)
 {

@@ -31,3 +31,10 @@ private:
 
     bool m_bLoaded = false;
 };
+
+// Sets up the web engine for the window's views: called once the application object
+// exists and before the first web view. It passes the Chromium switches of
+// Platform::webEngineFlags, and where the only OpenGL is a rasteriser on the processor
+// (no graphics card, a virtual display) it draws the views in software, which costs
+// a fraction of emulating a graphics card. QT_QUICK_BACKEND, when set, decides instead.
+void ConfigureWebEngine();

@@ -35,6 +35,10 @@ private slots:
     void languageForLocale();
     void autostartEntryEnabled_data();
     void autostartEntryEnabled();
+    void softwareGlRenderer_data();
+    void softwareGlRenderer();
+    void webEngineFlags_data();
+    void webEngineFlags();
     void nextHistoryIndex_data();
     void nextHistoryIndex();
     void zoom_data();
@@ -275,6 +279,46 @@ void TestAppConfig::autostartEntryEnabled()
     QFETCH(QString, text);
     QFETCH(bool, enabled);
     QCOMPARE(Platform::autostartEntryEnabled(text), enabled);
+}
+
+void TestAppConfig::softwareGlRenderer_data()
+{
+    QTest::addColumn<QString>("renderer");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("Mesa llvmpipe") << u"llvmpipe (LLVM 15.0.6, 256 bits)"_s << true;
+    QTest::newRow("Mesa softpipe") << u"softpipe"_s << true;
+    QTest::newRow("Windows basic renderer") << u"Microsoft Basic Render Driver / Software Rasterizer"_s << true;
+    QTest::newRow("SwiftShader") << u"Google SwiftShader"_s << true;
+    QTest::newRow("graphics card") << u"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)"_s << false;
+    QTest::newRow("Intel") << u"Mesa Intel(R) UHD Graphics 620 (KBL GT2)"_s << false;
+    QTest::newRow("no context") << QString() << false;
+}
+
+void TestAppConfig::softwareGlRenderer()
+{
+    QFETCH(QString, renderer);
+    QFETCH(bool, software);
+    QCOMPARE(Platform::isSoftwareGlRenderer(renderer), software);
+}
+
+void TestAppConfig::webEngineFlags_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("flags");
+    const QByteArray own = "--process-per-site --disable-features=SpareRendererForSitePerProcess"
+                           " --enable-features=NetworkServiceInProcess2";
+    QTest::newRow("none set") << QByteArray() << own;
+    QTest::newRow("others kept first") << QByteArray(" --enable-logging ") << QByteArray("--enable-logging ") + own;
+    QTest::newRow("user's features win") << QByteArray("--disable-features=Foo") << QByteArray("--disable-features=Foo");
+    QTest::newRow("user's process model wins") << QByteArray("--site-per-process") << QByteArray("--site-per-process");
+    QTest::newRow("single process") << QByteArray("--single-process") << QByteArray("--single-process");
+}
+
+void TestAppConfig::webEngineFlags()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, flags);
+    QCOMPARE(Platform::webEngineFlags(user), flags);
 }
 
 void TestAppConfig::nextHistoryIndex_data()

@@ -317,6 +317,9 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
         report(QStringLiteral("lookup.real.no_installation"), 1, QStringLiteral("error"));
         return;
     }
+    // The copy is written out before typing starts: reads queued behind hundreds of
+    // megabytes of write-back would stall keys as no user's start does.
+    ::sync();
     qputenv("ZNDDICT_DATA", data.toUtf8());
     qputenv("XDG_CONFIG_HOME", (ctx.workDir + QStringLiteral("/config")).toUtf8());
     for (const char *var : {"ZNDDICT_WEBSITE_URL", "ZNDDICT_DOWNLOAD_URL", "ZNDDICT_CLOUD_URL"})

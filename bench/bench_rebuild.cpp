@@ -1,13 +1,19 @@
-// The whole index rebuild on a large synthetic installation, as `zndtool reindex` runs it:
-//   zndbench rebuild [--words N]
-// writes four English dictionaries of N distinct words in all (5,000,000 unless told),
-// runs `zndtool reindex` on them and prints its wall time and the peak resident memory
-// of the zndtool process (rebuild.words_ms, rebuild.peak_mb). Only when named.
+// The whole index rebuild on a large synthetic installation:
+//   zndbench rebuild [--words N] [--job]
+// writes four English dictionaries of N distinct words in all (5,000,000 unless told)
+// and rebuilds their index in a process of its own, printing its wall time and peak
+// resident memory (rebuild.words_ms, rebuild.peak_mb). The process is `zndtool reindex`,
+// or with --job the dictionary manager's background job (CDictRebuildJob) run by this
+// program in a child, beside an open default connection as the window has; it also
+// prints the slowest lookup on that connection while the job ran (rebuild.lookup_max_ms).
+// Only when named.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +21,7 @@
 #include "bench.h"
 #include "dict/dictdata.h"
 #include "dict/dictindexsql.h"
+#include "dict/dictrebuildjob.h"
 
 namespace {
 constexpr int kDicts = 4;
@@ -32,11 +39,44 @@ QString wordOf(qint64 i)
     return w;
 }
 
+// The child of --job: the job rebuilds DATA's enabled dictionaries while the default
+// connection looks a word up every 50 ms. Exits 0 when the job wrote the index.
+[[noreturn]] void runJob(const QString &data)
+{
+    CDictIndexSql window(data);
+    window.Load();
+    CDictRebuildJob job;
+    QEventLoop loop;
+    int code = 1;
+    QObject::connect(&job, &CDictRebuildJob::finished, &loop, [&](int c) {
+        code = c;
+        loop.quit();
+    });
+    double slowest = 0;
+    QTimer lookups;
+    QObject::connect(&lookups, &QTimer::timeout, [&] {
+        QElapsedTimer t;
+        t.start();
+        window.LookupExact(QStringLiteral("abcde"));
+        slowest = std::max(slowest, double(t.nsecsElapsed()) / 1e6);
+    });
+    lookups.start(50);
+    if (!job.Start(window.DictList(), data))
+        std::exit(1);
+    loop.exec();
+    std::printf("rebuild.lookup_max_ms: %.4g ms\n", slowest);
+    std::fflush(stdout);
+    std::exit(code == 0 ? 0 : 1);
+}
+
 void benchRebuild(const BenchContext &ctx)
 {
     const QStringList args = QCoreApplication::arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--job-child")); at >= 0 && at + 1 < args.size())
+        runJob(args.at(at + 1));
     if (!args.contains(QStringLiteral("rebuild")))
         return; // minutes long: only when named
+    const bool viaJob = args.contains(QStringLiteral("--job"));
     qint64 words = 5000000;
     if (const qsizetype at = args.indexOf(QStringLiteral("--words")); at >= 0 && at + 1 < args.size())
         words = qBound<qint64>(1, args.at(at + 1).toLongLong(), kSpace);
@@ -77,9 +117,12 @@ void benchRebuild(const BenchContext &ctx)
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zndtool"), {QStringLiteral("reindex"), data});
+    if (viaJob)
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("rebuild"), QStringLiteral("--job-child"), data});
+    else
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zndtool"), {QStringLiteral("reindex"), data});
     // The peak is read from the running process: the rusage of a child also counts the
-    // pages of this process it was forked from, before it ran zndtool.
+    // pages of this process it was forked from, before it ran its program.
     const QString status = QStringLiteral("/proc/%1/status").arg(p.processId());
     qint64 peakKb = 0;
     while (!p.waitForFinished(100) && p.state() == QProcess::Running) {

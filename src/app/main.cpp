@@ -2,12 +2,14 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QSqlDatabase>
 #include <QStyleFactory>
 
 #include "app/maindialog.h"
 #include "app/windowstate.h"
 #include "app/platform.h"
 #include "app/webpage.h"
+#include "dict/dbschema.h"
 #include "lookup/appscheme.h"
 
 int main(int argc, char *argv[])
@@ -41,5 +43,9 @@ int main(int argc, char *argv[])
     // A later start asks this one to come forward, also from the tray.
     if (Platform::InstanceListener *listener = Platform::instanceListener())
         QObject::connect(listener, &Platform::InstanceListener::showRequested, &w, &CMainDialog::BringToFront);
-    return app.exec();
+    const int code = app.exec();
+    // A rebuild leaves the database in write-ahead log mode while the window reads it;
+    // at rest it is kept in rollback mode, which a read-only data folder can still read.
+    LeaveWriteAheadLog(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    return code;
 }

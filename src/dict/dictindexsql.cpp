@@ -229,6 +229,8 @@ struct CDictIndexSql::Spill
     }
     void rehash(size_t size)
     {
+        // The words alone rebuild the table: the old one goes before the new one is made.
+        std::vector<quint32>().swap(table);
         table.assign(size, 0);
         for (int i = 0; i < count(); ++i)
             table[slotOf(word(i))] = quint32(i + 1);

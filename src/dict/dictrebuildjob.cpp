@@ -4,6 +4,9 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include "dict/dbschema.h"
+#include "dict/dictcode.h"
+
 CDictRebuildJob::CDictRebuildJob(QObject *parent)
     : QObject(parent)
 {
@@ -24,17 +27,37 @@ bool CDictRebuildJob::Start(const QVector<DictInfo> &list, const QString &dataDi
         return false;
     m_bCancel = false;
     const QString connection = QStringLiteral("znd_rebuild_%1").arg(quintptr(this), 0, 16);
-    m_pThread = QThread::create([this, list, dataDir, connection] {
+    const int cacheKib = m_nCacheKib;
+    m_pThread = QThread::create([this, list, dataDir, connection, cacheKib] {
         {
             CDictIndexSql index(dataDir, connection);
-            // The new tables stay in memory until the commit: no page of the old index
-            // is replaced while others still read it.
-            QSqlQuery(QSqlDatabase::database(connection)).exec(QStringLiteral("PRAGMA cache_spill=OFF"));
+            QSqlDatabase db = QSqlDatabase::database(connection);
+            QSqlQuery q(db);
+            // Once the page cache is full the pages of the new index go to the write-ahead
+            // log, where no reader looks before the commit: the old index stays readable on
+            // every other connection and the memory does not grow with the index.
+            const bool log = index.Status() == DictCode::Ok && UseWriteAheadLog(db);
+            if (log) {
+                q.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(cacheKib));
+            } else {
+                // With the rollback journal a page written before the commit would lock
+                // every reader out until then: the new tables stay in memory instead.
+                q.exec(QStringLiteral("PRAGMA cache_spill=OFF"));
+            }
             index.Load(); // the stop words
             bool rebuilt = false;
             m_nResult = UpdateIndex(
                 index, list, dataDir, [this](const RebuildProgress &p) { emit progress(p); }, &m_bCancel, &rebuilt);
             m_bRebuilt = rebuilt;
+            if (log) {
+                // The new index goes from the log into the file here, off the GUI thread,
+                // and the log is emptied. The file stays in the log's mode while another
+                // connection has it open: switching it under a connection that keeps
+                // pages in its cache let that connection read the old index afterwards.
+                q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                q.finish();
+                LeaveWriteAheadLog(db);
+            }
         }
         QSqlDatabase::removeDatabase(connection);
     });
@@ -46,6 +69,11 @@ bool CDictRebuildJob::Start(const QVector<DictInfo> &list, const QString &dataDi
     });
     m_pThread->start();
     return true;
+}
+
+void CDictRebuildJob::SetCacheSize(int kib)
+{
+    m_nCacheKib = qMax(64, kib);
 }
 
 void CDictRebuildJob::Cancel()

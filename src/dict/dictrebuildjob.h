@@ -4,6 +4,10 @@
 // of its own, with progress and the result reported by signal.
 // Until the new index is committed the old one stays readable on every other
 // connection, so lookups go on meanwhile; Cancel before the write leaves it untouched.
+// The job puts the file in write-ahead log mode ("znddict.znd-wal", see
+// UseWriteAheadLog), so its memory stays bounded by its page cache whatever the size of
+// the index. The file goes back to the rollback journal when the job's connection is
+// the last one open, else when the last one leaves it (the program does at exit).
 //
 //   auto *job = new CDictRebuildJob(this);
 //   connect(job, &CDictRebuildJob::finished, this, [](int code) { ... });
@@ -26,6 +30,9 @@ public:
     // Cancels a running rebuild and waits for its thread.
     ~CDictRebuildJob() override;
 
+    // The most memory the job's connection keeps of the database's pages (KiB, at least
+    // 64), for the next Start.
+    void SetCacheSize(int kib);
     // Starts the rebuild of `list`; false when one is running already.
     bool Start(const QVector<DictInfo> &list, const QString &dataDir);
     // Asks the running rebuild to stop; it ends with finished(-413) unless it is
@@ -44,6 +51,7 @@ signals:
 
 private:
     QThread *m_pThread = nullptr;
+    int m_nCacheKib = 32768;
     std::atomic<bool> m_bCancel{false};
     std::atomic<int> m_nResult{0};
     std::atomic<bool> m_bRebuilt{false};

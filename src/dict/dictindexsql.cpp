@@ -1055,6 +1055,16 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
             qCDebug(lcDict) << "index write failed:" << "zndbrief" << briefs.lastError().text();
             return false;
         }
+        // A statement inserts a batch of words at a time (those of the last, incomplete
+        // batch one by one): a statement run costs more than binding its values.
+        constexpr int kWordsPerInsert = 64;
+        QSqlQuery batch(db);
+        if (!batch.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)")
+                           + QStringLiteral(",(?,?,?,?,?)").repeated(kWordsPerInsert - 1))) {
+            qCDebug(lcDict) << "index write failed:" << "prepare" << batch.lastError().text();
+            return false;
+        }
+        const int batched = s.count() - s.count() % kWordsPerInsert;
         bool more = briefs.next();
         for (int i = 0; i < s.count(); ++i) {
             const int id = s.base + i + 1;
@@ -1062,13 +1072,15 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
                 more = briefs.next();
             const bool has = more && briefs.value(0).toInt() == id;
             const QString word = s.word(i).toString();
-            words.bindValue(0, scrId(id, k));
-            words.bindValue(1, scrIndexText(word, k));
-            words.bindValue(2, scrIndexText(has ? briefs.value(2).toString() : QString(), k));
-            words.bindValue(3, IndexSortKey(word));
+            QSqlQuery &q = i < batched ? batch : words;
+            const int at = i < batched ? (i % kWordsPerInsert) * 5 : 0;
+            q.bindValue(at, scrId(id, k));
+            q.bindValue(at + 1, scrIndexText(word, k));
+            q.bindValue(at + 2, scrIndexText(has ? briefs.value(2).toString() : QString(), k));
+            q.bindValue(at + 3, IndexSortKey(word));
             const int briefDict = has ? briefs.value(1).toInt() : 0;
-            words.bindValue(4, briefDict ? QVariant(scrId(briefDict, k)) : QVariant());
-            if (!execOrLog(words, "dcsy0"))
+            q.bindValue(at + 4, briefDict ? QVariant(scrId(briefDict, k)) : QVariant());
+            if ((i >= batched || i % kWordsPerInsert == kWordsPerInsert - 1) && !execOrLog(q, "dcsy0"))
                 return false;
         }
         briefs.finish();
@@ -1076,16 +1088,31 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
             qCDebug(lcDict) << "index write failed:" << "zndpos" << rows.lastError().text();
             return false;
         }
+        // The positions are numbers only: they go in as literal rows, a few hundred to a
+        // statement, which SQLite parses faster than each value can be bound.
+        constexpr int kRowsPerInsert = 256;
+        QString sql;
+        int pending = 0;
+        const auto insert = [&] {
+            QSqlQuery many(db);
+            const bool ok = many.exec(sql);
+            if (!ok)
+                qCDebug(lcDict) << "index write failed:" << "dcwz" << many.lastError().text();
+            sql.clear();
+            pending = 0;
+            return ok;
+        };
         while (rows.next()) {
-            pos.bindValue(0, scrId(rows.value(0).toInt(), k));
-            pos.bindValue(1, scrId(rows.value(1).toInt(), k));
-            pos.bindValue(2, QString::number(quint64(scrambleNumber(rows.value(2).toLongLong(), k, ScrambleKind::Index))));
-            pos.bindValue(3, rows.value(3).toInt());
-            if (!execOrLog(pos, "dcwz"))
+            sql += pending == 0 ? QStringLiteral("insert into dcwz(dcsy,cd,wz,rk) values(") : QStringLiteral(",(");
+            sql += QString::number(scrId(rows.value(0).toInt(), k)) + QLatin1Char(',')
+                   + QString::number(scrId(rows.value(1).toInt(), k)) + QStringLiteral(",'")
+                   + QString::number(quint64(scrambleNumber(rows.value(2).toLongLong(), k, ScrambleKind::Index)))
+                   + QStringLiteral("',") + QString::number(rows.value(3).toInt()) + QLatin1Char(')');
+            if (++pending == kRowsPerInsert && !insert())
                 return false;
         }
         rows.finish();
-        return true;
+        return pending == 0 || insert();
     }
     for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
         if (it->word.isEmpty())

@@ -51,7 +51,7 @@ signals:
 
 private:
     QThread *m_pThread = nullptr;
-    int m_nCacheKib = 32768;
+    int m_nCacheKib = 8192;
     std::atomic<bool> m_bCancel{false};
     std::atomic<int> m_nResult{0};
     std::atomic<bool> m_bRebuilt{false};

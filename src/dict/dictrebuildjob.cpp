@@ -58,6 +58,9 @@ bool CDictRebuildJob::Start(const QVector<DictInfo> &list, const QString &dataDi
                 q.finish();
                 LeaveWriteAheadLog(db);
             }
+            // The build's temporary tables go with the connection, without being dropped
+            // row by row first.
+            db.close();
         }
         QSqlDatabase::removeDatabase(connection);
     });

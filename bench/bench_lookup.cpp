@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <unistd.h>
@@ -253,16 +254,18 @@ QList<int> processTree()
 }
 
 // Memory of the whole tree, in MiB: proportional (PSS, shared pages divided among every
-// process that maps them, so it drops when other programs map the same libraries) and
-// private (pages no other process maps; the same whatever else runs).
+// process that maps them, so it drops when other programs map the same libraries),
+// private (pages no other process maps) and anonymous (heaps and stacks: what the
+// processes allocated, whatever other programs map).
 struct TreeMemory
 {
     double pss = 0;
     double priv = 0;
+    double anon = 0;
 };
 TreeMemory treeMemory()
 {
-    qint64 pss = 0, priv = 0;
+    qint64 pss = 0, priv = 0, anon = 0;
     for (int pid : processTree()) {
         QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!f.open(QIODevice::ReadOnly))
@@ -273,9 +276,45 @@ TreeMemory treeMemory()
                 pss += kib;
             else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
                 priv += kib;
+            else if (line.startsWith("Anonymous:"))
+                anon += kib;
         }
     }
-    return {double(pss) / 1024.0, double(priv) / 1024.0};
+    return {double(pss) / 1024.0, double(priv) / 1024.0, double(anon) / 1024.0};
+}
+
+// With ZNDBENCH_MAPS set: the tree's PSS by mapped file (anonymous memory as one), the
+// largest first, to see where the memory of a mark goes.
+void printTreeMaps(const char *mark)
+{
+    if (qEnvironmentVariableIsEmpty("ZNDBENCH_MAPS"))
+        return;
+    QHash<QString, qint64> byName;
+    for (int pid : processTree()) {
+        QFile f(QStringLiteral("/proc/%1/smaps").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QString name;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (!line.isEmpty() && line.at(0) != ' ' && line.contains('-') && !line.endsWith(" kB")
+                && !line.startsWith("VmFlags")) {
+                const QList<QByteArray> fields = line.simplified().split(' ');
+                name = fields.size() > 5 ? QString::fromUtf8(fields.at(5)) : QStringLiteral("[anon]");
+                if (name.startsWith(u'/'))
+                    name = name.section(u'/', -1);
+            } else if (line.startsWith("Pss:")) {
+                byName[name] += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+            }
+        }
+    }
+    QVector<QPair<qint64, QString>> sorted;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        sorted.append({-it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end());
+    QStringList parts;
+    for (qsizetype i = 0; i < sorted.size() && i < 12; ++i)
+        parts << QStringLiteral("%1 %2").arg(sorted.at(i).second).arg(double(-sorted.at(i).first) / 1024.0, 0, 'f', 1);
+    std::fprintf(stderr, "maps at %s words (MiB): %s\n", mark, qPrintable(parts.join(QStringLiteral(", "))));
 }
 
 // CPU time (user and system) the whole tree has used so far, in seconds.
@@ -407,6 +446,7 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
     QElapsedTimer run;
     run.start();
     const TreeMemory mem0 = treeMemory();
+    printTreeMaps("0");
     const double cpu0 = treeCpuSeconds();
     TreeMemory mem100, mem400;
     double cpu100 = 0;
@@ -416,8 +456,10 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
         if (typedWords == 100) {
             cpu100 = treeCpuSeconds() - cpu0;
             mem100 = treeMemory();
+            printTreeMaps("100");
         } else if (typedWords == 400) {
             mem400 = treeMemory();
+            printTreeMaps("400");
         }
     };
     for (const QString &w : std::as_const(english)) {
@@ -433,6 +475,7 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
         afterWord();
     }
     const TreeMemory memEnd = treeMemory();
+    printTreeMaps("the end of");
     report(QStringLiteral("lookup.real.words"), english.size() + arabic.size() + chinese.size(),
            QStringLiteral("words (%1 English, %2 Arabic, %3 Chinese)").arg(english.size()).arg(arabic.size()).arg(chinese.size()));
     report(QStringLiteral("lookup.real.keystroke_count"), all.size(), QStringLiteral("keystrokes"));
@@ -461,6 +504,8 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
         report(QStringLiteral("lookup.real.pss_%1_mib").arg(QLatin1String(m.name)), m.mem.pss, QStringLiteral("MiB"));
     for (const auto &m : marks)
         report(QStringLiteral("lookup.real.private_%1_mib").arg(QLatin1String(m.name)), m.mem.priv, QStringLiteral("MiB"));
+    for (const auto &m : marks)
+        report(QStringLiteral("lookup.real.anonymous_%1_mib").arg(QLatin1String(m.name)), m.mem.anon, QStringLiteral("MiB"));
     report(QStringLiteral("lookup.real.cpu_100_s"), cpu100, QStringLiteral("CPU-s"));
     report(QStringLiteral("lookup.real.run_time"), double(run.elapsed()) / 1000.0, QStringLiteral("s"));
 }

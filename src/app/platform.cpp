@@ -174,7 +174,7 @@ QByteArray webEngineFlags(const QByteArray &userFlags)
     QByteArray flags = userFlags.trimmed();
     if (!flags.isEmpty())
         flags += ' ';
-    return flags + "--process-per-site --disable-features=SpareRendererForSitePerProcess"
+    return flags + "--process-per-site --no-unsandboxed-zygote --disable-features=SpareRendererForSitePerProcess"
                    " --enable-features=NetworkServiceInProcess2";
 }
 

@@ -56,7 +56,8 @@ bool isSoftwareGlRenderer(const QString &renderer);
 // with the ones that keep the program light added unless the user chose features or
 // a process model himself. The views of one site (the result and Quran pages) share
 // one renderer process, no spare renderer is kept waiting, and the network service,
-// which only the home page uses, runs in the program's process instead of its own.
+// which only the home page uses, runs in the program's process instead of its own; so
+// no process needs the zygote kept for unsandboxed helpers, which is not started.
 QByteArray webEngineFlags(const QByteArray &userFlags);
 
 } // namespace Platform

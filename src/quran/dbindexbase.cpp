@@ -18,13 +18,14 @@ QString CDBIndexBase::DatabasePath() const
 
 void CDBIndexBase::TuneConnection(QSqlDatabase db)
 {
-    // A search reads a whole text column of every verse (about 10 MB of stored text): its
-    // pages stay in the connection's cache. The file is not mapped: the dictionary's
-    // lookups share the connection, and every page of the index they touched would stay
-    // in the window's memory (a mapped page counts as the process's own).
+    // The connection's cache is SQLite's usual 2 MiB: the dictionary's lookups share it
+    // and a larger one fills up as the user types, to stay in the window's memory. A
+    // Quran search reads a whole text column of every verse (about 10 MB) from the
+    // system's file cache instead (about 13 ms for الله, 7 ms with a 16 MiB cache). The
+    // file is not mapped, for the same reason (a mapped page counts as the process's own).
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA mmap_size=0"));
-    q.exec(QStringLiteral("PRAGMA cache_size=-16384"));
+    q.exec(QStringLiteral("PRAGMA cache_size=-2048"));
 }
 
 int CDBIndexBase::Open()

@@ -305,7 +305,7 @@ void TestAppConfig::webEngineFlags_data()
 {
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("flags");
-    const QByteArray own = "--process-per-site --disable-features=SpareRendererForSitePerProcess"
+    const QByteArray own = "--process-per-site --no-unsandboxed-zygote --disable-features=SpareRendererForSitePerProcess"
                            " --enable-features=NetworkServiceInProcess2";
     QTest::newRow("none set") << QByteArray() << own;
     QTest::newRow("others kept first") << QByteArray(" --enable-logging ") << QByteArray("--enable-logging ") + own;

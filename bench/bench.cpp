@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareWebEngine(); // as the program does
     registerAppScheme();
     QApplication app(argc, argv);
     ConfigureWebEngine(); // as the program does, before the web engine starts

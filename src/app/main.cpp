@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     // Qt WebEngine prints its GL set-up as info at every start; QT_LOGGING_RULES still wins.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     registerAppScheme(); // before any web object exists
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web views share one GL context
+    PrepareWebEngine(); // before the application object
     QApplication app(argc, argv);
     if (!Platform::EnsureSingleInstance())
         return 0;

@@ -157,6 +157,15 @@ bool writeAutostartEntry(bool on, const QString &exePath)
     return f.commit();
 }
 
+bool hasGraphicsDevice()
+{
+#ifdef Q_OS_LINUX
+    return !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty();
+#else
+    return true;
+#endif
+}
+
 bool isSoftwareGlRenderer(const QString &renderer)
 {
     for (const char *name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})

@@ -47,6 +47,10 @@ bool autostartEnabled();
 bool writeAutostartEntry(bool on, const QString &exePath);
 QString autostartEntryPath();
 
+// Whether the machine shows a graphics device to programs (on Linux a node in /dev/dri);
+// without one OpenGL can only be emulated on the processor.
+bool hasGraphicsDevice();
+
 // Whether an OpenGL renderer name (GL_RENDERER) is a rasteriser on the processor, as
 // Mesa's on a machine or virtual display without a graphics card:
 //   "llvmpipe (LLVM 15.0.6, 256 bits)" -> true;  "AMD Radeon RX 6600" -> false

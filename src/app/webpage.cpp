@@ -1,5 +1,6 @@
 #include "app/webpage.h"
 
+#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -25,12 +26,40 @@ QString sharedGlRenderer()
     share->doneCurrent();
     return renderer;
 }
+
+// Without OpenGL, the web engine still makes its shared context at start and Qt says
+// at length that it cannot: expected there, so not printed.
+QtMessageHandler g_pPreviousHandler = nullptr;
+void quietWithoutOpenGl(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg
+        && (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform"))
+            || message.trimmed() == QLatin1String("No suitable graphics backend found")))
+        return;
+    g_pPreviousHandler(type, context, message);
+}
 } // namespace
+
+void PrepareWebEngine()
+{
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", Platform::webEngineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
+    const bool software = !qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !Platform::hasGraphicsDevice();
+    if (software) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Nor does the X11 platform load OpenGL: Mesa's rasteriser alone maps some 30 MiB.
+        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+            g_pPreviousHandler = qInstallMessageHandler(quietWithoutOpenGl);
+        }
+    }
+    // The views share one OpenGL context when they draw with OpenGL.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, !software);
+}
 
 void ConfigureWebEngine()
 {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", Platform::webEngineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND")
+        || QQuickWindow::graphicsApi() == QSGRendererInterface::Software)
         return;
     const QString renderer = sharedGlRenderer();
     if (Platform::isSoftwareGlRenderer(renderer)) {

@@ -32,9 +32,12 @@ private:
     bool m_bLoaded = false;
 };
 
-// Sets up the web engine for the window's views: called once the application object
-// exists and before the first web view. It passes the Chromium switches of
-// Platform::webEngineFlags, and where the only OpenGL is a rasteriser on the processor
-// (no graphics card, a virtual display) it draws the views in software, which costs
-// a fraction of emulating a graphics card. QT_QUICK_BACKEND, when set, decides instead.
+// The web engine's set-up for the window's views, in two steps. PrepareWebEngine, before
+// the application object: the Chromium switches of Platform::webEngineFlags, and on a
+// machine without a graphics device (a virtual display, a server) software drawing with
+// no OpenGL loaded at all. ConfigureWebEngine, once the application object exists and
+// before the first web view: software drawing also where the OpenGL found is a
+// rasteriser on the processor, which costs a fraction of emulating a graphics card.
+// QT_QUICK_BACKEND, when set, decides instead.
+void PrepareWebEngine();
 void ConfigureWebEngine();

@@ -1,5 +1,10 @@
 #include "dict/dictdata.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -412,6 +417,7 @@ int DictEntryReader::OpenBytes(const QByteArray &bytes)
 
 int DictEntryReader::Start()
 {
+    m_released = 0;
     m_nRead = 0;
     m_nSkipped = 0;
     QByteArray raw = QByteArray::fromRawData(reinterpret_cast<const char *>(m_data), m_size);
@@ -488,6 +494,22 @@ bool DictEntryReader::PlausibleStart(qint64 pos) const
     return true;
 }
 
+void DictEntryReader::ReleaseReadPages()
+{
+#ifdef Q_OS_UNIX
+    // The file is read once, front to back: the mapped pages behind the reading place
+    // leave the process (they stay in the system's file cache), so that indexing a large
+    // dictionary does not hold all of it in the process's memory. Every 8 MiB.
+    constexpr qint64 kStep = 8 << 20;
+    if (!m_map || !m_map->bytes.isEmpty() || m_pos - m_released < kStep)
+        return;
+    const qint64 page = ::sysconf(_SC_PAGESIZE);
+    const qint64 end = (m_pos / page - 1) * page; // the page being read stays
+    if (end > m_released && ::madvise(const_cast<uchar *>(m_data) + m_released, size_t(end - m_released), MADV_DONTNEED) == 0)
+        m_released = end;
+#endif
+}
+
 bool DictEntryReader::Next(DictItem &item, qint64 &offset)
 {
     while (m_data && m_pos < m_size && m_nRead + m_nSkipped < qint64(m_header.count)) {
@@ -496,6 +518,7 @@ bool DictEntryReader::Next(DictItem &item, qint64 &offset)
             offset = m_pos;
             m_pos = next;
             ++m_nRead;
+            ReleaseReadPages();
             return true;
         }
         ++m_nSkipped;

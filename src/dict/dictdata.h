@@ -153,6 +153,7 @@ public:
 
 private:
     int Start();
+    void ReleaseReadPages();
     bool ParseAt(qint64 pos, DictItem *item, qint64 &next, bool strict) const;
     bool PlausibleStart(qint64 pos) const;
 
@@ -161,6 +162,7 @@ private:
     const uchar *m_data = nullptr;
     qint64 m_size = 0;
     qint64 m_pos = 0;
+    qint64 m_released = 0; // mapped bytes before it are given back (see Next)
     DictHeader m_header;
     qint64 m_nRead = 0;
     int m_nSkipped = 0;

@@ -95,14 +95,15 @@ int EnsureDatabaseSchema(QSqlDatabase db)
 }
 
 namespace {
-QString journalMode(QSqlQuery &q, const QString &pragma)
+// The value a pragma answers (lower case), empty when it fails.
+QString pragmaValue(QSqlQuery &q, const QString &pragma)
 {
     q.setForwardOnly(true);
     if (!q.exec(pragma) || !q.next())
         return QString();
-    const QString mode = q.value(0).toString().toLower();
+    const QString value = q.value(0).toString().toLower();
     q.finish();
-    return mode;
+    return value;
 }
 } // namespace
 
@@ -111,7 +112,7 @@ bool UseWriteAheadLog(QSqlDatabase db)
     if (!db.isOpen())
         return false;
     QSqlQuery q(db);
-    if (journalMode(q, QStringLiteral("PRAGMA journal_mode=WAL")) != QLatin1String("wal"))
+    if (pragmaValue(q, QStringLiteral("PRAGMA journal_mode=WAL")) != QLatin1String("wal"))
         return false;
     // A checkpoint copies the log into the file; the log is then cut back to this size
     // rather than keeping the size of the largest transaction.
@@ -124,17 +125,13 @@ bool LeaveWriteAheadLog(QSqlDatabase db)
     if (!db.isOpen())
         return false;
     QSqlQuery q(db);
-    if (journalMode(q, QStringLiteral("PRAGMA journal_mode")) != QLatin1String("wal"))
+    if (pragmaValue(q, QStringLiteral("PRAGMA journal_mode")) != QLatin1String("wal"))
         return true;
     // Another connection holds the file shared for as long as it is open: the switch
     // then fails at once rather than after the busy timeout.
-    q.setForwardOnly(true);
-    int timeout = 0;
-    if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
-        timeout = q.value(0).toInt();
-    q.finish();
+    const int timeout = pragmaValue(q, QStringLiteral("PRAGMA busy_timeout")).toInt();
     q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
-    const bool left = journalMode(q, QStringLiteral("PRAGMA journal_mode=DELETE")) == QLatin1String("delete");
+    const bool left = pragmaValue(q, QStringLiteral("PRAGMA journal_mode=DELETE")) == QLatin1String("delete");
     q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(timeout));
     if (!left)
         qCDebug(lcDict) << "the database stays in write-ahead log mode: another connection has it open";

@@ -290,10 +290,21 @@ void printTreeMaps(const char *mark)
     if (qEnvironmentVariableIsEmpty("ZNDBENCH_MAPS"))
         return;
     QHash<QString, qint64> byName;
+    QStringList perProcess; // each process's own share: its type, total, heap and anonymous
     for (int pid : processTree()) {
         QFile f(QStringLiteral("/proc/%1/smaps").arg(pid));
         if (!f.open(QIODevice::ReadOnly))
             continue;
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QString type = QStringLiteral("window");
+        if (cmd.open(QIODevice::ReadOnly)) {
+            const QByteArray line = cmd.readAll();
+            const qsizetype at = line.indexOf("--type=");
+            if (at >= 0)
+                type = QString::fromUtf8(line.mid(at + 7, line.indexOf('\0', at) - at - 7));
+        }
+        qint64 total = 0, heap = 0, anon = 0;
+        QHash<QString, qint64> own; // this process's mappings, when asked for in detail
         QString name;
         for (const QByteArray &line : f.readAll().split('\n')) {
             if (!line.isEmpty() && line.at(0) != ' ' && line.contains('-') && !line.endsWith(" kB")
@@ -303,8 +314,30 @@ void printTreeMaps(const char *mark)
                 if (name.startsWith(u'/'))
                     name = name.section(u'/', -1);
             } else if (line.startsWith("Pss:")) {
-                byName[name] += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+                const qint64 kb = line.mid(4).trimmed().split(' ').value(0).toLongLong();
+                byName[name] += kb;
+                own[name] += kb;
+                total += kb;
+                if (name == QLatin1String("[heap]"))
+                    heap += kb;
+                else if (name == QLatin1String("[anon]"))
+                    anon += kb;
             }
+        }
+        perProcess << QStringLiteral("%1 %2 (heap %3, anon %4)")
+                          .arg(type)
+                          .arg(double(total) / 1024.0, 0, 'f', 1)
+                          .arg(double(heap) / 1024.0, 0, 'f', 1)
+                          .arg(double(anon) / 1024.0, 0, 'f', 1);
+        if (qEnvironmentVariable("ZNDBENCH_MAPS") == QLatin1String("2")) {
+            QVector<QPair<qint64, QString>> top;
+            for (auto it = own.cbegin(); it != own.cend(); ++it)
+                top.append({-it.value(), it.key()});
+            std::sort(top.begin(), top.end());
+            QStringList parts;
+            for (qsizetype i = 0; i < top.size() && i < 10; ++i)
+                parts << QStringLiteral("%1 %2").arg(top.at(i).second).arg(double(-top.at(i).first) / 1024.0, 0, 'f', 1);
+            std::fprintf(stderr, "  %s %d: %s\n", qPrintable(type), pid, qPrintable(parts.join(QStringLiteral(", "))));
         }
     }
     QVector<QPair<qint64, QString>> sorted;
@@ -315,6 +348,7 @@ void printTreeMaps(const char *mark)
     for (qsizetype i = 0; i < sorted.size() && i < 12; ++i)
         parts << QStringLiteral("%1 %2").arg(sorted.at(i).second).arg(double(-sorted.at(i).first) / 1024.0, 0, 'f', 1);
     std::fprintf(stderr, "maps at %s words (MiB): %s\n", mark, qPrintable(parts.join(QStringLiteral(", "))));
+    std::fprintf(stderr, "processes at %s words (MiB): %s\n", mark, qPrintable(perProcess.join(QStringLiteral(", "))));
 }
 
 // CPU time (user and system) the whole tree has used so far, in seconds.
@@ -338,11 +372,13 @@ double treeCpuSeconds()
 bool copyInstallation(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
-    // The database is copied (the run records missed words and history in it); the data
-    // files, only read, are linked.
+    // The database is copied (the run records missed words and history in it); the rest
+    // (data files, the home page and what it shows), only read, is linked.
     if (!QFile::copy(from + QStringLiteral("/znddict.znd"), to + QStringLiteral("/znddict.znd")))
         return false;
-    for (const QFileInfo &f : QDir(from).entryInfoList({QStringLiteral("*.zndd")}, QDir::Files)) {
+    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (f.fileName() == QLatin1String("znddict.znd") || f.fileName().startsWith(QLatin1String("znddict.znd-")))
+            continue;
         if (!QFile::link(f.absoluteFilePath(), to + QLatin1Char('/') + f.fileName()))
             return false;
     }
@@ -409,8 +445,10 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
     Sample worst{0, QString(), 0};
     QList<Sample> slowest; // the five slowest keys of any language, to tell a pattern from a hiccup
     int timeouts = 0;
+    // Each word is typed over the one before, as after selecting it: the field never
+    // empties, so the home view stays hidden and the result page is filled without a
+    // pause, its hardest use.
     const auto typeWord = [&](const QString &word, bool isEnglish) {
-        input->setEditText(QString());
         for (int n = 1; n <= word.size(); ++n) {
             QSignalSpy filled(page, &QResultPage::contentFilled);
             const qint64 before = DictArray::Instance()->EntriesReadTotal();

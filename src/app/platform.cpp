@@ -176,15 +176,16 @@ bool isSoftwareGlRenderer(const QString &renderer)
 
 QByteArray webEngineFlags(const QByteArray &userFlags)
 {
-    // The user's choice of features or of process model wins as it stands.
-    for (const char *own : {"-features=", "process-per-", "site-per-process", "single-process"})
+    // The user's choice of features, of process model or of script engine flags wins as
+    // it stands. The result page collects its garbage itself, through "gc".
+    for (const char *own : {"-features=", "process-per-", "site-per-process", "single-process", "--js-flags"})
         if (userFlags.contains(own))
             return userFlags;
     QByteArray flags = userFlags.trimmed();
     if (!flags.isEmpty())
         flags += ' ';
     return flags + "--process-per-site --no-unsandboxed-zygote --disable-features=SpareRendererForSitePerProcess"
-                   " --enable-features=NetworkServiceInProcess2";
+                   " --enable-features=NetworkServiceInProcess2 --js-flags=--expose-gc";
 }
 
 } // namespace Platform

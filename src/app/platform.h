@@ -57,11 +57,13 @@ bool hasGraphicsDevice();
 bool isSoftwareGlRenderer(const QString &renderer);
 
 // The Chromium switches of the web views: the user's own (QTWEBENGINE_CHROMIUM_FLAGS)
-// with the ones that keep the program light added unless the user chose features or
-// a process model himself. The views of one site (the result and Quran pages) share
-// one renderer process, no spare renderer is kept waiting, and the network service,
-// which only the home page uses, runs in the program's process instead of its own; so
-// no process needs the zygote kept for unsandboxed helpers, which is not started.
+// with the ones that keep the program light added unless the user chose features, a
+// process model or script engine flags himself. The views of one site (the result and
+// Quran pages) share one renderer process, no spare renderer is kept waiting, and the
+// network service, which only the home page uses, runs in the program's process
+// instead of its own; so no process needs the zygote kept for unsandboxed helpers,
+// which is not started. Pages may call "gc" (the result page collects the content it
+// replaced).
 QByteArray webEngineFlags(const QByteArray &userFlags);
 
 } // namespace Platform

@@ -91,7 +91,9 @@ bool CWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
         break;
     }
     const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    if (accepted && isMainFrame && type != NavigationTypeLinkClicked)
+    if (accepted && isMainFrame && type != NavigationTypeLinkClicked) {
         m_bLoaded = false; // a new document: loaded again once it has finished
+        DocumentReplaced();
+    }
     return accepted;
 }

@@ -25,6 +25,8 @@ protected:
     virtual Route RouteFor(const QUrl &url, NavigationType type, bool isMainFrame) const = 0;
     // A load asked for by the program: not loaded until it has finished.
     void MarkUnloaded() { m_bLoaded = false; }
+    // A new document is on its way: what the old one was asked to do is lost with it.
+    virtual void DocumentReplaced() {}
 
 private:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) final;

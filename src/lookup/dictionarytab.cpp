@@ -302,12 +302,7 @@ void CDictionaryTab::SetOnlineBlock(const QString &word, const QString &html)
 {
     if (word != m_strShownWord || !m_pResultPage->IsReady())
         return;
-    m_pResultPage->runJavaScript(
-        QStringLiteral("(function(){var b=document.querySelector('#bingtrans');"
-                       "if(b){b.outerHTML=%1;return true;}"
-                       "var c=document.querySelector('#content');"
-                       "if(c){c.insertAdjacentHTML('beforeend',%1);return true;}return false;})()")
-            .arg(JsString(html)));
+    m_pResultPage->SetOnlineBlock(html);
 }
 
 void CDictionaryTab::RecordHistory(const WordIndexItem &row)

@@ -1,29 +1,55 @@
 #pragma once
 // The result page of the Dictionary tab. It hands every "app://" link to the window
 // (linkClicked), follows no other link, and fills "#content" once it has loaded.
+//
+// The content travels as a message on a web channel, read by a script of the page's
+// own isolated world, not as a new script per fill: every script run stays in the
+// renderer until a collection, and the renderer does not count its text as memory
+// to collect for, so typing without a pause grew it by hundreds of megabytes.
 
 #include "app/webpage.h"
+
+class QWebChannel;
+class CResultBridge;
 
 class QResultPage : public CWebPage
 {
     Q_OBJECT
 public:
-    using CWebPage::CWebPage;
+    explicit QResultPage(QObject *parent = nullptr);
 
     // The page has loaded, so "#content" exists.
     bool IsReady() const { return IsLoaded(); }
-    // Replaces the content of "#content"; contentFilled reports the outcome.
+    // Replaces the content of "#content"; contentFilled reports the outcome. Before the
+    // page can take it, the latest content waits and is shown as soon as it can.
     void SetContent(const QString &html);
+    // Puts an online translation block in place of "#bingtrans", or after the content.
+    void SetOnlineBlock(const QString &html);
     // Fills asked for and not yet reported.
     int PendingFills() const { return m_nPending; }
 
 signals:
-    // `ok` false when the page had no "#content" element.
+    // `ok` false when the page had no "#content" element, or the content was replaced
+    // before the page could show it.
     void contentFilled(bool ok);
 
 protected:
     Route RouteFor(const QUrl &url, NavigationType type, bool isMainFrame) const override;
+    void DocumentReplaced() override;
 
 private:
+    void Send(const QString &html);
+    void Report(bool ok);
+    void OnBridgeReady();
+    void OnFilled(int seq, bool ok);
+
+    QWebChannel *m_pChannel = nullptr;
+    CResultBridge *m_pBridge = nullptr;
+    bool m_bBridgeReady = false;
     int m_nPending = 0;
+    int m_nSent = 0; // fills sent to the page, numbered
+    int m_nDone = 0; // the last of them reported
+    bool m_bQueued = false;
+    QString m_strQueued;
+    QString m_strQueuedBlock;
 };

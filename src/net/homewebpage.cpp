@@ -1,5 +1,6 @@
 #include "net/homewebpage.h"
 
+#include <QTimer>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -24,6 +25,34 @@ CHomeWebPage::CHomeWebPage(QObject *parent)
     : CWebPage(parent)
     , m_pInterceptor(new RemotePageInterceptor(this))
 {
+    // The view is hidden while a word is shown: the page then gives back its renderer,
+    // and loads what it showed again when the view comes back. A hide and show within
+    // one turn of the event loop costs nothing.
+    connect(this, &QWebEnginePage::visibleChanged, this, [this](bool visible) {
+        if (visible) {
+            Restore();
+            return;
+        }
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() && lifecycleState() == LifecycleState::Active && !m_bReleased && m_shown.isValid()) {
+                m_bReleased = true;
+                MarkUnloaded();
+                setLifecycleState(LifecycleState::Discarded);
+            }
+        });
+    });
+}
+
+void CHomeWebPage::Restore()
+{
+    if (!m_bReleased)
+        return;
+    m_bReleased = false;
+    setLifecycleState(LifecycleState::Active);
+    if (m_bFetched)
+        ShowFetchedPage(m_strFetched);
+    else
+        ShowLocalPage(m_shown);
 }
 
 void CHomeWebPage::SetRestricted(bool restricted)
@@ -40,16 +69,22 @@ void CHomeWebPage::SetRestricted(bool restricted)
 
 void CHomeWebPage::ShowLocalPage(const QUrl &url)
 {
+    m_shown = url;
+    m_strFetched.clear();
     SetRestricted(false);
     MarkUnloaded();
-    load(url);
+    if (!m_bReleased) // a released page loads it when shown
+        load(url);
 }
 
 void CHomeWebPage::ShowFetchedPage(const QString &html)
 {
+    m_shown = QUrl(QStringLiteral("about:blank"));
+    m_strFetched = html;
     SetRestricted(true);
     MarkUnloaded();
-    setHtml(html, QUrl());
+    if (!m_bReleased)
+        setHtml(html, QUrl());
 }
 
 CWebPage::Route CHomeWebPage::RouteFor(const QUrl &, NavigationType type, bool isMainFrame) const

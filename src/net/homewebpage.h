@@ -3,7 +3,7 @@
 // from the web site, and hands every link that leaves it to the window instead of
 // following it. A fetched page comes from the network: it runs without JavaScript,
 // never navigates by itself, and may load nothing but http, https and inline data (no
-// local files, no app:// links).
+// local files, no app:// links). While its view is hidden the page holds no renderer.
 
 #include "app/webpage.h"
 
@@ -26,7 +26,11 @@ protected:
 
 private:
     void SetRestricted(bool restricted);
+    void Restore();
 
     QWebEngineUrlRequestInterceptor *m_pInterceptor = nullptr;
     bool m_bFetched = false;
+    QUrl m_shown;            // the page shown (about:blank for a fetched one)
+    QString m_strFetched;    // a fetched page's HTML, shown again after a release
+    bool m_bReleased = false; // hidden, its renderer given back
 };

@@ -11,6 +11,7 @@
 #include "app/moveddialog.h"
 #include "app/platform.h"
 #include "net/homepage.h"
+#include "net/homewebpage.h"
 #include "ui_maindialog.h"
 
 class TestMainWindow : public QObject
@@ -23,6 +24,8 @@ private slots:
     void tickSavesAndCounts();
     void escapeKeepsWindow();
     void homePageShown();
+    void hiddenHomePageReleased_data();
+    void hiddenHomePageReleased();
     void secondInstanceExits();
     void killedInstanceDoesNotBlock();
     void secondStartAsksToShow(); // last: this process keeps the instance from here on
@@ -158,6 +161,59 @@ void TestMainWindow::homePageShown()
     QVERIFY(fetched.open(QIODevice::WriteOnly));
     fetched.close();
     QCOMPARE(GetHomePagePath(dir.path(), false), fetched.fileName());
+    qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
+}
+
+void TestMainWindow::hiddenHomePageReleased_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the data folder's page") << QStringLiteral("homepage.html");
+    QTest::newRow("a fetched page") << QStringLiteral("homepage_new.html");
+}
+
+// While a word is shown the home page holds no renderer; shown again, it shows what it
+// showed, a fetched page as restricted as before.
+void TestMainWindow::hiddenHomePageReleased()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    QFile page(dir.filePath(file));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Welcome</title></head><body><h1>Welcome</h1></body></html>");
+    page.close();
+    qputenv("ZNDDICT_DATA", dir.path().toUtf8());
+    {
+        CMainDialog w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Ui::CMainDialog *ui = w.form();
+        auto *home = qobject_cast<CHomeWebPage *>(ui->wbHome->page());
+        QVERIFY(home);
+        QTRY_COMPARE_WITH_TIMEOUT(home->title(), QStringLiteral("Welcome"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(home->renderProcessPid() > 0, 10000);
+        const bool fetched = home->ShowsFetchedPage();
+        QCOMPARE(fetched, file == QLatin1String("homepage_new.html"));
+
+        ui->cmbWordInput->setEditText(QStringLiteral("a"));
+        QCOMPARE(ui->sw_dict->currentIndex(), 1);
+        QTRY_COMPARE(home->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+        QTRY_COMPARE_WITH_TIMEOUT(home->renderProcessPid(), qint64(0), 10000);
+        QVERIFY(!home->IsLoaded());
+
+        ui->cmbWordInput->setEditText(QString());
+        QCOMPARE(ui->sw_dict->currentIndex(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(home->IsLoaded(), 10000);
+        QCOMPARE(home->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QCOMPARE(home->title(), QStringLiteral("Welcome"));
+        QCOMPARE(home->ShowsFetchedPage(), fetched);
+
+        // Hidden and shown again within one turn: kept as it is.
+        ui->cmbWordInput->setEditText(QStringLiteral("a"));
+        ui->cmbWordInput->setEditText(QString());
+        QTest::qWait(200);
+        QCOMPARE(home->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QVERIFY(home->IsLoaded());
+    }
     qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
 }
 

@@ -86,6 +86,8 @@ private slots:
     void typingListsAndShowsEveryEntry();
     void typingFurtherOnlyMovesTheRow();
     void onePageFilledNotReloaded();
+    void fillsAcrossAReload();
+    void entriesCannotReachTheFilling();
     void keyboardMovesTheRow();
     void typingBeforeThePageLoaded();
     void unknownWordIsMissedOnce();
@@ -249,6 +251,28 @@ void TestDictionaryTab::onePageFilledNotReloaded()
     QCOMPARE(page()->url(), url);
     QCOMPARE(evalJs(page(), u"window.zndMark"_s).toInt(), 42);
     QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"a thing to read"_s});
+}
+
+// Fills sent to a document that is being replaced are reported, none stays pending,
+// and the new document is filled.
+void TestDictionaryTab::fillsAcrossAReload()
+{
+    type(QStringLiteral("ab"));
+    page()->SetContent(QStringLiteral("<p class=desc>old</p>"));
+    m_win->DictionaryTab()->ApplyLanguage(CAppConfig::Instance()->m_nLang);
+    page()->SetContent(QStringLiteral("<p class=desc>waiting</p>"));
+    QTRY_COMPARE_WITH_TIMEOUT(page()->PendingFills(), 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(page()->IsReady(), 20000);
+    type(QStringLiteral("book"));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"a thing to read"_s});
+}
+
+// The page's own scripts, and any markup of an entry, see nothing of what fills it.
+void TestDictionaryTab::entriesCannotReachTheFilling()
+{
+    type(QStringLiteral("ab"));
+    QCOMPARE(evalJs(page(), u"typeof qt + ' ' + typeof QWebChannel + ' ' + typeof zndAnnounce"_s).toString(),
+             u"undefined undefined undefined"_s);
 }
 
 void TestDictionaryTab::keyboardMovesTheRow()

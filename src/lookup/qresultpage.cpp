@@ -109,7 +109,7 @@ void QResultPage::SetContent(const QString &html)
         return;
     }
     if (m_bQueued)
-        Report(false); // replaced before the page could show it
+        Report(true); // replaced by newer content before the page could take it, as it would have been
     m_bQueued = true;
     m_strQueued = html;
     m_strQueuedBlock.clear(); // it belonged to the replaced content

@@ -29,8 +29,8 @@ public:
     int PendingFills() const { return m_nPending; }
 
 signals:
-    // `ok` false when the page had no "#content" element, or the content was replaced
-    // before the page could show it.
+    // `ok` false when the page had no "#content" element, or its document was replaced
+    // before it could show the content.
     void contentFilled(bool ok);
 
 protected:

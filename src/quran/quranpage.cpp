@@ -1,5 +1,7 @@
 #include "quran/quranpage.h"
 
+#include <utility>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -32,6 +34,13 @@ CQuranPage::CQuranPage(QObject *parent)
             m_strPending.clear();
         }
     });
+    connect(this, &QWebEnginePage::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            return;
+        m_bShown = true;
+        if (std::exchange(m_bLoadWhenShown, false))
+            LoadQuranPage();
+    });
 }
 
 QUrl CQuranPage::PageUrl()
@@ -48,6 +57,11 @@ void CQuranPage::LoadQuranPage()
 {
     if (m_bLoading)
         return;
+    // A user who never opens the Quran tab pays nothing for its page.
+    if (!m_bShown && !isVisible()) {
+        m_bLoadWhenShown = true;
+        return;
+    }
     m_bLoading = true; // loadStarted follows asynchronously
     MarkUnloaded();
     load(PageUrl());

@@ -16,15 +16,16 @@ public:
     // The Quran page has finished loading, so "#content" exists.
     [[nodiscard]] bool IsContentReady() const;
     [[nodiscard]] bool IsLoading() const { return m_bLoading; }
-    // Loads the Quran page unless it is loading already.
+    // Loads the Quran page unless it is loading already; before the view is first shown,
+    // once it is.
     void LoadQuranPage();
     // Replaces the inner HTML of "#content" (asynchronously), then scrolls to the top
     // unless keepScroll.
     void SetContentHtml(const QString &html, bool keepScroll = false);
     // The page's base direction (the interface language's), now and after every load.
     void SetDirection(Qt::LayoutDirection dir);
-    // For a page that is not ready yet: loads it and shows html once it has loaded (the
-    // latest html given wins). DiscardPending forgets it.
+    // For a page that is not ready yet: loads it (once shown) and shows html once it has
+    // loaded (the latest html given wins). DiscardPending forgets it.
     void SetContentWhenLoaded(const QString &html);
     void DiscardPending() { m_strPending.clear(); }
 
@@ -35,6 +36,8 @@ private:
     void ApplyDirection();
 
     bool m_bLoading = false;
+    bool m_bShown = false;         // the view has been shown once
+    bool m_bLoadWhenShown = false; // a load waits for that
     Qt::LayoutDirection m_dir = Qt::LeftToRight;
     QString m_strPending;
 };

@@ -47,10 +47,18 @@ inline CQuranPage *quranPage(CMainDialog &w)
     return qobject_cast<CQuranPage *>(w.form()->wbQuran->page());
 }
 
-// Constructs the window and waits until its Quran page has loaded.
+// Shows the Quran tab of `w`: its page loads when first shown.
+inline void showQuranTab(CMainDialog &w)
+{
+    w.show();
+    w.form()->tabWidget->setCurrentWidget(w.form()->tab_quran);
+}
+
+// Constructs the window, shows its Quran tab and waits until its page has loaded.
 inline std::unique_ptr<CMainDialog> openWindow()
 {
     auto w = std::make_unique<CMainDialog>();
+    showQuranTab(*w);
     if (!waitUntil([&] { return quranPage(*w) && quranPage(*w)->IsContentReady(); }))
         return nullptr;
     return w;

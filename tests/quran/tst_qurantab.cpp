@@ -79,12 +79,16 @@ void TestQuranTab::firstTickRestoresLastVerse()
     config->m_nQuranChapter = config->m_nQuranSection = 1;
     config->Load();
 
-    // The first tick comes before the page has loaded: the verse follows once it has.
+    // The first tick comes before the page has loaded: the verse follows once it has,
+    // which is when the tab is first shown.
     auto w = std::make_unique<CMainDialog>();
     QCOMPARE(w->TickCounter(), 1);
     QVERIFY(!quranPage(*w)->IsContentReady());
     w->on_timer_event();
     QCOMPARE(position(*w), QStringLiteral("2.255"));
+    waitUntil([] { return false; }, 300);
+    QVERIFY(!quranPage(*w)->IsLoaded() && !quranPage(*w)->IsLoading());
+    showQuranTab(*w);
     ZND_TRY_VERIFY(quranPage(*w)->IsContentReady());
     ZND_TRY_VERIFY(showsVerse(*w, 2, 255));
     QVERIFY(!content(*w).contains(QStringLiteral("class=\"section\"")));

@@ -284,7 +284,8 @@ TreeMemory treeMemory()
 }
 
 // With ZNDBENCH_MAPS set: the tree's PSS by mapped file (anonymous memory as one), the
-// largest first, to see where the memory of a mark goes.
+// largest first, and each process's share, to see where the memory of a mark goes; with
+// ZNDBENCH_MAPS=2 each process's largest mappings as well.
 void printTreeMaps(const char *mark)
 {
     if (qEnvironmentVariableIsEmpty("ZNDBENCH_MAPS"))
@@ -335,7 +336,7 @@ void printTreeMaps(const char *mark)
                 top.append({-it.value(), it.key()});
             std::sort(top.begin(), top.end());
             QStringList parts;
-            for (qsizetype i = 0; i < top.size() && i < 10; ++i)
+            for (qsizetype i = 0; i < top.size() && i < 30; ++i)
                 parts << QStringLiteral("%1 %2").arg(top.at(i).second).arg(double(-top.at(i).first) / 1024.0, 0, 'f', 1);
             std::fprintf(stderr, "  %s %d: %s\n", qPrintable(type), pid, qPrintable(parts.join(QStringLiteral(", "))));
         }

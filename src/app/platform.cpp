@@ -1,5 +1,9 @@
 #include "app/platform.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <memory>
 
 #include <QCoreApplication>
@@ -186,6 +190,13 @@ QByteArray webEngineFlags(const QByteArray &userFlags)
         flags += ' ';
     return flags + "--process-per-site --no-unsandboxed-zygote --disable-features=SpareRendererForSitePerProcess"
                    " --enable-features=NetworkServiceInProcess2 --js-flags=--expose-gc";
+}
+
+void releaseFreeHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace Platform

@@ -66,4 +66,8 @@ bool isSoftwareGlRenderer(const QString &renderer);
 // replaced).
 QByteArray webEngineFlags(const QByteArray &userFlags);
 
+// Gives the free pages inside the heap back to the system, which the C library keeps
+// otherwise (it trims only the heap's top); does nothing where it cannot.
+void releaseFreeHeap();
+
 } // namespace Platform

@@ -16,6 +16,7 @@
 #include <QWebEngineView>
 
 #include "app/appconfig.h"
+#include "app/platform.h"
 #include "app/windowstate.h"
 #include "clip/customtooltip.h"
 #include "dict/dictarray.h"
@@ -295,6 +296,10 @@ void CDictionaryTab::ShowNotFoundPage()
 void CDictionaryTab::RenderResultPage(const QString &html, bool found)
 {
     m_pResultPage->SetContent(html);
+    // Building a page frees blocks all over the heap, which the C library keeps: they go
+    // back to the system every 64 pages (as the page collects its replaced content).
+    if (++m_nPagesShown % 64 == 0)
+        Platform::releaseFreeHeap();
     emit pageShown(m_strShownWord, found);
 }
 

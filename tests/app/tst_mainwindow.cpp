@@ -199,12 +199,18 @@ void TestMainWindow::hiddenHomePageReleased()
         QTRY_COMPARE(home->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
         QTRY_COMPARE_WITH_TIMEOUT(home->renderProcessPid(), qint64(0), 10000);
         QVERIFY(!home->IsLoaded());
+        // A page the refresh brings meanwhile waits for the view too.
+        const bool refreshed = fetched;
+        if (refreshed)
+            home->ShowFetchedPage(QStringLiteral("<html><head><title>News</title></head><body>news</body></html>"));
+        QTest::qWait(200);
+        QCOMPARE(home->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
 
         ui->cmbWordInput->setEditText(QString());
         QCOMPARE(ui->sw_dict->currentIndex(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(home->IsLoaded(), 10000);
         QCOMPARE(home->lifecycleState(), QWebEnginePage::LifecycleState::Active);
-        QCOMPARE(home->title(), QStringLiteral("Welcome"));
+        QTRY_COMPARE_WITH_TIMEOUT(home->title(), refreshed ? QStringLiteral("News") : QStringLiteral("Welcome"), 10000);
         QCOMPARE(home->ShowsFetchedPage(), fetched);
 
         // Hidden and shown again within one turn: kept as it is.

@@ -283,6 +283,19 @@ TreeMemory treeMemory()
     return {double(pss) / 1024.0, double(priv) / 1024.0, double(anon) / 1024.0};
 }
 
+// "name MiB, ..." of the n largest of `kib`, the largest first.
+QString largestFirst(const QHash<QString, qint64> &kib, int n)
+{
+    QVector<QPair<qint64, QString>> sorted;
+    for (auto it = kib.cbegin(); it != kib.cend(); ++it)
+        sorted.append({-it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end());
+    QStringList parts;
+    for (qsizetype i = 0; i < sorted.size() && i < n; ++i)
+        parts << QStringLiteral("%1 %2").arg(sorted.at(i).second).arg(double(-sorted.at(i).first) / 1024.0, 0, 'f', 1);
+    return parts.join(QStringLiteral(", "));
+}
+
 // With ZNDBENCH_MAPS set: the tree's PSS by mapped file (anonymous memory as one), the
 // largest first, and each process's share, to see where the memory of a mark goes; with
 // ZNDBENCH_MAPS=2 each process's largest mappings as well.
@@ -292,6 +305,7 @@ void printTreeMaps(const char *mark)
         return;
     QHash<QString, qint64> byName;
     QStringList perProcess; // each process's own share: its type, total, heap and anonymous
+    QStringList details;    // each process's largest mappings, with ZNDBENCH_MAPS=2
     for (int pid : processTree()) {
         QFile f(QStringLiteral("/proc/%1/smaps").arg(pid));
         if (!f.open(QIODevice::ReadOnly))
@@ -330,26 +344,13 @@ void printTreeMaps(const char *mark)
                           .arg(double(total) / 1024.0, 0, 'f', 1)
                           .arg(double(heap) / 1024.0, 0, 'f', 1)
                           .arg(double(anon) / 1024.0, 0, 'f', 1);
-        if (qEnvironmentVariable("ZNDBENCH_MAPS") == QLatin1String("2")) {
-            QVector<QPair<qint64, QString>> top;
-            for (auto it = own.cbegin(); it != own.cend(); ++it)
-                top.append({-it.value(), it.key()});
-            std::sort(top.begin(), top.end());
-            QStringList parts;
-            for (qsizetype i = 0; i < top.size() && i < 30; ++i)
-                parts << QStringLiteral("%1 %2").arg(top.at(i).second).arg(double(-top.at(i).first) / 1024.0, 0, 'f', 1);
-            std::fprintf(stderr, "  %s %d: %s\n", qPrintable(type), pid, qPrintable(parts.join(QStringLiteral(", "))));
-        }
+        if (qEnvironmentVariable("ZNDBENCH_MAPS") == QLatin1String("2"))
+            details << QStringLiteral("  %1 %2: %3").arg(type).arg(pid).arg(largestFirst(own, 30));
     }
-    QVector<QPair<qint64, QString>> sorted;
-    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
-        sorted.append({-it.value(), it.key()});
-    std::sort(sorted.begin(), sorted.end());
-    QStringList parts;
-    for (qsizetype i = 0; i < sorted.size() && i < 12; ++i)
-        parts << QStringLiteral("%1 %2").arg(sorted.at(i).second).arg(double(-sorted.at(i).first) / 1024.0, 0, 'f', 1);
-    std::fprintf(stderr, "maps at %s words (MiB): %s\n", mark, qPrintable(parts.join(QStringLiteral(", "))));
+    std::fprintf(stderr, "maps at %s words (MiB): %s\n", mark, qPrintable(largestFirst(byName, 12)));
     std::fprintf(stderr, "processes at %s words (MiB): %s\n", mark, qPrintable(perProcess.join(QStringLiteral(", "))));
+    for (const QString &line : std::as_const(details))
+        std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
 // CPU time (user and system) the whole tree has used so far, in seconds.

@@ -84,11 +84,11 @@ new QWebChannel(qt.webChannelTransport, function(channel) {
 
 QResultPage::QResultPage(QObject *parent)
     : CWebPage(parent)
-    , m_pChannel(new QWebChannel(this))
     , m_pBridge(new CResultBridge(this))
 {
-    m_pChannel->registerObject(QStringLiteral("zndResult"), m_pBridge);
-    setWebChannel(m_pChannel, kBridgeWorld);
+    auto *channel = new QWebChannel(this);
+    channel->registerObject(QStringLiteral("zndResult"), m_pBridge);
+    setWebChannel(channel, kBridgeWorld);
     scripts().insert(bridgeScript());
     connect(m_pBridge, &CResultBridge::ready, this, &QResultPage::OnBridgeReady);
     connect(m_pBridge, &CResultBridge::filled, this, &QResultPage::OnFilled);

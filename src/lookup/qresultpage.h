@@ -9,7 +9,6 @@
 
 #include "app/webpage.h"
 
-class QWebChannel;
 class CResultBridge;
 
 class QResultPage : public CWebPage
@@ -43,7 +42,6 @@ private:
     void OnBridgeReady();
     void OnFilled(int seq, bool ok);
 
-    QWebChannel *m_pChannel = nullptr;
     CResultBridge *m_pBridge = nullptr;
     bool m_bBridgeReady = false;
     int m_nPending = 0;

@@ -1,6 +1,7 @@
 #include "dict/dictindexsql.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 #include "dict/dictdata.h"
 #include "dict/indexterms.h"
 #include "dict/scrambler.h"
+#include "dict/sqlitestatement.h"
 #include "app/logging.h"
 #include "words/sqltransaction.h"
 
@@ -723,27 +725,37 @@ bool CDictIndexSql::FlushSpill()
     if (s.pos.empty() && s.briefs.empty())
         return true;
     own = db.transaction(); // one write of the temporary file per batch
-    if (!q.prepare(QStringLiteral("insert into temp.zndpos(rowid,w,d,p,r) values(?,?,?,?,?)")))
-        return fail("prepare");
+    sqlite3 *connection = sqliteConnection(db);
+    SqliteStatement pos(connection, QStringLiteral("insert into temp.zndpos(rowid,w,d,p,r) values(?,?,?,?,?)"));
+    SqliteStatement briefs(connection, QStringLiteral("insert into temp.zndbrief(w,s,d,b) values(?,?,?,?)"));
+    const auto failRaw = [&](const SqliteStatement &st, const char *what) {
+        qCDebug(lcDict) << "index build failed:" << what << st.error();
+        s.failed = true;
+        if (own)
+            db.rollback();
+        return false;
+    };
+    if (!pos.ok())
+        return failRaw(pos, "prepare");
+    if (!briefs.ok())
+        return failRaw(briefs, "prepare");
     qint64 seq = s.written;
     for (const WordPosition &p : s.pos) {
-        q.bindValue(0, ++seq);
-        q.bindValue(1, p.wordId);
-        q.bindValue(2, p.dictId);
-        q.bindValue(3, p.filePos);
-        q.bindValue(4, p.rank);
-        if (!q.exec())
-            return fail("zndpos");
+        pos.bind(1, ++seq);
+        pos.bind(2, p.wordId);
+        pos.bind(3, p.dictId);
+        pos.bind(4, p.filePos);
+        pos.bind(5, p.rank);
+        if (!pos.run())
+            return failRaw(pos, "zndpos");
     }
-    if (!q.prepare(QStringLiteral("insert into temp.zndbrief(w,s,d,b) values(?,?,?,?)")))
-        return fail("prepare");
     for (const Spill::Brief &b : s.briefs) {
-        q.bindValue(0, b.wordId);
-        q.bindValue(1, b.seq);
-        q.bindValue(2, b.dictId);
-        q.bindValue(3, b.text);
-        if (!q.exec())
-            return fail("zndbrief");
+        briefs.bind(1, b.wordId);
+        briefs.bind(2, b.seq);
+        briefs.bind(3, b.dictId);
+        briefs.bindText(4, b.text);
+        if (!briefs.run())
+            return failRaw(briefs, "zndbrief");
     }
     q.finish();
     if (own && !db.commit())
@@ -1047,72 +1059,55 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
     }
     if (m_pSpill) {
         const Spill &s = *m_pSpill;
+        sqlite3 *connection = sqliteConnection(db);
+        const auto failed = [](const SqliteStatement &st, const char *what) {
+            qCDebug(lcDict) << "index write failed:" << what << st.error();
+            return false;
+        };
         // Words in id order, each with its brief (zndbrief in word order).
-        QSqlQuery briefs(db), rows(db);
-        briefs.setForwardOnly(true);
-        rows.setForwardOnly(true);
-        if (!briefs.exec(QStringLiteral("select w,d,b from temp.zndbrief order by w"))) {
-            qCDebug(lcDict) << "index write failed:" << "zndbrief" << briefs.lastError().text();
-            return false;
-        }
-        // A statement inserts a batch of words at a time (those of the last, incomplete
-        // batch one by one): a statement run costs more than binding its values.
-        constexpr int kWordsPerInsert = 64;
-        QSqlQuery batch(db);
-        if (!batch.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)")
-                           + QStringLiteral(",(?,?,?,?,?)").repeated(kWordsPerInsert - 1))) {
-            qCDebug(lcDict) << "index write failed:" << "prepare" << batch.lastError().text();
-            return false;
-        }
-        const int batched = s.count() - s.count() % kWordsPerInsert;
+        SqliteStatement briefs(connection, QStringLiteral("select w,d,b from temp.zndbrief order by w"));
+        SqliteStatement word(connection, QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)"));
+        if (!briefs.ok() || !word.ok())
+            return failed(briefs.ok() ? word : briefs, "prepare");
         bool more = briefs.next();
         for (int i = 0; i < s.count(); ++i) {
             const int id = s.base + i + 1;
-            while (more && briefs.value(0).toInt() < id)
+            while (more && briefs.integer(0) < id)
                 more = briefs.next();
-            const bool has = more && briefs.value(0).toInt() == id;
-            const QString word = s.word(i).toString();
-            QSqlQuery &q = i < batched ? batch : words;
-            const int at = i < batched ? (i % kWordsPerInsert) * 5 : 0;
-            q.bindValue(at, scrId(id, k));
-            q.bindValue(at + 1, scrIndexText(word, k));
-            q.bindValue(at + 2, scrIndexText(has ? briefs.value(2).toString() : QString(), k));
-            q.bindValue(at + 3, IndexSortKey(word));
-            const int briefDict = has ? briefs.value(1).toInt() : 0;
-            q.bindValue(at + 4, briefDict ? QVariant(scrId(briefDict, k)) : QVariant());
-            if ((i >= batched || i % kWordsPerInsert == kWordsPerInsert - 1) && !execOrLog(q, "dcsy0"))
-                return false;
+            const bool has = more && briefs.integer(0) == id;
+            const QString text = s.word(i).toString();
+            word.bind(1, scrId(id, k));
+            word.bindText(2, scrIndexText(text, k));
+            word.bindText(3, scrIndexText(has ? briefs.text(2) : QString(), k)); // none: NULL
+            word.bindText(4, IndexSortKey(text));
+            const int briefDict = has ? int(briefs.integer(1)) : 0;
+            if (briefDict)
+                word.bind(5, scrId(briefDict, k));
+            else
+                word.bindNull(5);
+            if (!word.run())
+                return failed(word, "dcsy0");
         }
-        briefs.finish();
-        if (!rows.exec(QStringLiteral("select w,d,p,r from temp.zndpos order by rowid"))) {
-            qCDebug(lcDict) << "index write failed:" << "zndpos" << rows.lastError().text();
-            return false;
-        }
-        // The positions are numbers only: they go in as literal rows, a few hundred to a
-        // statement, which SQLite parses faster than each value can be bound.
-        constexpr int kRowsPerInsert = 256;
-        QString sql;
-        int pending = 0;
-        const auto insert = [&] {
-            QSqlQuery many(db);
-            const bool ok = many.exec(sql);
-            if (!ok)
-                qCDebug(lcDict) << "index write failed:" << "dcwz" << many.lastError().text();
-            sql.clear();
-            pending = 0;
-            return ok;
-        };
+        if (briefs.failed())
+            return failed(briefs, "zndbrief");
+        SqliteStatement rows(connection, QStringLiteral("select w,d,p,r from temp.zndpos order by rowid"));
+        SqliteStatement row(connection, QStringLiteral("insert into dcwz(dcsy,cd,wz,rk) values(?,?,?,?)"));
+        if (!rows.ok() || !row.ok())
+            return failed(rows.ok() ? row : rows, "prepare");
         while (rows.next()) {
-            sql += pending == 0 ? QStringLiteral("insert into dcwz(dcsy,cd,wz,rk) values(") : QStringLiteral(",(");
-            sql += QString::number(scrId(rows.value(0).toInt(), k)) + QLatin1Char(',')
-                   + QString::number(scrId(rows.value(1).toInt(), k)) + QStringLiteral(",'")
-                   + QString::number(quint64(scrambleNumber(rows.value(2).toLongLong(), k, ScrambleKind::Index)))
-                   + QStringLiteral("',") + QString::number(rows.value(3).toInt()) + QLatin1Char(')');
-            if (++pending == kRowsPerInsert && !insert())
-                return false;
+            row.bind(1, scrId(int(rows.integer(0)), k));
+            row.bind(2, scrId(int(rows.integer(1)), k));
+            // wz is the scrambled position's unsigned decimal, as text.
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits,
+                                           quint64(scrambleNumber(rows.integer(2), k, ScrambleKind::Index)))
+                                 .ptr;
+            row.bindLatin1(3, digits, int(end - digits));
+            row.bind(4, rows.integer(3));
+            if (!row.run())
+                return failed(row, "dcwz");
         }
-        rows.finish();
-        return pending == 0 || insert();
+        return !rows.failed() || failed(rows, "zndpos");
     }
     for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
         if (it->word.isEmpty())

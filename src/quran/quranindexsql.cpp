@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QSqlQuery>
-#include <QSqlDriver>
 #include <QSqlRecord>
 
 #include <sqlite3.h>
@@ -14,6 +13,7 @@
 
 #include "app/logging.h"
 #include "dict/scrambler.h"
+#include "dict/sqlitestatement.h"
 #include "quran/qurantext.h"
 
 const char *const CQuranIndexSql::kDisplayColumns[5] = {"content_ar", "content_cn_mj", "content_cn_tdz",
@@ -83,18 +83,9 @@ void quranTierFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 // Makes znd_quran_tier known to the connection (the default connection may have been
 // registered anew since the last search).
-// The SQLite connection under a Qt connection, or null.
-sqlite3 *connectionOf(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 bool registerSearchFunction(const QSqlDatabase &db)
 {
-    sqlite3 *connection = connectionOf(db);
+    sqlite3 *connection = sqliteConnection(db);
     if (!connection)
         return false;
     const int rc = sqlite3_create_function_v2(connection, "znd_quran_tier", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
@@ -390,7 +381,7 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     const SearchStatement st = searchStatement(db, text, true);
     if (!st.ok)
         return QuranNotFound;
-    RawStatement q(connectionOf(db), st);
+    RawStatement q(sqliteConnection(db), st);
     if (!q.ok())
         return QuranNotFound;
 

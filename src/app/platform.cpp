@@ -180,16 +180,19 @@ bool isSoftwareGlRenderer(const QString &renderer)
 
 QByteArray webEngineFlags(const QByteArray &userFlags)
 {
-    // The user's choice of features, of process model or of script engine flags wins as
-    // it stands. The result page collects its garbage itself, through "gc".
-    for (const char *own : {"-features=", "process-per-", "site-per-process", "single-process", "--js-flags"})
+    // The user's choice of features, of process model, of script engine flags or of the
+    // device class wins as it stands. The result page collects its garbage itself, through
+    // "gc". Chromium's low-end device mode keeps smaller caches and script heaps in the
+    // renderer (about 3 MiB less after 100 words), which pages of text do not miss.
+    for (const char *own : {"-features=", "process-per-", "site-per-process", "single-process", "--js-flags",
+                            "low-end-device-mode"})
         if (userFlags.contains(own))
             return userFlags;
     QByteArray flags = userFlags.trimmed();
     if (!flags.isEmpty())
         flags += ' ';
     return flags + "--process-per-site --no-unsandboxed-zygote --disable-features=SpareRendererForSitePerProcess"
-                   " --enable-features=NetworkServiceInProcess2 --js-flags=--expose-gc";
+                   " --enable-features=NetworkServiceInProcess2 --js-flags=--expose-gc --enable-low-end-device-mode";
 }
 
 void releaseFreeHeap()

@@ -306,12 +306,14 @@ void TestAppConfig::webEngineFlags_data()
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("flags");
     const QByteArray own = "--process-per-site --no-unsandboxed-zygote --disable-features=SpareRendererForSitePerProcess"
-                           " --enable-features=NetworkServiceInProcess2 --js-flags=--expose-gc";
+                           " --enable-features=NetworkServiceInProcess2 --js-flags=--expose-gc --enable-low-end-device-mode";
     QTest::newRow("none set") << QByteArray() << own;
     QTest::newRow("others kept first") << QByteArray(" --enable-logging ") << QByteArray("--enable-logging ") + own;
     QTest::newRow("user's features win") << QByteArray("--disable-features=Foo") << QByteArray("--disable-features=Foo");
     QTest::newRow("user's process model wins") << QByteArray("--site-per-process") << QByteArray("--site-per-process");
     QTest::newRow("single process") << QByteArray("--single-process") << QByteArray("--single-process");
+    QTest::newRow("user's device class wins") << QByteArray("--disable-low-end-device-mode")
+                                              << QByteArray("--disable-low-end-device-mode");
     QTest::newRow("user's script engine flags win") << QByteArray("--js-flags=--max-lazy")
                                                     << QByteArray("--js-flags=--max-lazy");
 }

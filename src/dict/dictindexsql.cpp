@@ -1207,7 +1207,7 @@ bool CDictIndexSql::WriteStateRows(QSqlDatabase &db, quint16 k, int nextId)
         return false;
     int order = 0;
     for (const DictInfo &d : std::as_const(m_vctDict)) {
-        if (d.status != 0)
+        if (d.status != 0 || m_setLeftOut.contains(d.id))
             continue;
         q.bindValue(0, scrId(d.id, Scrambler::kDefaultIndexKey));
         q.bindValue(1, d.file);

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QVector>
 
 class QSqlDatabase;
@@ -109,7 +110,14 @@ public:
     int Load();
     QVector<DictInfo> &DictList() { return m_vctDict; }
     const QVector<DictInfo> &DictList() const { return m_vctDict; }
-    void SetDictList(const QVector<DictInfo> &list) { m_vctDict = list; }
+    void SetDictList(const QVector<DictInfo> &list)
+    {
+        m_vctDict = list;
+        m_setLeftOut.clear();
+    }
+    // Enabled dictionaries of the list whose file could not be indexed: the next write
+    // does not record them as held, so that a later update tries their file again.
+    void SetLeftOut(const QSet<int> &ids) { m_setLeftOut = ids; }
     const QStringList &StopWords() const { return m_lstFilter; }
 
     // Low 16 bits of the first listed dictionary's id, or the default index key.
@@ -234,6 +242,7 @@ private:
     QString m_strDataPath;
     int m_nStatus = 0;
     QVector<DictInfo> m_vctDict;
+    QSet<int> m_setLeftOut; // dictionary ids
     QStringList m_lstFilter;
     QMap<QString, WordIndexItem> m_mapWords;
     QVector<WordPosition> m_vctPos;

@@ -189,6 +189,7 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
         if (progress)
             progress(p);
     };
+    QSet<int> leftOut;
     for (int i = 0; i < list.size(); ++i) {
         const DictInfo &d = list.at(i);
         if (d.status != 0)
@@ -215,6 +216,8 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
         }
         if (p.code == DictCode::Cancelled || cancelled())
             break;
+        if (p.code != DictCode::Ok)
+            leftOut.insert(d.id);
         report(RebuildProgress::DictEnd);
     }
     if (cancelled()) {
@@ -224,6 +227,7 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
     }
     p.code = 0;
     report(RebuildProgress::Writing);
+    index.SetLeftOut(leftOut);
     p.code = index.WriteIndex();
     report(RebuildProgress::Done);
     return p.code;
@@ -318,6 +322,7 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
     const auto cancelled = [cancel] { return cancel && cancel->load(); };
     std::vector<std::unique_ptr<CDictIndexSql>> built;
     QVector<CDictIndexSql::DictChange> changes;
+    QSet<int> leftOut;
     const auto buildAlone = [&](const DictInfo &d, bool add, int *skipped) {
         auto one = std::make_unique<CDictIndexSql>(CDictIndexSql::BuildOnly{});
         one->SetStopWords(index.StopWords());
@@ -374,8 +379,10 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
         }
         if (p.code == kOtherId)
             return rebuild();
-        if (p.code != DictCode::Ok)
+        if (p.code != DictCode::Ok) {
             changes.removeLast(); // left out of the index, as a rebuild does
+            leftOut.insert(d.id);
+        }
         report(RebuildProgress::DictEnd);
     }
     if (cancelled()) {
@@ -398,6 +405,7 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
     p.code = 0;
     report(RebuildProgress::Writing);
     BriefReader briefs(dataDir, index.StopWords());
+    index.SetLeftOut(leftOut);
     p.code = index.WriteIndexChanges(list, changes, std::ref(briefs));
     if (p.code == 1) {
         if (rebuilt)

@@ -290,6 +290,43 @@ private slots:
         QCOMPARE(idx.LookupExact(QStringLiteral("学校")), -1);
     }
 
+    // A dictionary left out because its file could not be read is not taken as held:
+    // once the file is back, the next update indexes it.
+    void leftOutIndexedOnceReadable_data()
+    {
+        QTest::addColumn<bool>("byRebuild"); // left out by a whole rebuild, or by an update
+        QTest::newRow("left out by a rebuild") << true;
+        QTest::newRow("left out by an update") << false;
+    }
+    void leftOutIndexedOnceReadable()
+    {
+        QFETCH(bool, byRebuild);
+        QTemporaryDir dir;
+        const Fixtures f;
+        QVERIFY(f.write(dir.path()));
+        CDictIndexSql idx(dir.path());
+        idx.Load();
+        DictInfo later = info(f.b);
+        later.file = QStringLiteral("later");
+        const QVector<DictInfo> list{info(f.a), later, info(f.c)};
+        if (byRebuild) {
+            QCOMPARE(RebuildIndex(idx, list, dir.path()), 0);
+        } else {
+            QCOMPARE(RebuildIndex(idx, {info(f.a), info(f.c)}, dir.path()), 0);
+            idx.Load();
+            QCOMPARE(UpdateIndex(idx, list, dir.path()), 0);
+        }
+        idx.Load();
+        QCOMPARE(idx.LookupExact(QStringLiteral("学校")), -1);
+        QVERIFY(QFile::copy(dir.filePath(QStringLiteral("b.zndd")), dir.filePath(QStringLiteral("later.zndd"))));
+        bool rebuilt = true;
+        QCOMPARE(UpdateIndex(idx, list, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(!rebuilt);
+        idx.Load();
+        QVERIFY(idx.LookupExact(QStringLiteral("学校")) > 0);
+        QVERIFY(idx.LookupExact(QStringLiteral("淑")) > 0);
+    }
+
     // Cancelled before the write: nothing changes.
     void cancelLeavesIndex()
     {

@@ -1051,12 +1051,6 @@ int CDictIndexSql::WriteDictList()
 bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
 {
     // Each insert is prepared once and bound per row.
-    QSqlQuery words(db), pos(db);
-    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)"))
-        || !pos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz, rk)  values(?, ?, ?, ?)"))) {
-        qCDebug(lcDict) << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
-        return false;
-    }
     if (m_pSpill) {
         const Spill &s = *m_pSpill;
         sqlite3 *connection = sqliteConnection(db);
@@ -1108,6 +1102,13 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
                 return failed(row, "dcwz");
         }
         return !rows.failed() || failed(rows, "zndpos");
+    }
+    // A build without the temporary tables holds its rows in memory.
+    QSqlQuery words(db), pos(db);
+    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)"))
+        || !pos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz, rk)  values(?, ?, ?, ?)"))) {
+        qCDebug(lcDict) << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
+        return false;
     }
     for (auto it = m_mapWords.cbegin(); it != m_mapWords.cend(); ++it) {
         if (it->word.isEmpty())

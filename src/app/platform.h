@@ -58,12 +58,12 @@ bool isSoftwareGlRenderer(const QString &renderer);
 
 // The Chromium switches of the web views: the user's own (QTWEBENGINE_CHROMIUM_FLAGS)
 // with the ones that keep the program light added unless the user chose features, a
-// process model or script engine flags himself. The views of one site (the result and
+// process model, script engine flags or the device class himself. The views of one site (the result and
 // Quran pages) share one renderer process, no spare renderer is kept waiting, and the
 // network service, which only the home page uses, runs in the program's process
 // instead of its own; so no process needs the zygote kept for unsandboxed helpers,
 // which is not started. Pages may call "gc" (the result page collects the content it
-// replaced).
+// replaced), and the engine runs in its low-end device mode (smaller caches).
 QByteArray webEngineFlags(const QByteArray &userFlags);
 
 // Gives the free pages inside the heap back to the system, which the C library keeps

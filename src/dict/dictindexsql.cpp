@@ -703,8 +703,8 @@ bool CDictIndexSql::FlushSpill()
     QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
     QSqlQuery q(db);
     bool own = false;
-    const auto fail = [&](const char *what) {
-        qCDebug(lcDict) << "index build failed:" << what << q.lastError().text();
+    const auto fail = [&](const char *what, const QString &error) {
+        qCDebug(lcDict) << "index build failed:" << what << error;
         s.failed = true;
         q.finish();
         if (own)
@@ -719,7 +719,7 @@ bool CDictIndexSql::FlushSpill()
             || !q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndbrief"))
             || !q.exec(QStringLiteral("CREATE TEMP TABLE zndpos (w INTEGER, d INTEGER, p INTEGER, r INTEGER)"))
             || !q.exec(QStringLiteral("CREATE TEMP TABLE zndbrief (w INTEGER PRIMARY KEY, s INTEGER, d INTEGER, b VARCHAR)")))
-            return fail("temporary tables");
+            return fail("temporary tables", q.lastError().text());
         s.tablesReady = true;
     }
     if (s.pos.empty() && s.briefs.empty())
@@ -728,17 +728,8 @@ bool CDictIndexSql::FlushSpill()
     sqlite3 *connection = sqliteConnection(db);
     SqliteStatement pos(connection, QStringLiteral("insert into temp.zndpos(rowid,w,d,p,r) values(?,?,?,?,?)"));
     SqliteStatement briefs(connection, QStringLiteral("insert into temp.zndbrief(w,s,d,b) values(?,?,?,?)"));
-    const auto failRaw = [&](const SqliteStatement &st, const char *what) {
-        qCDebug(lcDict) << "index build failed:" << what << st.error();
-        s.failed = true;
-        if (own)
-            db.rollback();
-        return false;
-    };
-    if (!pos.ok())
-        return failRaw(pos, "prepare");
-    if (!briefs.ok())
-        return failRaw(briefs, "prepare");
+    if (!pos.ok() || !briefs.ok())
+        return fail("prepare", (pos.ok() ? briefs : pos).error());
     qint64 seq = s.written;
     for (const WordPosition &p : s.pos) {
         pos.bind(1, ++seq);
@@ -747,7 +738,7 @@ bool CDictIndexSql::FlushSpill()
         pos.bind(4, p.filePos);
         pos.bind(5, p.rank);
         if (!pos.run())
-            return failRaw(pos, "zndpos");
+            return fail("zndpos", pos.error());
     }
     for (const Spill::Brief &b : s.briefs) {
         briefs.bind(1, b.wordId);
@@ -755,11 +746,11 @@ bool CDictIndexSql::FlushSpill()
         briefs.bind(3, b.dictId);
         briefs.bindText(4, b.text);
         if (!briefs.run())
-            return failRaw(briefs, "zndbrief");
+            return fail("zndbrief", briefs.error());
     }
     q.finish();
     if (own && !db.commit())
-        return fail("commit");
+        return fail("commit", db.lastError().text());
     s.written = seq;
     s.pos.clear();
     s.briefs.clear();
@@ -1096,7 +1087,7 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
             const auto end = std::to_chars(digits, digits + sizeof digits,
                                            quint64(scrambleNumber(rows.integer(2), k, ScrambleKind::Index)))
                                  .ptr;
-            row.bindLatin1(3, digits, int(end - digits));
+            row.bindUtf8(3, digits, int(end - digits));
             row.bind(4, rows.integer(3));
             if (!row.run())
                 return failed(row, "dcwz");

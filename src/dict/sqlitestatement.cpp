@@ -46,9 +46,8 @@ void SqliteStatement::bindText(int index, QStringView text)
         m_failed = true;
 }
 
-void SqliteStatement::bindLatin1(int index, const char *text, int size)
+void SqliteStatement::bindUtf8(int index, const char *text, int size)
 {
-    // ASCII only: it is also UTF-8.
     if (m_stmt && sqlite3_bind_text(m_stmt, index, text, size, SQLITE_TRANSIENT) != SQLITE_OK)
         m_failed = true;
 }
@@ -91,6 +90,12 @@ QString SqliteStatement::text(int column) const
     if (!text)
         return QString();
     return QString(reinterpret_cast<const QChar *>(text), sqlite3_column_bytes16(m_stmt, column) / 2);
+}
+
+QByteArrayView SqliteStatement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
 QString SqliteStatement::error() const

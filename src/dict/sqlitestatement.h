@@ -4,6 +4,7 @@
 // name per value (Qt's binding cost more than the insert itself). It runs inside whatever
 // transaction the Qt connection has open.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -27,7 +28,8 @@ public:
     // Placeholders count from 1. A null text binds NULL, an empty one an empty text.
     void bind(int index, qint64 value);
     void bindText(int index, QStringView text);
-    void bindLatin1(int index, const char *text, int size);
+    // UTF-8 (or ASCII) bytes; a null pointer binds NULL.
+    void bindUtf8(int index, const char *text, int size);
     void bindNull(int index);
     // Runs an insert or update to its end and makes the statement ready for the next
     // values; false on an error (error() tells).
@@ -37,6 +39,8 @@ public:
     [[nodiscard]] bool failed() const { return m_failed; }
     [[nodiscard]] qint64 integer(int column) const;
     [[nodiscard]] QString text(int column) const;
+    // The column's UTF-8 bytes where SQLite keeps them, until the next step; null for NULL.
+    [[nodiscard]] QByteArrayView utf8(int column) const;
     [[nodiscard]] QString error() const;
 
 private:

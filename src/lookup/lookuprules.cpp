@@ -1,7 +1,5 @@
 #include "lookup/lookuprules.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <QUrlQuery>
 
@@ -219,19 +217,6 @@ QUrl ResultPageUrl(int lang)
 {
     return QUrl(lang == LangArabic ? QStringLiteral("qrc:/skin/blue/content_ar.html")
                                    : QStringLiteral("qrc:/skin/blue/content.html"));
-}
-
-QString JsString(const QString &text)
-{
-    const QByteArray a = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(a.mid(1, a.size() - 2));
-}
-
-QString SetContentScript(const QString &html)
-{
-    return QStringLiteral("(function(){var e=document.querySelector('#content');"
-                          "if(!e)return false;e.innerHTML=%1;return true;})()")
-        .arg(JsString(html));
 }
 
 AppLink ParseAppLink(const QUrl &url)

@@ -136,12 +136,6 @@ QString EntryCopyText(const DictItem &item, bool onlyDesc);
 // "qrc:/skin/blue/content.html" otherwise.
 QUrl ResultPageUrl(int lang);
 
-// Any text as a JavaScript string literal.
-QString JsString(const QString &text);
-// Script that puts `html` into "#content"; it evaluates to false when the page has
-// no such element (not loaded yet), else true.
-QString SetContentScript(const QString &html);
-
 // The "app://" links of the result page, tested on the link's full text.
 // "app://more?dict=<id>" opens more reverse matches of one dictionary on the page.
 enum class AppLinkKind { None, PerfectWord, Copy, NewWord, More };

@@ -254,49 +254,22 @@ SearchStatement searchStatement(const QSqlDatabase &db, const QString &folded, b
     return st;
 }
 
-// A statement on the connection itself: a search that reads thousands of columns
-// decodes them where SQLite keeps them, without a copy per value.
-class RawStatement
+// The search as a statement on the connection itself: it reads thousands of columns
+// and decodes them where SQLite keeps them, without a copy per value.
+bool prepareSearch(SqliteStatement &q, const SearchStatement &st)
 {
-public:
-    RawStatement(sqlite3 *connection, const SearchStatement &st)
-    {
-        const QByteArray sql = st.sql.toUtf8();
-        if (!connection || sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
-            return;
-        for (qsizetype i = 0; i < st.values.size(); ++i) {
-            const QByteArray value = st.values.at(i).toUtf8();
-            if (sqlite3_bind_text(m_stmt, int(i + 1), value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-                return;
-        }
-        m_ok = true;
+    for (qsizetype i = 0; i < st.values.size(); ++i) {
+        const QByteArray value = st.values.at(i).toUtf8();
+        q.bindUtf8(int(i + 1), value.constData(), int(value.size()));
     }
-    ~RawStatement() { sqlite3_finalize(m_stmt); }
-    RawStatement(const RawStatement &) = delete;
-    RawStatement &operator=(const RawStatement &) = delete;
+    return q.ok();
+}
 
-    bool ok() const { return m_ok; }
-    // The next row; false at the end or on an error (error() tells).
-    bool next()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            m_failed = true;
-        return rc == SQLITE_ROW;
-    }
-    bool failed() const { return m_failed; }
-    int integer(int column) const { return sqlite3_column_int(m_stmt, column); }
-    QString decoded(int column) const
-    {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return text ? decodeQuranText(QByteArray::fromRawData(text, sqlite3_column_bytes(m_stmt, column))) : QString();
-    }
-
-private:
-    sqlite3_stmt *m_stmt = nullptr;
-    bool m_ok = false;
-    bool m_failed = false;
-};
+QString decodedColumn(const SqliteStatement &q, int column)
+{
+    const QByteArrayView text = q.utf8(column);
+    return text.isNull() ? QString() : decodeQuranText(QByteArray::fromRawData(text.data(), text.size()));
+}
 
 // Quran order within each tier, the first tier first.
 bool searchOrder(const QuranVerseRef &a, const QuranVerseRef &b)
@@ -381,8 +354,8 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     const SearchStatement st = searchStatement(db, text, true);
     if (!st.ok)
         return QuranNotFound;
-    RawStatement q(sqliteConnection(db), st);
-    if (!q.ok())
+    SqliteStatement q(sqliteConnection(db), st.sql);
+    if (!prepareSearch(q, st))
         return QuranNotFound;
 
     // The verses as found, each with the place of its five records, put in order after.
@@ -396,14 +369,14 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QStringList recordNames;
     const int tierCol = 2 + kVersions + (st.translit ? 1 : 0);
     while (q.next()) {
-        const QuranVerseRef ref{q.integer(0), q.integer(1), q.integer(tierCol)};
+        const QuranVerseRef ref{int(q.integer(0)), int(q.integer(1)), int(q.integer(tierCol))};
         found.append(Found{ref, records.size()});
         for (int k = 0; k < kVersions; ++k) {
             recordNames.append(versionNames.value(k));
-            records.append(QuranVerse{ref.chapter, ref.section, q.decoded(2 + k), QString()});
+            records.append(QuranVerse{ref.chapter, ref.section, decodedColumn(q, 2 + k), QString()});
         }
         if (st.translit)
-            records[records.size() - kVersions].transliteration = q.decoded(2 + kVersions);
+            records[records.size() - kVersions].transliteration = decodedColumn(q, 2 + kVersions);
     }
     if (q.failed())
         return QuranNotFound;

@@ -818,13 +818,21 @@ int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos
     if (!desc.isEmpty())
         removeTags(desc);
     const int partRank = !ranks && terms.size() > 1 ? 1 + int(std::min<qsizetype>(terms.size(), 99)) * 10 : 0;
+    // Stop words are left out only as parts split from a longer headword or sense: a
+    // headword that is itself a stop word (من, لا, الوقت), or a sense that is nothing
+    // else, is a word of the dictionary.
+    const bool severalWords = terms.size() > 1;
 
     for (qsizetype i = 0; i < terms.size(); ++i) {
         const QString t = terms.at(i).simplified();
         if (t.isEmpty())
             continue;
-        if (lang == 0 && split && IsFilteredWord(t))
-            continue;
+        if (lang == 0 && split && IsFilteredWord(t)) {
+            const bool wholeSense =
+                ranks && ReverseRank::ClassOf(ranks->value(t, 0)) == ReverseRank::kExact;
+            if (ranks ? !wholeSense : severalWords)
+                continue;
+        }
         if (m_pSpill) {
             Spill &s = *m_pSpill;
             int index = s.find(t);
@@ -1173,6 +1181,9 @@ bool CDictIndexSql::WriteReadingRows(QSqlDatabase &db, quint16 k)
 QString CDictIndexSql::StopWordsStamp() const
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
+    // The rule they are applied by is part of the stamp: an index written under another
+    // rule is rebuilt on its next change.
+    h.addData(QByteArrayView("stop words split off only\n"));
     for (const QString &w : m_lstFilter) {
         h.addData(w.toUtf8());
         h.addData(QByteArrayView("\n"));

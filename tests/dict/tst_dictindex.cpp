@@ -50,6 +50,7 @@ private slots:
     void cleanup();
     void indexTerms_data();
     void indexTerms();
+    void stopWordSenseOnlyWhole();
     void sharedWordAndBrief();
     void briefLosesTags_data();
     void briefLosesTags();
@@ -100,6 +101,8 @@ void TestDictIndex::indexTerms_data()
     QTest::newRow("article on three letters") << QStringLiteral("الك") << 0 << false << L({"الك"}) << L({"ك"}) << 1;
     QTest::newRow("split skips stop words") << QStringLiteral("في البيت") << 0 << true << L({"البيت", "بيت"})
                                             << L({"في"}) << 2;
+    QTest::newRow("a headword that is a stop word") << QStringLiteral("في") << 0 << true << L({"في"}) << QStringList()
+                                                    << 1;
     QTest::newRow("unsplit keeps a stop word") << QStringLiteral("في") << 0 << false << L({"في"}) << QStringList() << 1;
     QTest::newRow("vowel marks stay inside words") << QStringLiteral("مَدرسة كبيرة") << 0 << true
                                                    << L({"مَدرسة", "كبيرة"}) << L({"درسة"}) << 2;
@@ -141,6 +144,28 @@ void TestDictIndex::indexTerms()
         QVERIFY2(idx.LookupExact(w) == -1, qPrintable(w));
     QString empty;
     QCOMPARE(idx.AddIndexWord(7, empty, desc, 0, lang, split), -402);
+}
+
+// An English-Arabic sense that is only a stop word finds its entry; one inside a longer
+// sense does not.
+void TestDictIndex::stopWordSenseOnlyWhole()
+{
+    CDictIndexSql idx(m_data);
+    QVERIFY(exec(QStringLiteral("insert into ar_filter(arword) values('على')")));
+    idx.Load();
+    idx.ClearIndexBuild();
+    QString on = QStringLiteral("On"), onSense = QStringLiteral("على");
+    QString table = QStringLiteral("Tabled"), tableSense = QStringLiteral("على الطاولة");
+    QCOMPARE(idx.AddReverseWords(5, onSense, on, 10, 0, false), 0);
+    QCOMPARE(idx.AddReverseWords(5, tableSense, table, 20, 0, false), 0);
+    QCOMPARE(idx.WriteIndex(), 0);
+    const int id = idx.LookupExact(QStringLiteral("على"));
+    QVERIFY(id > 0);
+    QVector<WordPosition> pos;
+    idx.WordPositions(id, pos);
+    QCOMPARE(pos.size(), 1);
+    QCOMPARE(pos[0].filePos, qint64(10));
+    QVERIFY(idx.LookupExact(QStringLiteral("الطاولة")) > 0);
 }
 
 void TestDictIndex::sharedWordAndBrief()

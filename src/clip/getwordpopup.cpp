@@ -93,7 +93,8 @@ GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &
                                 .arg(fullEntryUrl.toHtmlEscaped(),
                                      QCoreApplication::translate("GetwordPopup", "more\u2026").toHtmlEscaped());
         // One pass, so markers inside the texts stay as they are.
-        popup.html += FillTemplate(tpl, {e.dictName, e.word, excerpt.html, e.comment,
+        // The dictionary's name is plain text (it comes with a file from anywhere).
+        popup.html += FillTemplate(tpl, {e.dictName.toHtmlEscaped(), e.word, excerpt.html, e.comment,
                                          autoDirection(e.word), autoDirection(e.desc)});
         ++popup.shown;
     }

@@ -191,8 +191,10 @@ QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int
         auto field = [&](const QString &s) { return e.personal ? PlainTextToHtml(s) : s; };
         // Word and description each read in the direction of their own text (an
         // English sense stays left to right in the Arabic interface).
-        html += FillTemplate(tpl, {e.dictName, texts.newWordTitle, field(it.word),
-                                   texts.perfectText, field(it.kind), field(it.phonetic),
+        // Only the entry's own texts are markup: the dictionary's name comes with a
+        // file from anywhere, and the link texts are plain text too.
+        html += FillTemplate(tpl, {e.dictName.toHtmlEscaped(), texts.newWordTitle.toHtmlEscaped(), field(it.word),
+                                   texts.perfectText.toHtmlEscaped(), field(it.kind), field(it.phonetic),
                                    field(it.synonym), field(it.desc), field(it.comment),
                                    field(it.example), QString::number(shown.size()),
                                    autoDirection(it.word, dir), autoDirection(it.desc, dir)});
@@ -205,7 +207,7 @@ QString NotFoundBlock(const QString &word, const QString &notFoundText, const QS
 {
     return FillTemplate(QStringLiteral("<div><b>%1</b></div><div class=example>%2</div>"
                                        "<div style='line-height:30px'><a href='app://pefect_word'>%3</a></div>"),
-                        {word.toHtmlEscaped(), notFoundText, perfectText});
+                        {word.toHtmlEscaped(), notFoundText.toHtmlEscaped(), perfectText.toHtmlEscaped()});
 }
 
 QString EntryCopyText(const DictItem &item, bool onlyDesc)

@@ -81,6 +81,10 @@ void TestGetwordPopup::build_data()
         << Entries{entry(w, {}), entry(w, QStringLiteral("one"))} << QStringLiteral("[D|w|one|]")
         << QStringLiteral("one");
 
+    QTest::newRow("the dictionary's name is text, not markup")
+        << Entries{entry(w, QStringLiteral("<b>one</b>"), {}, QStringLiteral("<img src=y onerror=alert(1)>X"))}
+        << QStringLiteral("[&lt;img src=y onerror=alert(1)&gt;X|w|<b>one</b>|]") << QStringLiteral("<b>one</b>");
+
     QTest::newRow("markup kept, markers in texts not filled again")
         << Entries{entry(QStringLiteral("%2"), QStringLiteral("<b>50%1</b> off"), QStringLiteral("%3"),
                          QStringLiteral("%4 dict"))}

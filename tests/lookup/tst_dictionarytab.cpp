@@ -55,6 +55,9 @@ QStringList texts(QWebEnginePage *page, const QString &selector)
         .toStringList();
 }
 
+// A dictionary's name as a downloaded file may carry it.
+const QString kScriptName = QStringLiteral("<img src=y onerror=\"window.zndNameRan=1\">Evil");
+
 QStringList rowWords(const QIndexModel *model)
 {
     QStringList out;
@@ -88,6 +91,7 @@ private slots:
     void onePageFilledNotReloaded();
     void fillsAcrossAReload();
     void entriesCannotReachTheFilling();
+    void dictionaryNameIsText();
     void keyboardMovesTheRow();
     void typingBeforeThePageLoaded();
     void unknownWordIsMissedOnce();
@@ -140,7 +144,9 @@ void TestDictionaryTab::initTestCase()
                                    TestEntry(QStringLiteral("آب"), QStringLiteral("八月"))};
     QVERIFY(m_install.Build({TestDict{1, DictTypeEnCn, QStringLiteral("Oxford"), QStringLiteral("oxford"), oxford},
                              TestDict{2, DictTypeEnCn, QStringLiteral("Collins"), QStringLiteral("collins"), collins},
-                             TestDict{3, DictTypeArCn, QStringLiteral("Arabic"), QStringLiteral("arabic"), arabic}}));
+                             TestDict{3, DictTypeArCn, QStringLiteral("Arabic"), QStringLiteral("arabic"), arabic},
+                             TestDict{4, DictTypeEnCn, kScriptName, QStringLiteral("named"),
+                                      {TestEntry(QStringLiteral("zname"), QStringLiteral("named"))}}}));
     qputenv("ZNDDICT_DATA", m_install.Path().toUtf8());
     for (const char *var : {"ZNDDICT_WEBSITE_URL", "ZNDDICT_DOWNLOAD_URL", "ZNDDICT_CLOUD_URL"})
         qputenv(var, "http://127.0.0.1:9");
@@ -273,6 +279,17 @@ void TestDictionaryTab::entriesCannotReachTheFilling()
     type(QStringLiteral("ab"));
     QCOMPARE(evalJs(page(), u"typeof qt + ' ' + typeof QWebChannel + ' ' + typeof zndAnnounce"_s).toString(),
              u"undefined undefined undefined"_s);
+}
+
+// The name is shown as it reads, and its markup never runs.
+void TestDictionaryTab::dictionaryNameIsText()
+{
+    type(QStringLiteral("zname"));
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")), QStringList{kScriptName});
+    QTest::qWait(500); // a broken image's handler would have run by now
+    QCOMPARE(evalJs(page(), u"typeof window.zndNameRan + ' ' + document.querySelectorAll('#content img[src=y]').length"_s)
+                 .toString(),
+             u"undefined 0"_s);
 }
 
 void TestDictionaryTab::keyboardMovesTheRow()

@@ -74,6 +74,7 @@ private slots:
     void renderDirection_data();
     void renderDirection();
     void renderEscapesPersonalWords();
+    void renderEscapesWhatIsNotTheEntry();
     void notFoundBlock();
     void copyText();
     void appLinks_data();
@@ -245,6 +246,22 @@ void TestLookupRules::renderEscapesPersonalWords()
     QCOMPARE(html, QStringLiteral("[My Word|&lt;b&gt;x&lt;/b&gt;|a &lt; b &amp; &lt;script&gt;alert(1)&lt;/script&gt;|line1<br>line2]"
                                   "[Dict|x|<i>italic</i>|]"));
     QCOMPARE(shown.first().word, mine.word); // links copy the text, not its HTML
+}
+
+// Only an entry's own texts are markup: the dictionary's name (it comes with a file) and
+// the link texts are shown as text.
+void TestLookupRules::renderEscapesWhatIsNotTheEntry()
+{
+    const DictItem it = entry(QStringLiteral("x"), QStringLiteral("<i>italic</i>"));
+    QVector<DictItem> shown;
+    const QString html = RenderEntries(QStringLiteral("[%1|%2|%4|%8]"),
+                                       {PageEntry{QStringLiteral("<img src=y onerror=alert(1)>X"), it, false}},
+                                       LangEnglish, PageTexts{QStringLiteral("Add \"x\""), QStringLiteral("<Perfect>")},
+                                       shown);
+    QCOMPARE(html, QStringLiteral("[&lt;img src=y onerror=alert(1)&gt;X|Add &quot;x&quot;|&lt;Perfect&gt;|<i>italic</i>]"));
+    QCOMPARE(NotFoundBlock(QStringLiteral("w"), QStringLiteral("<b>no</b>"), QStringLiteral("a&b")),
+             QStringLiteral("<div><b>w</b></div><div class=example>&lt;b&gt;no&lt;/b&gt;</div>"
+                            "<div style='line-height:30px'><a href='app://pefect_word'>a&amp;b</a></div>"));
 }
 
 void TestLookupRules::notFoundBlock()

@@ -34,3 +34,11 @@ QString DecodeHtmlReferences(const QString &text)
     out += QStringView(text).mid(last);
     return out;
 }
+
+QString PlainTextToHtml(const QString &text)
+{
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    html.replace(u'\n', QLatin1String("<br>"));
+    return html;
+}

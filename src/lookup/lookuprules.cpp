@@ -168,14 +168,6 @@ QString FillTemplate(const QString &tpl, const QStringList &values)
     return out;
 }
 
-QString PlainTextToHtml(const QString &text)
-{
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    html.replace(u'\n', QLatin1String("<br>"));
-    return html;
-}
-
 QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int lang,
                       const PageTexts &texts, QVector<DictItem> &shown)
 {

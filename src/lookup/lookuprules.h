@@ -10,6 +10,7 @@
 #include "dict/dictarray.h"
 #include "dict/dictdata.h"
 #include "dict/dictindexsql.h"
+#include "dict/htmltext.h"
 #include "words/notebook.h"
 
 // The most rows of the word list.
@@ -113,10 +114,6 @@ constexpr int kMaxPageEntries = 51;
 // or two digits); markers beyond the values stay as they are.
 //   FillTemplate("<b>%1</b>%2", {"a%2", "b"}) -> "<b>a%2</b>b"
 QString FillTemplate(const QString &tpl, const QStringList &values);
-
-// Plain text as HTML: markup characters escaped, line breaks as <br>.
-//   "a<b\nc" -> "a&lt;b<br>c"
-QString PlainTextToHtml(const QString &text);
 
 // The blocks of a result page: the first kMaxPageEntries entries are looked at;
 // those with an empty word or description are skipped; each one shown fills `tpl`

@@ -7,6 +7,7 @@
 #include "app/appconfig.h"
 #include "app/tablesetup.h"
 #include "words/addworddialog.h"
+#include "words/ankisave.h"
 #include "words/myword.h"
 #include "app/logging.h"
 
@@ -109,6 +110,20 @@ void CMyWordDialog::on_btnModify_clicked()
     CMyWord::Instance()->UpdateWord(item);
     m_vecItems[row] = item;
     ShowList(row);
+}
+
+bool CMyWordDialog::ExportTo(const QString &path)
+{
+    QVector<DictItem> words = m_vecItems; // newest first, as shown
+    std::reverse(words.begin(), words.end());
+    return SaveAnkiFile(this, path, AnkiNotesFromMyWords(words));
+}
+
+void CMyWordDialog::on_btnExport_clicked()
+{
+    const QString path = AskAnkiFileName(this, QStringLiteral("zindar-my-words"));
+    if (!path.isEmpty())
+        ExportTo(path);
 }
 
 void CMyWordDialog::on_btnExit_clicked()

@@ -20,11 +20,15 @@ public:
     virtual void SetTableRow(int row, const DictItem &item);
 
     Ui::CMyWordDialog *form() const { return ui; }
+    // Export…: every personal word, oldest first, as an Anki file at `path`; the result
+    // is told in a message box.
+    bool ExportTo(const QString &path);
 
 public slots:
     void on_btnAdd_clicked();
     void on_btnDelete_clicked();
     void on_btnModify_clicked();
+    void on_btnExport_clicked();
     void on_btnExit_clicked();
     void on_btnClose_clicked();
 

@@ -8,6 +8,7 @@
 #include "app/appconfig.h"
 #include "app/tablesetup.h"
 #include "dict/scrambler.h"
+#include "words/ankisave.h"
 
 namespace {
 // Lays each cell out in the direction of its own text, so that an English sense reads
@@ -139,6 +140,21 @@ void CNotebookMgrDialog::on_btnClear_clicked()
         CNotebook::Instance()->DeleteType(NotebookMissedWord);
     m_vecItems.clear();
     ShowList(0);
+}
+
+bool CNotebookMgrDialog::ExportTo(const QString &path)
+{
+    const AnkiNotebookKind kind = ui->rad_newword->isChecked()  ? AnkiNotebookKind::NewWords
+                                  : ui->rad_missed->isChecked() ? AnkiNotebookKind::MissedWords
+                                                                : AnkiNotebookKind::All;
+    return SaveAnkiFile(this, path, AnkiNotesFromNotebook(NotebookRowsForAnki(kind), DictionaryReadingOf));
+}
+
+void CNotebookMgrDialog::on_btnExport_clicked()
+{
+    const QString path = AskAnkiFileName(this, QStringLiteral("zindar-notebook"));
+    if (!path.isEmpty())
+        ExportTo(path);
 }
 
 void CNotebookMgrDialog::on_btnExit_clicked()

@@ -17,6 +17,9 @@ public:
     ~CNotebookMgrDialog() override;
 
     Ui::CNotebookMgrDialog *form() const { return ui; }
+    // Export…: the new or the missed words when that kind is shown, else both, as an
+    // Anki file at `path`; the result is told in a message box.
+    bool ExportTo(const QString &path);
 
 signals:
     // A row was double-clicked: the main window looks its word up.
@@ -28,6 +31,7 @@ public slots:
     void on_rad_missed_clicked(bool checked);
     void on_btnDelete_clicked();
     void on_btnClear_clicked();
+    void on_btnExport_clicked();
     void on_btnExit_clicked();
     void on_btnClose_clicked();
 

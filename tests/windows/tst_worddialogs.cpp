@@ -48,6 +48,7 @@ private slots:
     void notebookClearAllPerKind();
     void notebookDoubleClickAndPlainText();
     void notebookColumns();
+    void exportWritesTheShownWords();
 
     void mywordAddPutsWordFirst();
     void mywordAddExistingFails();
@@ -378,6 +379,49 @@ void TestWordDialogs::notebookColumns()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.form()->twWords->columnWidth(0), 153);
     QCOMPARE(dlg.form()->twWords->columnWidth(1), 187);
+}
+
+// Export… writes the kind shown (both kinds from the history view), and the personal
+// words oldest first; the user is told how many went to which file.
+void TestWordDialogs::exportWritesTheShownWords()
+{
+    fillNotebook(NotebookNewWord, {u"alpha"_s, u"beta"_s});
+    fillNotebook(NotebookMissedWord, {u"gamma"_s});
+    fillNotebook(NotebookHistory, {u"looked-up"_s});
+    CMyWord::Instance()->AddWord(word(u"older"_s, u"1"_s));
+    CMyWord::Instance()->AddWord(word(u"newer"_s, u"2"_s));
+    QTemporaryDir out;
+    const QString path = out.filePath(u"anki.txt"_s);
+    const auto fronts = [&] {
+        QFile f(path);
+        QStringList words;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (!line.isEmpty() && !line.startsWith('#'))
+                    words << QString::fromUtf8(line.split('\t').first());
+        return words;
+    };
+
+    CNotebookMgrDialog nbDlg;
+    QString message;
+    answerMessageBox(&message);
+    QVERIFY(nbDlg.ExportTo(path));
+    QCOMPARE(fronts(), QStringList({u"alpha"_s, u"beta"_s, u"gamma"_s}));
+    QVERIFY2(message.contains(u"3"_s) && message.contains(path), qPrintable(message));
+    nbDlg.form()->rad_newword->click();
+    answerMessageBox(&message);
+    QVERIFY(nbDlg.ExportTo(path));
+    QCOMPARE(fronts(), QStringList({u"alpha"_s, u"beta"_s}));
+
+    CMyWordDialog myDlg;
+    answerMessageBox(&message);
+    QVERIFY(myDlg.ExportTo(path));
+    QCOMPARE(fronts(), QStringList({u"older"_s, u"newer"_s}));
+
+    // A folder that cannot be written: the user is told, nothing is written.
+    answerMessageBox(&message);
+    QVERIFY(!myDlg.ExportTo(out.filePath(u"no/such/folder/anki.txt"_s)));
+    QVERIFY2(message.contains(u"could not be written"_s), qPrintable(message));
 }
 
 // --- Personal-word manager ---

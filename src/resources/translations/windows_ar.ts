@@ -685,4 +685,52 @@ Thanks for support!</source>
         <translation>تعذّر استخدام قاعدة بيانات المعاجم «%1»: %2. لم يتغير شيء؛ أغلق البرنامج الآخر أو استعد الملف، ثم أعد التشغيل.</translation>
     </message>
 </context>
+<context>
+    <name>CNotebookMgrDialog</name>
+    <message>
+        <source>Export…</source>
+        <translation>تصدير…</translation>
+    </message>
+    <message>
+        <source>Save these words as a file that Anki imports</source>
+        <translation>حفظ هذه الكلمات في ملف يستورده Anki</translation>
+    </message>
+</context>
+<context>
+    <name>CMyWordDialog</name>
+    <message>
+        <source>Export…</source>
+        <translation>تصدير…</translation>
+    </message>
+    <message>
+        <source>Save these words as a file that Anki imports</source>
+        <translation>حفظ هذه الكلمات في ملف يستورده Anki</translation>
+    </message>
+</context>
+<context>
+    <name>AnkiExport</name>
+    <message>
+        <source>Export for Anki</source>
+        <translation>تصدير إلى Anki</translation>
+    </message>
+    <message>
+        <source>Anki text files (*.txt)</source>
+        <translation>ملفات Anki النصية (*.txt)</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>تعذّرت كتابة الملف %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n word(s) written to %1.
+In Anki: File &gt; Import, then choose this file.</source>
+        <translation><numerusform>كُتبت %n كلمة في %1.
+في Anki: ملف &gt; استيراد، ثم اختر هذا الملف.</numerusform><numerusform>كُتبت %n كلمة في %1.
+في Anki: ملف &gt; استيراد، ثم اختر هذا الملف.</numerusform><numerusform>كُتبت %n كلمة في %1.
+في Anki: ملف &gt; استيراد، ثم اختر هذا الملف.</numerusform><numerusform>كُتبت %n كلمة في %1.
+في Anki: ملف &gt; استيراد، ثم اختر هذا الملف.</numerusform><numerusform>كُتبت %n كلمة في %1.
+في Anki: ملف &gt; استيراد، ثم اختر هذا الملف.</numerusform><numerusform>كُتبت %n كلمة في %1.
+في Anki: ملف &gt; استيراد، ثم اختر هذا الملف.</numerusform></translation>
+    </message>
+</context>
 </TS>

@@ -637,4 +637,47 @@ Thanks for support!</source>
         <translation>词典数据库“%1”无法使用：%2。未做任何更改；请关闭另一个程序或恢复该文件，然后重新启动。</translation>
     </message>
 </context>
+<context>
+    <name>CNotebookMgrDialog</name>
+    <message>
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message>
+        <source>Save these words as a file that Anki imports</source>
+        <translation>把这些单词存为 Anki 可导入的文件</translation>
+    </message>
+</context>
+<context>
+    <name>CMyWordDialog</name>
+    <message>
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message>
+        <source>Save these words as a file that Anki imports</source>
+        <translation>把这些单词存为 Anki 可导入的文件</translation>
+    </message>
+</context>
+<context>
+    <name>AnkiExport</name>
+    <message>
+        <source>Export for Anki</source>
+        <translation>导出到 Anki</translation>
+    </message>
+    <message>
+        <source>Anki text files (*.txt)</source>
+        <translation>Anki 文本文件 (*.txt)</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>无法写入文件 %1：%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n word(s) written to %1.
+In Anki: File &gt; Import, then choose this file.</source>
+        <translation><numerusform>已将 %n 个单词写入 %1。
+在 Anki 中：文件 &gt; 导入，然后选择此文件。</numerusform></translation>
+    </message>
+</context>
 </TS>

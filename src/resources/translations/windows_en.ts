@@ -522,4 +522,48 @@ Thanks for your support!</translation>
         <translation>Unknown</translation>
     </message>
 </context>
+<context>
+    <name>CNotebookMgrDialog</name>
+    <message>
+        <source>Export…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>Save these words as a file that Anki imports</source>
+        <translation>Save these words as a file that Anki imports</translation>
+    </message>
+</context>
+<context>
+    <name>CMyWordDialog</name>
+    <message>
+        <source>Export…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>Save these words as a file that Anki imports</source>
+        <translation>Save these words as a file that Anki imports</translation>
+    </message>
+</context>
+<context>
+    <name>AnkiExport</name>
+    <message>
+        <source>Export for Anki</source>
+        <translation>Export for Anki</translation>
+    </message>
+    <message>
+        <source>Anki text files (*.txt)</source>
+        <translation>Anki text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be written: %2</source>
+        <translation>The file %1 could not be written: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n word(s) written to %1.
+In Anki: File &gt; Import, then choose this file.</source>
+        <translation><numerusform>One word written to %1.
+In Anki: File &gt; Import, then choose this file.</numerusform><numerusform>%n words written to %1.
+In Anki: File &gt; Import, then choose this file.</numerusform></translation>
+    </message>
+</context>
 </TS>

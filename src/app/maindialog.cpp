@@ -264,7 +264,7 @@ void CMainDialog::on_btn2Mini_clicked() {}
 
 void CMainDialog::on_tbtnPage1_clicked()
 {
-    m_pDictionary->ShowPage(0);
+    m_pDictionary->ShowHomeFromResults();
 }
 
 void CMainDialog::on_tbtnPage2_clicked()

@@ -97,7 +97,7 @@ void CMainDialog::PerfectWordAction(const DictItem &entry, bool fromMyWord)
     dlg.exec(); // Save stores the user's version itself and says when nothing changed
     m_bAddWordOpen = false;
     if (dlg.LastPerfectResult() == PerfectResult::Added || dlg.LastPerfectResult() == PerfectResult::Updated)
-        m_pDictionary->ListAgain(); // the page shows the user's version
+        m_pDictionary->ShowSavedWord(dlg.GetItem().word); // the page shows the user's version
 }
 
 void CMainDialog::AddWordAction(const QString &word)

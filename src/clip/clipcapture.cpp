@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include "app/appconfig.h"
 #include "clip/customtooltip.h"
@@ -18,6 +19,27 @@ CClipCapture::CClipCapture(QObject *parent)
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CClipCapture::OnClipboardChanged);
 }
 
+namespace {
+const QString kOwnCopyFormat = QStringLiteral("application/x-zindar-dict-copy");
+}
+
+void CClipCapture::CopyText(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    data->setData(kOwnCopyFormat, QByteArrayLiteral("1"));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+bool CClipCapture::IsOwnCopy()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->ownsClipboard())
+        return true; // copied in one of our views (result page, Translate tab, an input)
+    const QMimeData *data = clipboard->mimeData(QClipboard::Clipboard);
+    return data && data->hasFormat(kOwnCopyFormat);
+}
+
 void CClipCapture::SetCapture(bool on)
 {
     CAppConfig::Instance()->SetClipboardGetWord(on);
@@ -27,6 +49,9 @@ void CClipCapture::OnClipboardChanged()
 {
     const CAppConfig *config = CAppConfig::Instance();
     if (!config->m_bClipboardGetWord)
+        return;
+    // What the user copies here is already in front of them: no balloon for it.
+    if (IsOwnCopy())
         return;
     const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     if (text.isEmpty())

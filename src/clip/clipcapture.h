@@ -11,6 +11,12 @@ public:
     // Watches the application clipboard.
     explicit CClipCapture(QObject *parent);
 
+    // Puts text on the clipboard as this program's own copy, which the capture leaves
+    // alone (also where the platform cannot tell who owns the clipboard).
+    static void CopyText(const QString &text);
+    // True for clipboard contents this program put there.
+    static bool IsOwnCopy();
+
     // The capture check box: switches capture on or off.
     void SetCapture(bool on);
     // The clipboard's content changed.

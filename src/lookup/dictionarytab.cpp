@@ -1,6 +1,10 @@
 #include "lookup/dictionarytab.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QToolButton>
 #include <QClipboard>
 #include <QUrlQuery>
 #include <QCoreApplication>
@@ -12,12 +16,14 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "app/appconfig.h"
 #include "app/platform.h"
 #include "app/windowstate.h"
+#include "clip/clipcapture.h"
 #include "clip/customtooltip.h"
 #include "dict/dictarray.h"
 #include "dict/indexterms.h"
@@ -49,6 +55,26 @@ void addScriptFonts(QWidget *w)
     f.setFamilies(families);
     w->setFont(f);
 }
+
+// The personal words whose word, folded as the index folds words, begins with (or,
+// `exact`, is) the folded text: "Water" and "كِتَاب" belong to the rows water and كتاب.
+QVector<DictItem> personalWordsFor(const QString &text, bool exact)
+{
+    QVector<DictItem> all;
+    CMyWord::Instance()->GetAllWords(all);
+    return PersonalWordsFor(all, text, exact);
+}
+
+// Whether a shown entry is one of the user's own words (plain text, not a dictionary's).
+bool isPersonalWord(const DictItem &entry)
+{
+    QVector<DictItem> personal;
+    CMyWord::Instance()->FindWords(entry.word, true, personal);
+    return std::any_of(personal.cbegin(), personal.cend(),
+                       [&](const DictItem &p) { return p.id == entry.id && p.desc == entry.desc; });
+}
+
+constexpr int kCopiedMarkMs = 1500;
 
 } // namespace
 
@@ -85,6 +111,30 @@ CDictionaryTab::CDictionaryTab(const Widgets &widgets, QObject *parent)
     connect(&m_missedTimer, &QTimer::timeout, this, &CDictionaryTab::RecordPendingMissedWord);
     ApplyZoom();
     UpdateHistoryButtons();
+
+    m_dwellTimer.setSingleShot(true);
+    m_dwellTimer.setInterval(kHistoryDwellMs);
+    connect(&m_dwellTimer, &QTimer::timeout, this, &CDictionaryTab::RecordDwelt);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { OnFocusChanged(now); });
+    // The home page's way back to the word shown, beside its title ("2" as on the results).
+    QWidget *home = m_w.pages->widget(0);
+    auto *title = home ? home->findChild<QLabel *>(QStringLiteral("lblGuideTitle")) : nullptr;
+    auto *homeLayout = home ? qobject_cast<QBoxLayout *>(home->layout()) : nullptr;
+    if (title && homeLayout) {
+        const int at = homeLayout->indexOf(title);
+        homeLayout->removeWidget(title);
+        auto *row = new QHBoxLayout;
+        row->addWidget(title, 1);
+        m_pBtnResults = new QToolButton(home);
+        m_pBtnResults->setObjectName(QStringLiteral("tbtnHomeResults"));
+        m_pBtnResults->setText(QStringLiteral("2"));
+        m_pBtnResults->setToolTip(windowText("Search Page"));
+        m_pBtnResults->hide();
+        connect(m_pBtnResults, &QToolButton::clicked, this, [this] { ShowPage(1); });
+        row->addWidget(m_pBtnResults);
+        homeLayout->insertLayout(at, row);
+    }
 }
 
 void CDictionaryTab::LookUp(const QString &word)
@@ -125,6 +175,15 @@ void CDictionaryTab::StartInitialLookup()
 void CDictionaryTab::ShowPage(int page)
 {
     m_w.pages->setCurrentIndex(page);
+    if (m_pBtnResults && page != 0)
+        m_pBtnResults->hide();
+}
+
+void CDictionaryTab::ShowHomeFromResults()
+{
+    ShowPage(0);
+    if (m_pBtnResults)
+        m_pBtnResults->setVisible(m_pIndexModel->rowCount() > 0);
 }
 
 void CDictionaryTab::ListRows(const QVector<WordIndexItem> &rows)
@@ -159,8 +218,7 @@ void CDictionaryTab::OnTextChanged(const QString &text)
         m_w.indexList->ShowRowAtTop(step.row);
         return;
     }
-    QVector<DictItem> personal;
-    CMyWord::Instance()->FindWords(step.text, false, personal);
+    const QVector<DictItem> personal = personalWordsFor(step.text, false);
     const TypedRows typed = LookupTypedRows(*DictArray::Instance(), step.text, personal);
     // A missed word counts once the typing pauses on it, not at every keystroke.
     if (typed.missed) {
@@ -209,6 +267,7 @@ void CDictionaryTab::LocalSearch()
     const QString t = m_w.wordInput->currentText().trimmed();
     if (t.isEmpty())
         return;
+    ShowPage(1); // also from the home page
     // Enter records at once what the pause would have recorded.
     m_missedTimer.stop();
     m_strMissedPending.clear();
@@ -241,6 +300,27 @@ void CDictionaryTab::ListAgain()
     }
 }
 
+void CDictionaryTab::ShowSavedWord(const QString &word)
+{
+    const QString typed = m_w.wordInput->currentText();
+    if (normaliseTypedText(typed).isEmpty() && !word.isEmpty()) {
+        LookUpWord(word);
+        return;
+    }
+    ListAgain();
+    const QString key = PersonalWordKey(word);
+    const QVector<WordIndexItem> &rows = m_pIndexModel->Items();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (PersonalWordKey(rows.at(i).word) == key) {
+            if (i != m_w.indexList->currentIndex().row())
+                m_w.indexList->ShowRowAtTop(int(i));
+            return;
+        }
+    }
+    if (!word.isEmpty())
+        LookUpWord(word); // saved under another word than the one typed
+}
+
 void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
 {
     if (!m_pResultPage->IsReady()) {
@@ -262,8 +342,7 @@ void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
     }
     // Only what the page shows is read: the word's own entries and the best few
     // reverse matches of each dictionary; "My Word" first.
-    QVector<DictItem> personal;
-    CMyWord::Instance()->FindWords(m_pCurItem->word, true, personal);
+    const QVector<DictItem> personal = personalWordsFor(m_pCurItem->word, true);
     const PageModel page = BuildPageModel(*DictArray::Instance(), m_pCurItem->id, m_pCurItem->word, personal,
                                           windowText("My Word"), m_mapMoreShown);
     if (page.IsEmpty()) {
@@ -295,12 +374,40 @@ void CDictionaryTab::ShowNotFoundPage()
 
 void CDictionaryTab::RenderResultPage(const QString &html, bool found)
 {
-    m_pResultPage->SetContent(html);
+    m_pResultPage->SetContent(html, m_bKeepScroll);
     // Building a page frees blocks all over the heap, which the C library keeps: they go
     // back to the system every 64 pages (as the page collects its replaced content).
     if (++m_nPagesShown % 64 == 0)
         Platform::releaseFreeHeap();
+    // The word counts as looked up once its page has stayed a moment.
+    m_dwellRow = WordIndexItem{};
+    m_dwellTimer.stop();
+    if (found && m_pCurItem && !m_bKeepScroll) {
+        m_dwellRow = *m_pCurItem;
+        m_dwellTimer.start();
+    }
+    UpdateHistoryButtons(); // back steps over the word shown now
     emit pageShown(m_strShownWord, found);
+}
+
+void CDictionaryTab::RecordDwelt()
+{
+    m_dwellTimer.stop();
+    const WordIndexItem row = std::exchange(m_dwellRow, WordIndexItem{});
+    // Only a page the user could see; a word reached by back or forward is history already.
+    if (row.id == 0 || row.word != m_strShownWord || m_w.pages->currentIndex() != 1
+        || !m_w.resultView->isVisible())
+        return;
+    if (!m_strHistoryStep.isEmpty() && PersonalWordKey(row.word) == PersonalWordKey(m_strHistoryStep))
+        return;
+    RecordHistory(row);
+}
+
+void CDictionaryTab::OnFocusChanged(QWidget *now)
+{
+    // A click in the page makes its word history at once.
+    if (now && m_dwellTimer.isActive() && (now == m_w.resultView || m_w.resultView->isAncestorOf(now)))
+        RecordDwelt();
 }
 
 void CDictionaryTab::SetOnlineBlock(const QString &word, const QString &html)
@@ -364,7 +471,8 @@ void CDictionaryTab::StepHistory(int direction)
     const int next = WindowState::NextHistoryIndex(words, m_nHistoryCursor, direction, m_strShownWord);
     if (next >= 0) {
         m_nHistoryCursor = next;
-        m_w.wordInput->setEditText(words.at(next));
+        m_strHistoryStep = words.at(next);
+        LookUpWord(words.at(next)); // also when the input holds it already (the home page)
     }
     UpdateHistoryButtons();
 }
@@ -415,12 +523,7 @@ void CDictionaryTab::OnLinkClicked(const QUrl &url)
         // The entry whose link was clicked; the not-found page offers the bare word.
         if (QUrlQuery(url).hasQueryItem(QStringLiteral("idx")) && link.idx >= 0 && link.idx < m_vecEntries.size()) {
             const DictItem &entry = m_vecEntries.at(link.idx);
-            QVector<DictItem> personal;
-            CMyWord::Instance()->FindWords(entry.word, true, personal);
-            const bool mine = std::any_of(personal.cbegin(), personal.cend(), [&](const DictItem &p) {
-                return p.id == entry.id && p.desc == entry.desc;
-            });
-            emit perfectRequested(entry, mine);
+            emit perfectRequested(entry, isPersonalWord(entry));
         } else if (m_pCurItem) {
             DictItem bare;
             bare.word = m_pCurItem->word;
@@ -434,14 +537,20 @@ void CDictionaryTab::OnLinkClicked(const QUrl &url)
         if (link.dict == 0 || !current.isValid())
             return;
         m_mapMoreShown[link.dict] = m_mapMoreShown.value(link.dict, kReverseShown) + kReverseMoreStep;
+        m_bKeepScroll = true;
         OnCurrentRowChanged(current);
+        m_bKeepScroll = false;
         return;
     }
     if (link.idx < 0 || link.idx >= m_vecEntries.size())
         return;
     const DictItem &entry = m_vecEntries.at(link.idx);
     if (link.kind == AppLinkKind::Copy) {
-        QGuiApplication::clipboard()->setText(EntryCopyText(entry, CAppConfig::Instance()->m_bOnlyCopyDesc));
+        CClipCapture::CopyText(EntryCopyText(entry, CAppConfig::Instance()->m_bOnlyCopyDesc, isPersonalWord(entry)));
+        // A short mark at the pointer says it is done.
+        QToolTip::showText(QCursor::pos() + QPoint(12, 12), windowText("Copied"), m_w.resultView, {},
+                           kCopiedMarkMs);
+        emit copied();
         return;
     }
     NotebookItem item;

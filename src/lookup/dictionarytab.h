@@ -12,8 +12,10 @@
 #include <QVector>
 
 #include "dict/dictdata.h"
+#include "dict/dictindexsql.h"
 
 class QAbstractButton;
+class QToolButton;
 class QComboBoxArInput;
 class QIndexModel;
 class QModelIndex;
@@ -63,6 +65,9 @@ public:
     void OnLinkClicked(const QUrl &url);
     void SetArabicInput(bool on);
     void ShowPage(int page);
+    // The home page asked for while a word's page is there to return to: the home page
+    // offers the way back (its own "2").
+    void ShowHomeFromResults();
     // Appends the history words that the word input's list lacks (after the notebook
     // manager closed); the word being looked up stays in the input.
     void AppendHistory();
@@ -73,6 +78,9 @@ public:
     // The index was rebuilt and word ids changed: lists the typed text again so that
     // no row of the old index stays on screen.
     void ListAgain();
+    // A personal word was saved: the typed text is listed again and the row of `word`
+    // (as the index folds it) is shown, with the user's version on top.
+    void ShowSavedWord(const QString &word);
     // Direction, place-holder text and the result page of the interface language.
     void ApplyLanguage(int lang);
 
@@ -87,6 +95,8 @@ signals:
     void perfectRequested(const DictItem &entry, bool fromMyWord);
     // A page of entries or the not-found page for `word` was put on the result page.
     void pageShown(const QString &word, bool found);
+    // The copy link put an entry on the clipboard.
+    void copied();
 
 private:
     void ShowNotFoundPage();
@@ -99,6 +109,9 @@ private:
     void StepHistory(int direction); // +1 back (older), -1 forward (newer)
     void RecordHistory(const WordIndexItem &row); // a row looked up: search history
     static QStringList HistoryWords(); // the search history, newest first
+    // The page of a word stayed shown a moment, or the user clicked in it: history.
+    void RecordDwelt();
+    void OnFocusChanged(QWidget *now);
 
     Widgets m_w;
     QIndexModel *m_pIndexModel = nullptr;
@@ -109,9 +122,14 @@ private:
     int m_nShownId = 0;                        // its row id
     QHash<int, int> m_mapMoreShown;            // dictionary id -> reverse matches shown after "more"
     QResultPage *m_pResultPage = nullptr;
+    bool m_bKeepScroll = false;    // the page rendered now is the shown one grown by "more"
     QTimer m_missedTimer;          // one-shot: the typing paused on a missed word
     QString m_strMissedPending;    // the word it will record
     QString m_strMissedRecorded;   // the missed word recorded last in this typing
     int m_nMissedRecordedId = 0;   // its notebook row
     int m_nHistoryCursor = -1;     // history row reached by back/forward; -1: none yet
+    QString m_strHistoryStep;      // the word back/forward put in the input
+    QTimer m_dwellTimer;           // one-shot: the page shown stayed a moment
+    WordIndexItem m_dwellRow;      // the row of that page (id 0: none waiting)
+    QToolButton *m_pBtnResults = nullptr; // the home page's way back to the results
 };

@@ -6,6 +6,7 @@
 #include "app/appconfig.h"
 #include "dict/indexterms.h"
 #include "dict/scrambler.h"
+#include "lookup/lookuppage.h"
 
 QString normaliseTypedText(const QString &text)
 {
@@ -18,13 +19,32 @@ QString normaliseTypedText(const QString &text)
     return t;
 }
 
+QString PersonalWordKey(const QString &word)
+{
+    return IndexSortKey(normaliseTypedText(word));
+}
+
+QVector<DictItem> PersonalWordsFor(const QVector<DictItem> &all, const QString &text, bool exact)
+{
+    const QString key = PersonalWordKey(text);
+    QVector<DictItem> out;
+    for (const DictItem &p : all) {
+        const QString k = PersonalWordKey(p.word);
+        if (exact ? k == key : k.startsWith(key))
+            out.append(p);
+    }
+    return out;
+}
+
 QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> rows,
                                       const QVector<DictItem> &personalWords,
                                       const QVector<WordIndexItem> &readingRows)
 {
     for (const DictItem &p : personalWords) {
+        // A personal word joins the row of its word as the index folds it (Water, water).
+        const QString pk = PersonalWordKey(p.word);
         const bool listed = std::any_of(rows.cbegin(), rows.cend(),
-                                        [&](const WordIndexItem &r) { return r.word == p.word; });
+                                        [&](const WordIndexItem &r) { return PersonalWordKey(r.word) == pk; });
         if (listed)
             continue;
         WordIndexItem row;
@@ -37,7 +57,7 @@ QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> r
     // Index rows start at the nearest stored word, which may not match at all. A
     // personal word in front matches the text without regard to ASCII case.
     const QString key = IndexSortKey(t);
-    if (!rows.isEmpty() && !IndexSortKey(rows.first().word).contains(key, Qt::CaseInsensitive))
+    if (!rows.isEmpty() && !PersonalWordKey(rows.first().word).contains(key, Qt::CaseInsensitive))
         rows.clear();
     if (!readingRows.isEmpty()) {
         // A reading listed further down (the rows run on past the typed text) moves up.
@@ -202,9 +222,30 @@ QString NotFoundBlock(const QString &word, const QString &notFoundText, const QS
                         {word.toHtmlEscaped(), notFoundText.toHtmlEscaped(), perfectText.toHtmlEscaped()});
 }
 
-QString EntryCopyText(const DictItem &item, bool onlyDesc)
+QString EntryCopyText(const DictItem &item, bool onlyDesc, bool plain)
 {
-    return onlyDesc ? item.desc : item.word + u'\n' + item.desc;
+    auto lines = [plain](const QString &field) {
+        QStringList out;
+        for (const QString &line : (plain ? field : PlainEntryText(field)).split(u'\n')) {
+            const QString l = line.trimmed();
+            if (!l.isEmpty())
+                out.append(l);
+        }
+        return out;
+    };
+    QStringList text;
+    if (!onlyDesc) {
+        QString head = lines(item.word).join(u' ');
+        const QString phonetic = lines(item.phonetic).join(u' ');
+        if (!phonetic.isEmpty()) {
+            const bool marked = phonetic.startsWith(u'/') || phonetic.startsWith(u'[');
+            head += u' ' + (marked ? phonetic : u'[' + phonetic + u']');
+        }
+        text.append(head);
+        text += lines(item.kind);
+    }
+    text += lines(item.desc);
+    return text.join(u'\n');
 }
 
 QUrl ResultPageUrl(int lang)

@@ -24,9 +24,18 @@ enum IndexRowId : int { RowMissedWord = -1, RowPersonalWord = -2 };
 //   "Apple" -> "apple";  "كِتَابٌ" -> "كتاب";  "书" -> "书"
 QString normaliseTypedText(const QString &text);
 
+// A word as the index folds it, so that a personal word joins the row of the word it
+// perfects: normalised as typed text, then the list's order key.
+//   "Water" -> "water";  "كِتَابٌ" -> "كتاب";  "أكل" -> "اكل"
+QString PersonalWordKey(const QString &word);
+// The personal words of `all` whose folded word begins with the folded `text`
+// (`exact`: equals it), in the order of `all`.
+//   ([Water, wa, book], "WATER", true) -> [Water];  ([كِتَاب], "كتا", false) -> [كِتَاب]
+QVector<DictItem> PersonalWordsFor(const QVector<DictItem> &all, const QString &text, bool exact);
+
 // The row list for the normalised typed text `t`, from the index's prefix rows and
 // the personal words beginning with `t`:
-//  - personal words not already listed (same word, case-sensitive) go in front, each
+//  - personal words not already listed (same folded word, PersonalWordKey) go in front, each
 //    one inserted at the top, so they end up in reverse order (id -2, brief = desc);
 //  - when the top row does not contain `t` (ignoring case and the Arabic spelling
 //    variants, IndexSortKey) the list is emptied;
@@ -34,6 +43,7 @@ QString normaliseTypedText(const QString &text);
 //    (or lead an emptied list), each word once, at most 300 rows in all;
 //  - an empty list becomes the single row of `t` (id -1): the caller records it.
 //   ("abc", [abc, abd], [abcd, abc])   -> [abcd(-2), abc, abd]
+//   ("water", [water], [Water])        -> [water]
 //   ("xyz", [y1, y2], [])              -> [xyz(-1)]
 //   ("shu", [shu, shun], [], [书, 树]) -> [shu, 书, 树, shun]
 QVector<WordIndexItem> BuildIndexRows(const QString &t, QVector<WordIndexItem> indexRows,
@@ -125,9 +135,14 @@ QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int
 // The block shown for a word no dictionary knows; `word` is shown as text.
 QString NotFoundBlock(const QString &word, const QString &notFoundText, const QString &perfectText);
 
-// What the copy link puts on the clipboard: word, line feed, description; or the
-// description alone.
-QString EntryCopyText(const DictItem &item, bool onlyDesc);
+// What the copy link puts on the clipboard, as plain text: the headword with its
+// phonetic, the part of speech, then the senses one per line (or the senses alone).
+// Dictionary fields are HTML and lose their markup; a personal word's (`plain`) are
+// the user's text and stay as typed.
+//   (书 [shū], "book<br>letter") -> "书 [shū]\nbook\nletter"
+//   (water, /wɔːtə/, noun, "1. liquid<br><span class=example>drink</span>")
+//       -> "water /wɔːtə/\nnoun\n1. liquid\ndrink"
+QString EntryCopyText(const DictItem &item, bool onlyDesc, bool plain = false);
 
 // The page for the interface language: "qrc:/skin/blue/content_ar.html" for Arabic,
 // "qrc:/skin/blue/content.html" otherwise.
@@ -151,6 +166,8 @@ QUrl WebSearchUrl(const QString &text, const QString &base = QStringLiteral("htt
 
 // The delay after which a typed word that no dictionary knows counts as missed.
 constexpr int kMissedWordDelayMs = 1000;
+// How long a word's page stays shown before the word counts as looked up (history).
+constexpr int kHistoryDwellMs = 1500;
 
 // What to do with the notebook when `word` turned out to be missed, given the missed
 // word `recorded` earlier in the same typing (empty when none): record it, replace the

@@ -16,7 +16,7 @@ public:
     using QObject::QObject;
 
 signals:
-    void fill(int seq, const QString &html);
+    void fill(int seq, const QString &html, bool keepScroll);
     void block(const QString &html);
     void ready();
     void filled(int seq, bool ok);
@@ -47,10 +47,13 @@ new QWebChannel(qt.webChannelTransport, function(channel) {
         if (typeof gc === 'function')
             gc();
     }
-    bridge.fill.connect(function(seq, html) {
+    bridge.fill.connect(function(seq, html, keepScroll) {
         var e = document.querySelector('#content');
         if (e)
             e.innerHTML = html;
+        // A new page starts at its top; the same page grown by "more" stays where it was.
+        if (!keepScroll)
+            window.scrollTo(0, 0);
         bridge.pageFilled(seq, !!e);
         clearTimeout(pause);
         if (++fills >= 64)
@@ -101,11 +104,11 @@ QResultPage::QResultPage(QObject *parent)
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &QResultPage::DocumentReplaced);
 }
 
-void QResultPage::SetContent(const QString &html)
+void QResultPage::SetContent(const QString &html, bool keepScroll)
 {
     ++m_nPending;
     if (m_bBridgeReady) {
-        Send(html);
+        Send(html, keepScroll);
         return;
     }
     if (m_bQueued)
@@ -123,9 +126,9 @@ void QResultPage::SetOnlineBlock(const QString &html)
         m_strQueuedBlock = html;
 }
 
-void QResultPage::Send(const QString &html)
+void QResultPage::Send(const QString &html, bool keepScroll)
 {
-    emit m_pBridge->fill(++m_nSent, html);
+    emit m_pBridge->fill(++m_nSent, html, keepScroll);
 }
 
 void QResultPage::Report(bool ok)
@@ -141,7 +144,7 @@ void QResultPage::OnBridgeReady()
     if (!m_bQueued)
         return;
     m_bQueued = false;
-    Send(std::exchange(m_strQueued, QString()));
+    Send(std::exchange(m_strQueued, QString()), false);
     if (!m_strQueuedBlock.isEmpty())
         emit m_pBridge->block(std::exchange(m_strQueuedBlock, QString()));
 }

@@ -20,8 +20,9 @@ public:
     // The page has loaded, so "#content" exists.
     bool IsReady() const { return IsLoaded(); }
     // Replaces the content of "#content"; contentFilled reports the outcome. Before the
-    // page can take it, the latest content waits and is shown as soon as it can.
-    void SetContent(const QString &html);
+    // page can take it, the latest content waits and is shown as soon as it can. The
+    // page scrolls to its top unless `keepScroll` (the same page, grown).
+    void SetContent(const QString &html, bool keepScroll = false);
     // Puts an online translation block in place of "#bingtrans", or after the content.
     void SetOnlineBlock(const QString &html);
     // Fills asked for and not yet reported.
@@ -37,7 +38,7 @@ protected:
     void DocumentReplaced() override;
 
 private:
-    void Send(const QString &html);
+    void Send(const QString &html, bool keepScroll);
     void Report(bool ok);
     void OnBridgeReady();
     void OnFilled(int seq, bool ok);

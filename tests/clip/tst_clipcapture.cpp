@@ -12,6 +12,7 @@
 #include "common/zndtest.h"
 #include "app/appconfig.h"
 #include "app/maindialog.h"
+#include "clip/clipcapture.h"
 #include "clip/customtooltip.h"
 #include "lookup/dictionarytab.h"
 #include "clip/getwordpopup.h"
@@ -38,6 +39,7 @@ private slots:
     void longEntryLinksToWholeEntry();
     void switchedOff();
     void quickSuccessionLeavesLast();
+    void ownCopiesAreLeftAlone();
 
 private:
     TestInstallation m_data;
@@ -249,6 +251,20 @@ void TestClipCapture::quickSuccessionLeavesLast()
     QVERIFY(balloonText().contains(QLatin1String("yellow fruit")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
+}
+
+// What the program copies itself (the result page's copy link) pops no balloon and
+// records nothing; the same word copied elsewhere does.
+void TestClipCapture::ownCopiesAreLeftAlone()
+{
+    const QString word = QStringLiteral("Banana");
+    CClipCapture::CopyText(word);
+    QCOMPARE(QGuiApplication::clipboard()->text(), word);
+    QCOMPARE(QCustomToolTip::Current(), nullptr);
+    QCOMPARE(historyRows(word), 0);
+    copy(word);
+    QVERIFY(QCustomToolTip::Current());
+    QCOMPARE(historyRows(word), 1);
 }
 
 ZND_TEST_MAIN(TestClipCapture)

@@ -111,6 +111,11 @@ private slots:
     void historyButtonsAndFill();
     void enterRecordsHistory();
     void webSearch();
+    void perfectedWordJoinsItsRow_data();
+    void perfectedWordJoinsItsRow();
+    void newPageStartsAtTop();
+    void homeButtonLeadsBack();
+    void shownPagesAreHistory();
 
 private:
     void newWindow();
@@ -441,19 +446,27 @@ void TestDictionaryTab::copyLink_data()
 {
     QTest::addColumn<bool>("onlyDesc");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("word and description") << false << "ab\nab two";
-    QTest::newRow("description only") << true << "ab two";
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("link");
+    QTest::newRow("word and description") << false << "ab\nab two" << "ab" << 1;
+    QTest::newRow("description only") << true << "ab two" << "ab" << 1;
+    QTest::newRow("part of speech on its line") << false << "ab\nprefix\nab one" << "ab" << 0;
+    QTest::newRow("markup dropped") << false << "weblink\nsee there" << "weblink" << 0;
 }
 
 void TestDictionaryTab::copyLink()
 {
     QFETCH(bool, onlyDesc);
     QFETCH(QString, expected);
+    QFETCH(QString, word);
+    QFETCH(int, link);
     CAppConfig::Instance()->m_bOnlyCopyDesc = onlyDesc;
     QGuiApplication::clipboard()->clear();
-    type(QStringLiteral("ab"));
-    evalJs(page(), QStringLiteral("document.querySelectorAll(\"a[href^='app://copy']\")[1].click()"));
+    type(word);
+    QSignalSpy copied(m_win->DictionaryTab(), &CDictionaryTab::copied);
+    evalJs(page(), QStringLiteral("document.querySelectorAll(\"a[href^='app://copy']\")[%1].click()").arg(link));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected);
+    QCOMPARE(copied.count(), 1); // the "Copied" mark is shown on it
     CAppConfig::Instance()->m_bOnlyCopyDesc = false;
     // The refused navigation of the link leaves the page usable for the next word.
     QVERIFY(page()->IsReady());
@@ -661,6 +674,117 @@ void TestDictionaryTab::webSearch()
     QCOMPARE(catcher.urls.size(), 1);
     QCOMPARE(catcher.urls.first().path(), QStringLiteral("/search"));
     QCOMPARE(QUrlQuery(catcher.urls.first()).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral(" a&b "));
+}
+
+// A saved personal word stands on top of the dictionaries' entries of its word and joins
+// its row, whatever its case or vowel marks.
+void TestDictionaryTab::perfectedWordJoinsItsRow_data()
+{
+    QTest::addColumn<QString>("mine");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("dict");
+    QTest::newRow("capital letter") << u"Book"_s << u"book"_s << u"Oxford"_s;
+    QTest::newRow("Arabic with vowel marks") << u"كِتَاب"_s << u"كتاب"_s << u"Arabic"_s;
+}
+
+void TestDictionaryTab::perfectedWordJoinsItsRow()
+{
+    QFETCH(QString, mine);
+    QFETCH(QString, typed);
+    QFETCH(QString, dict);
+    type(typed);
+    DictItem original = m_win->ShownEntries().first();
+    DictItem edited = original;
+    edited.word = mine;
+    edited.desc = u"my own sense"_s;
+    QCOMPARE(CMyWord::Instance()->PerfectWord(original, false, edited), PerfectResult::Added);
+    QSignalSpy filled(page(), &QResultPage::contentFilled);
+    m_win->DictionaryTab()->ShowSavedWord(mine);
+    QVERIFY(filled.wait(10000));
+    const QStringList rows = rowWords(m_win->IndexModel());
+    QCOMPARE(rows.first(), typed);
+    QVERIFY(!rows.contains(mine) || mine == typed);
+    QVERIFY(m_win->IndexModel()->ItemAt(0)->id > 0);
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")),
+             (QStringList{QCoreApplication::translate("CMainDialog", "My Word"), dict}));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")).first(), u"my own sense"_s);
+    // Typing the word again lists it once, the personal word on its page.
+    type(typed.left(2));
+    type(typed);
+    QCOMPARE(rowWords(m_win->IndexModel()).count(typed), 1);
+    QCOMPARE(texts(page(), QStringLiteral("#content .dict_name")).size(), 2);
+}
+
+// Scrolled down one page, the next page opens at its top.
+void TestDictionaryTab::newPageStartsAtTop()
+{
+    m_win->resize(600, 400);
+    m_win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+    type(QStringLiteral("multi"));
+    QTRY_VERIFY(evalJs(page(), u"window.scrollTo(0, 400); window.scrollY"_s).toInt() > 0);
+    QSignalSpy filled(page(), &QResultPage::contentFilled);
+    m_win->DictionaryTab()->LookUpWord(QStringLiteral("multi"));
+    QVERIFY(filled.wait(10000));
+    QCOMPARE(evalJs(page(), u"window.scrollY"_s).toInt(), 0);
+}
+
+// The home page's "1" leaves a way back; Enter, the search button and Back bring the
+// results back.
+void TestDictionaryTab::homeButtonLeadsBack()
+{
+    m_win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+    auto *back = m_win->findChild<QToolButton *>(QStringLiteral("tbtnHomeResults"));
+    QVERIFY(back);
+    type(QStringLiteral("apple"));
+    for (int way = 0; way < 3; ++way) {
+        form()->tbtnPage1->click();
+        QCOMPARE(form()->sw_dict->currentIndex(), 0);
+        QVERIFY(back->isVisible());
+        if (way == 0)
+            back->click();
+        else if (way == 1)
+            QTest::keyClick(form()->cmbWordInput->lineEdit(), Qt::Key_Return);
+        else
+            form()->btnLocalSearch->click();
+        QCOMPARE(form()->sw_dict->currentIndex(), 1);
+        QVERIFY(form()->tbtnPage1->isVisible());
+    }
+    type(QStringLiteral("book"));
+    form()->tbtnPage1->click();
+    QVERIFY(form()->btnPreview->isEnabled());
+    form()->btnPreview->click();
+    QCOMPARE(form()->sw_dict->currentIndex(), 1);
+    QCOMPARE(form()->cmbWordInput->currentText(), u"apple"_s);
+}
+
+// A page that stayed shown a moment, or was clicked in, is history; one typed over at
+// once is not.
+void TestDictionaryTab::shownPagesAreHistory()
+{
+    const auto historyWords = [] {
+        QVector<NotebookItem> items;
+        CSearchHistory::Instance()->GetHistory(items);
+        QStringList words;
+        for (const NotebookItem &i : items)
+            words << i.word;
+        return words;
+    };
+    m_win->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_win.get()));
+    type(QStringLiteral("abc"));
+    type(QStringLiteral("apple"));
+    QTest::qWait(kHistoryDwellMs + 300);
+    type(QStringLiteral("able"));
+    form()->wbResult->setFocus(Qt::MouseFocusReason);
+    type(QStringLiteral("book"));
+    QCOMPARE(historyWords(), (QStringList{u"able"_s, u"apple"_s}));
+    form()->btnPreview->click();
+    QCOMPARE(form()->cmbWordInput->currentText(), u"able"_s);
+    QTest::qWait(kHistoryDwellMs + 300);
+    form()->btnPreview->click(); // the word reached by Back is not recorded again
+    QCOMPARE(form()->cmbWordInput->currentText(), u"apple"_s);
 }
 
 ZND_TEST_MAIN(TestDictionaryTab)

@@ -76,6 +76,7 @@ private slots:
     void renderEscapesPersonalWords();
     void renderEscapesWhatIsNotTheEntry();
     void notFoundBlock();
+    void copyText_data();
     void copyText();
     void appLinks_data();
     void appLinks();
@@ -120,6 +121,13 @@ void TestLookupRules::buildRows_data()
     QTest::newRow("personal word in capitals keeps the index rows")
         << u"ab"_s << QStringList{u"abc"_s} << QStringList{u"ABD"_s} << QStringList{u"ABD:-2"_s, u"abc:1"_s};
     QTest::newRow("Arabic") << u"كت"_s << QStringList{u"كتاب"_s} << QStringList{} << QStringList{u"كتاب:1"_s};
+    QTest::newRow("personal word joins its row whatever its case")
+        << u"water"_s << QStringList{u"water"_s, u"waters"_s} << QStringList{u"Water"_s}
+        << QStringList{u"water:1"_s, u"waters:2"_s};
+    QTest::newRow("personal word with vowel marks joins its row")
+        << u"كتاب"_s << QStringList{u"كتاب"_s} << QStringList{u"كِتَاب"_s} << QStringList{u"كتاب:1"_s};
+    QTest::newRow("two spellings of one personal word make one row")
+        << u"zq"_s << QStringList{} << QStringList{u"Zqx"_s, u"zqx"_s} << QStringList{u"Zqx:-2"_s};
 }
 
 void TestLookupRules::buildRows()
@@ -271,11 +279,38 @@ void TestLookupRules::notFoundBlock()
                             "<div style='line-height:30px'><a href='app://pefect_word'>Perfect</a></div>"));
 }
 
+void TestLookupRules::copyText_data()
+{
+    QTest::addColumn<QString>("phonetic");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<bool>("onlyDesc");
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("word and sense") << u""_s << u""_s << u"a fruit"_s << false << false << u"apple\na fruit"_s;
+    QTest::newRow("sense only") << u""_s << u""_s << u"a fruit"_s << true << false << u"a fruit"_s;
+    QTest::newRow("pinyin in brackets, senses on lines")
+        << u"píng guǒ"_s << u""_s << u"apple<br>\n<br>apple tree"_s << false << false
+        << u"apple [píng guǒ]\napple\napple tree"_s;
+    QTest::newRow("phonetic, part of speech, markup dropped")
+        << u"/ˈæp.əl/"_s << u"noun"_s << u"1. fruit<br><span class=example>\"an &amp; b\"</span>"_s << false << false
+        << u"apple /ˈæp.əl/\nnoun\n1. fruit\n\"an & b\""_s;
+    QTest::newRow("personal word stays as typed") << u""_s << u""_s << u"<b>my</b> &amp;\nline"_s << false << true
+                                                  << u"apple\n<b>my</b> &amp;\nline"_s;
+}
+
 void TestLookupRules::copyText()
 {
-    const DictItem it = entry(QStringLiteral("apple"), QStringLiteral("a fruit"));
-    QCOMPARE(EntryCopyText(it, false), QStringLiteral("apple\na fruit"));
-    QCOMPARE(EntryCopyText(it, true), QStringLiteral("a fruit"));
+    QFETCH(QString, phonetic);
+    QFETCH(QString, kind);
+    QFETCH(QString, desc);
+    QFETCH(bool, onlyDesc);
+    QFETCH(bool, plain);
+    QFETCH(QString, expected);
+    DictItem it = entry(QStringLiteral("apple"), desc);
+    it.phonetic = phonetic;
+    it.kind = kind;
+    QCOMPARE(EntryCopyText(it, onlyDesc, plain), expected);
 }
 
 void TestLookupRules::appLinks_data()

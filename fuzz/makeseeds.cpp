@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "dict/dictfixtures.h"
+#include "dict/foreignfixtures.h"
 #include "dict/wordindexfile.h"
 #include "fuzzsupport.h"
 #include "import/importfixtures.h"
@@ -102,6 +103,23 @@ void dictd(const QString &tmp)
     put("dictd", "gzip", joined({index, readAll(gz)}));
 }
 
+void starDict(const QString &tmp)
+{
+    using namespace ForeignFixtures;
+    const auto seed = [&](const char *name, const StarDictFiles &f) {
+        put("stardict", name, joined({readAll(f.ifo), readAll(f.idx), readAll(f.dict), readAll(f.syn)}));
+    };
+    seed("plain-m", writeStarDict(tmp, QStringLiteral("a"), {{"book", "a book\nletter"}, {"cat", "a cat"}}, "m"));
+    const QByteArray nul(1, '\0');
+    seed("dictzip-64-syn", writeStarDict(tmp, QStringLiteral("b"),
+                                         {{"cat", "kæt" + nul + "a <b>cat</b>"}, {"dog", "dɒɡ" + nul + "see <kref>cat</kref>"}},
+                                         "tx", true, true, {{"kitty", 0}}));
+    seed("own-types", writeStarDict(tmp, QStringLiteral("c"),
+                                    {{"one", QByteArray("W\0\0\0\3abc", 8) + "h<i>one</i><script>x</script>" + nul
+                                                 + "g<span foreground=\"red\">1</span>" + nul}},
+                                    QByteArray()));
+}
+
 void texts()
 {
     put("cedict", "text",
@@ -165,6 +183,7 @@ int main(int argc, char **argv)
     dataFiles(tmp.path());
     wordIndex(tmp.path());
     dictd(tmp.path());
+    starDict(tmp.path());
     texts();
     return 0;
 }

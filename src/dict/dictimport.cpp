@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include "dict/datafilejournal.h"
+#include "dict/foreigndict.h"
 #include "dict/scrambler.h"
 #include "app/logging.h"
 
@@ -295,6 +296,9 @@ int CDictData::ConvertOldDict(const QString &src, const QString &dst)
 
 DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list, bool keepPartial)
 {
+    // Another program's dictionary becomes a data file of our own.
+    if (ForeignFormatOf(source) != ForeignFormat::None)
+        return AddForeignDictFile(source, dataDir, list);
     DictAddResult r;
     if (const int rc = CDictData::ReadHeaderInfo(source, r.header); rc != DictCode::Ok) {
         r.code = rc;

@@ -42,6 +42,7 @@ struct DictAddResult
     DictInfo info;      // the appended item when code is 0
     qint64 entries = 0; // entries that read, when the file was read through
     int skipped = 0;    // damaged entries that will be left out of the index
+    QString error;      // with code, when there is more to say than the code's text
 };
 
 // What the manager's Add does for one file: header query, same-id check against list,
@@ -53,6 +54,8 @@ struct DictAddResult
 // -409 unsafe file name; -410 id already listed; -412 another listed dictionary already
 // uses the file name; or, when the destination cannot be read afterwards, its code (with
 // importCode telling why the import failed). The data folder is created when missing.
+// A StarDict, DSL or MDict file (by its name) goes through AddForeignDictFile instead
+// (foreigndict.h).
 // keepPartial: a damaged older source is converted up to the damage and listed (the
 // manager's way, importCode -408); without it such a source is refused with code -408
 // and nothing is written or listed.

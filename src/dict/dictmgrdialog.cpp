@@ -114,7 +114,7 @@ void QDictMgrDialog::on_btnAdd_clicked()
     // The program's working folder means nothing to a user: start at home.
     const QStringList files = QFileDialog::getOpenFileNames(
         this, tr("Open Dict"), QDir::homePath(),
-        tr("Dictionary files (*.dict *.zndd)") + QStringLiteral(";;")
+        tr("Dictionary files (*.dict *.zndd *.ifo *.dsl *.dsl.dz *.mdx)") + QStringLiteral(";;")
             + tr("dictd sources (*.index): import them with zndtool import-dictd (*.index)"));
     if (files.isEmpty())
         return;
@@ -141,7 +141,8 @@ void QDictMgrDialog::AddFiles(const QStringList &files)
             qCDebug(lcDict) << "CDictData::SaveAs failed!" << r.importCode;
         if (r.code != 0) {
             qCDebug(lcDict) << "Skipped dict file:" << file << r.code;
-            skipped << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), DictCodeMessage(r.code));
+            skipped << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(),
+                                                    r.error.isEmpty() ? DictCodeMessage(r.code) : r.error);
         } else if (r.skipped > 0) {
             skipped << tr("%1: %n damaged entries cannot be read", nullptr, r.skipped).arg(r.info.name);
         }

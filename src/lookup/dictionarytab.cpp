@@ -531,6 +531,11 @@ void CDictionaryTab::OnLinkClicked(const QUrl &url)
         }
         return;
     }
+    if (link.kind == AppLinkKind::Word) {
+        if (!link.word.isEmpty())
+            LookUpWord(link.word);
+        return;
+    }
     if (link.kind == AppLinkKind::More) {
         // The same page, updated with the next matches of that dictionary.
         const QModelIndex current = m_w.indexList->currentIndex();

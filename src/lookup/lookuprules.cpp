@@ -266,11 +266,14 @@ AppLink ParseAppLink(const QUrl &url)
         link.kind = AppLinkKind::NewWord;
     else if (s.startsWith(QLatin1String("app://more")))
         link.kind = AppLinkKind::More;
+    else if (s.startsWith(QLatin1String("app://word")))
+        link.kind = AppLinkKind::Word;
     else
         return link;
     const QUrlQuery query(url);
     link.idx = query.queryItemValue(QStringLiteral("idx")).toInt();
     link.dict = query.queryItemValue(QStringLiteral("dict")).toInt();
+    link.word = query.queryItemValue(QStringLiteral("w"), QUrl::FullyDecoded).trimmed();
     return link;
 }
 

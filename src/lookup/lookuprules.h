@@ -150,12 +150,14 @@ QUrl ResultPageUrl(int lang);
 
 // The "app://" links of the result page, tested on the link's full text.
 // "app://more?dict=<id>" opens more reverse matches of one dictionary on the page.
-enum class AppLinkKind { None, PerfectWord, Copy, NewWord, More };
+// "app://word?w=<word>" (an entry's cross-reference) looks the word up.
+enum class AppLinkKind { None, PerfectWord, Copy, NewWord, More, Word };
 struct AppLink
 {
     AppLinkKind kind = AppLinkKind::None;
     int idx = 0;  // the "idx" query item; 0 when missing or not a number
     int dict = 0; // the "dict" query item, likewise
+    QString word; // the "w" query item, decoded
 };
 //   "app://copy?idx=3" -> {Copy, 3};  "app://newword/?word=x&idx=2" -> {NewWord, 2};
 //   "https://example.org" -> {None, 0}

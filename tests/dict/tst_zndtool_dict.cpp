@@ -7,6 +7,7 @@
 #include "common/zndtest.h"
 #include "dict/dictdata.h"
 #include "dictfixtures.h"
+#include "foreignfixtures.h"
 
 namespace {
 struct Run
@@ -50,6 +51,7 @@ private slots:
     void unusableDatabase_data();
     void unusableDatabase();
     void damagedEntriesReported();
+    void foreignFiles();
 };
 
 void TestZndtoolDict::endToEnd()
@@ -247,6 +249,47 @@ void TestZndtoolDict::damagedEntriesReported()
     for (const char *w : {"apple", "cherry", "date"})
         QCOMPARE(zndtool({QStringLiteral("lookup"), data, QLatin1String(w)}).code, 0);
     QCOMPARE(zndtool({QStringLiteral("lookup"), data, QStringLiteral("broken")}).code, 1);
+}
+
+
+// StarDict files added as they are: with add and with import-stardict; a damaged one says
+// what it left out, a file that is not one changes nothing.
+void TestZndtoolDict::foreignFiles()
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("data"));
+    QCOMPARE(zndtool({QStringLiteral("init"), data}).code, 0);
+    QVector<ForeignFixtures::StarDictEntry> entries;
+    for (int i = 0; i < 100; ++i)
+        entries.append({"word" + QByteArray::number(i), "<b>sense</b> " + QByteArray::number(i)});
+    const auto f = ForeignFixtures::writeStarDict(tmp.path(), QStringLiteral("sd"), entries, "h", true, false,
+                                                  {{"alias", 5}}, "Star Fixture");
+    Run r = zndtool({QStringLiteral("add"), data, f.ifo});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("added \"Star Fixture\"")), qPrintable(r.out));
+    r = zndtool({QStringLiteral("lookup"), data, QStringLiteral("alias")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("sense 5")), qPrintable(r.out));
+
+    // Cut in its data: imported up to the damage, the rest counted.
+    const auto g = ForeignFixtures::writeStarDict(tmp.path(), QStringLiteral("cut"), entries, "h", true, false, {},
+                                                  "Cut Fixture");
+    QFile dict(g.dict);
+    QVERIFY(dict.resize(dict.size() * 2 / 3));
+    r = zndtool({QStringLiteral("import-stardict"), data, g.ifo});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\\b[1-9][0-9]* entries of .* are left out"))),
+             qPrintable(r.out));
+
+    const QString listed = zndtool({QStringLiteral("list"), data}).out;
+    QCOMPARE(listed.count(u'\n'), 2);
+    QVERIFY(ForeignFixtures::write(tmp.filePath(QStringLiteral("fake.ifo")), "<html>not a dictionary</html>"));
+    for (const QString &cmd : {QStringLiteral("add"), QStringLiteral("import-stardict")}) {
+        r = zndtool({cmd, data, tmp.filePath(QStringLiteral("fake.ifo"))});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.errLines.join(u' ').contains(QStringLiteral("not a StarDict .ifo file")), qPrintable(r.errLines.join(u' ')));
+        QCOMPARE(zndtool({QStringLiteral("list"), data}).out, listed);
+    }
 }
 
 ZND_TEST_GUILESS_MAIN(TestZndtoolDict)

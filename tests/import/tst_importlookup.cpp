@@ -11,7 +11,7 @@
 #include "importers/cedictsource.h"
 #include "importers/defaultinstall.h"
 #include "importers/dictdsource.h"
-#include "importers/dictinstall.h"
+#include "dict/dictinstall.h"
 #include "importers/homepage.h"
 #include "importers/stopwordssource.h"
 #include "importers/wordnetsource.h"

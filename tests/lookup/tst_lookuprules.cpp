@@ -3,6 +3,7 @@
 
 #include "app/appconfig.h"
 #include "common/zndtest.h"
+#include "dict/htmlclean.h"
 #include "lookup/lookuprules.h"
 #include "lookup/qindexmodel.h"
 
@@ -80,6 +81,7 @@ private slots:
     void copyText();
     void appLinks_data();
     void appLinks();
+    void wordLinks();
     void webSearch();
     void indexModel();
 };
@@ -335,6 +337,17 @@ void TestLookupRules::appLinks()
     const AppLink link = ParseAppLink(url);
     QCOMPARE(int(link.kind), kind);
     QCOMPARE(link.idx, idx);
+}
+
+// An entry's cross-reference, as the import writes it, gives back the word it names.
+void TestLookupRules::wordLinks()
+{
+    for (const QString &w : {QStringLiteral("ice cream"), QStringLiteral("书"), QStringLiteral("a&b=c#d"),
+                             QStringLiteral("100%"), QStringLiteral("كتاب")}) {
+        const AppLink link = ParseAppLink(QUrl(WordLookupLink(w)));
+        QCOMPARE(int(link.kind), int(AppLinkKind::Word));
+        QCOMPARE(link.word, w);
+    }
 }
 
 void TestLookupRules::webSearch()

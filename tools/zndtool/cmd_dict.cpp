@@ -124,7 +124,7 @@ int runAdd(const QStringList &args)
         // A damaged source installs nothing, not the entries before the damage.
         const DictAddResult r = AddDictFile(file, data, list, false);
         if (r.code != 0) {
-            rc = fail(QStringLiteral("skipped \"%1\": %2").arg(file, codeText(r.code)));
+            rc = fail(QStringLiteral("skipped \"%1\": %2").arg(file, r.error.isEmpty() ? codeText(r.code) : r.error));
             continue;
         }
         if (r.skipped > 0)

@@ -1,5 +1,6 @@
 // Importers of free dictionary data and the default installation:
-//   import-dictd, import-cedict, import-wordnet, import-stopwords, build-default.
+//   import-dictd, import-cedict, import-wordnet, import-stopwords, build-default;
+//   import-stardict, import-dsl, import-mdict for the formats of other programs.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,11 +13,12 @@
 #include "importers/cedictsource.h"
 #include "importers/defaultinstall.h"
 #include "importers/dictdsource.h"
-#include "importers/dictinstall.h"
+#include "dict/dictinstall.h"
 #include "importers/stopwordssource.h"
 #include "importers/wordnetsource.h"
 
 #include "dict/datafilejournal.h"
+#include "dict/foreigndict.h"
 #include "dict/dictindexsql.h"
 
 namespace {
@@ -168,6 +170,39 @@ int runImportWordnet(const QStringList &args)
     return installAndReport(a.positional[0], info, std::move(parsed));
 }
 
+// import-stardict, import-dsl, import-mdict: name and languages from the file, unless given.
+int runImportForeign(const QStringList &args, ForeignFormat format, const char *usage, const char *files)
+{
+    const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file"), QStringLiteral("type")},
+                             {QStringLiteral("replace")});
+    if (!a.error.isEmpty())
+        return fail(a.error);
+    if (a.positional.size() != 2)
+        return fail(QString::fromLatin1(usage));
+    const QString &source = a.positional[1];
+    if (ForeignFormatOf(source) != format)
+        return fail(QStringLiteral("\"%1\" is not named as a file of this format (%2)")
+                        .arg(source, QString::fromLatin1(files)));
+    ForeignDict d = ReadForeignDict(source);
+    int type = ForeignDictType(d);
+    if (a.options.contains(QStringLiteral("type"))) {
+        bool ok = false;
+        type = a.options.value(QStringLiteral("type")).toInt(&ok);
+        if (!ok || QString::fromLatin1(DictTypeLabel(type)) == QLatin1String("Unknown"))
+            return fail(QStringLiteral("unknown dictionary type \"%1\"").arg(a.options.value(QStringLiteral("type"))));
+    }
+    if (d.skipped > 0 && d.error.isEmpty())
+        out(QStringLiteral("%1 entries of \"%2\" cannot be read and are left out").arg(d.skipped).arg(source));
+    ImportResult parsed;
+    parsed.error = d.error;
+    parsed.skipped = d.skipped;
+    parsed.items = std::move(d.items);
+    const ImportedDict info{a.options.value(QStringLiteral("file"), ForeignDataFileName(source)),
+                            a.options.value(QStringLiteral("name"), d.name), type, false,
+                            a.options.contains(QStringLiteral("replace"))};
+    return installAndReport(a.positional[0], info, std::move(parsed));
+}
+
 int runImportStopwords(const QStringList &args)
 {
     const Args a = parseArgs(args, {QStringLiteral("lang")});
@@ -218,6 +253,11 @@ ZndCommandRegistrar regCedict{"import-cedict", "DATA FILE --name NAME", "import 
                               runImportCedict};
 ZndCommandRegistrar regWordnet{"import-wordnet", "DATA DIR --name NAME", "import WordNet 3.0 data.* files",
                                runImportWordnet};
+ZndCommandRegistrar regStarDict{
+    "import-stardict", "DATA FILE.ifo [--name NAME] [--type N]", "import a StarDict dictionary (.ifo, .idx, .dict[.dz], .syn)",
+    [](const QStringList &a) {
+        return runImportForeign(a, ForeignFormat::StarDict, "usage: import-stardict DATA FILE.ifo [--name NAME] [--type N] [--file BASE] [--replace]", ".ifo");
+    }};
 ZndCommandRegistrar regStopwords{"import-stopwords", "DATA FILE", "replace the Arabic stop words (stopwords-iso JSON)",
                                  runImportStopwords};
 ZndCommandRegistrar regDefault{"build-default", "DATA SOURCES", "build the default installation from fetched sources",

@@ -8,7 +8,7 @@
 
 #include "cedictsource.h"
 #include "dictdsource.h"
-#include "dictinstall.h"
+#include "dict/dictinstall.h"
 #include "homepage.h"
 #include "stopwordssource.h"
 #include "wordnetsource.h"

@@ -6,8 +6,6 @@
 #include <QSet>
 #include <QStringDecoder>
 
-#include <zlib.h>
-
 qint64 decodeDictdNumber(QStringView digits)
 {
     if (digits.isEmpty() || digits.size() > 10)
@@ -31,58 +29,6 @@ qint64 decodeDictdNumber(QStringView digits)
         value = value * 64 + d;
     }
     return value;
-}
-
-bool readGzipOrPlainFile(const QString &path, QByteArray &out, QString *error, qint64 limit)
-{
-    out.clear();
-    if (QFileInfo(path).size() > limit) {
-        if (error)
-            *error = SourceTooLargeMessage(path, limit);
-        return false;
-    }
-    // gzread passes data through unchanged when the file has no gzip header.
-    gzFile gz = gzopen(QFile::encodeName(path).constData(), "rb");
-    if (!gz) {
-        if (error)
-            *error = QStringLiteral("cannot open \"%1\"").arg(path);
-        return false;
-    }
-    gzbuffer(gz, 1 << 16);
-    char buf[1 << 16];
-    for (;;) {
-        const int n = gzread(gz, buf, sizeof buf);
-        if (n < 0) {
-            int code = 0;
-            const char *msg = gzerror(gz, &code);
-            if (error)
-                *error = QStringLiteral("cannot read \"%1\": %2").arg(path, QString::fromUtf8(msg));
-            gzclose(gz);
-            out.clear();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (n > limit - out.size()) {
-            if (error)
-                *error = SourceTooLargeMessage(path, limit);
-            gzclose(gz);
-            out.clear();
-            return false;
-        }
-        out.append(buf, n);
-    }
-    // gzread ends quietly at a cut-short stream; zlib reports it through these two.
-    int code = Z_OK;
-    gzerror(gz, &code);
-    const int closed = gzclose(gz);
-    if (code != Z_OK || closed != Z_OK) {
-        if (error)
-            *error = QStringLiteral("\"%1\" is cut short or damaged").arg(path);
-        out.clear();
-        return false;
-    }
-    return true;
 }
 
 namespace {

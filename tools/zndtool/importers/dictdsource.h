@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include "dict/dictzip.h"
 #include "importresult.h"
 
 // dictd's base64 number, most significant digit first, digits "A"-"Z" "a"-"z" "0"-"9" "+" "/":
@@ -13,10 +14,6 @@
 // overflow.
 qint64 decodeDictdNumber(QStringView digits);
 
-// Reads a whole file, inflating gzip (and so dictzip) data; a file that is not gzip is
-// returned as it is. False with a message when the file cannot be read or is damaged, or
-// when the file or its inflated text is larger than limit (inflating stops there).
-bool readGzipOrPlainFile(const QString &path, QByteArray &out, QString *error, qint64 limit = kMaxSourceBytes);
 
 // One entry per index line, in index order. An entry's first line "HEADWORD /IPA/" gives
 // the word and the phonetic ("/ˈbʊk/"); the other lines (numbered senses such as "1. …")

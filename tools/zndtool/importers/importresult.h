@@ -8,6 +8,7 @@
 
 #include "dict/dictdata.h"
 #include "dict/dictimport.h"
+#include "dict/htmltext.h"
 
 struct ImportResult
 {
@@ -19,11 +20,3 @@ struct ImportResult
 // Reads a whole source file. False with a message when it cannot be opened or is larger
 // than limit, which is refused before anything is read.
 bool readSourceFile(const QString &path, QByteArray &out, QString *error, qint64 limit = kMaxSourceBytes);
-
-// Escapes the three characters that would change the meaning of source text put into the
-// HTML fields of an entry: "a<b & c>" -> "a&lt;b &amp; c&gt;". Quotes stay as they are.
-QString escapeHtmlText(QStringView text);
-
-// Separator of the lines of an entry's description and examples. The line feed after the
-// tag keeps the lines apart as words once the tag is stripped for the index.
-inline constexpr QStringView kLineBreak = u"<br>\n";

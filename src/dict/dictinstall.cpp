@@ -1,4 +1,4 @@
-#include "dictinstall.h"
+#include "dict/dictinstall.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include "dict/datafilejournal.h"
 #include "dict/dictimport.h"
 #include "dict/dictrebuild.h"
-#include "importresult.h"
+#include "dict/htmltext.h"
 
 quint32 DictIdForFileName(const QString &fileName)
 {

@@ -1,0 +1,305 @@
+// Dictionaries of other programs' formats: the HTML cleaning of their entries, the
+// readers on fixtures written from the formats' descriptions, adding them to a data
+// folder, and a real StarDict dictionary from Debian.
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "common/zndtest.h"
+#include "dict/dictimport.h"
+#include "dict/dictindexsql.h"
+#include "dict/dictzip.h"
+#include "dict/foreigndict.h"
+#include "dict/htmlclean.h"
+#include "dict/stardictsource.h"
+#include "foreignfixtures.h"
+
+using namespace ForeignFixtures;
+
+namespace {
+const DictItem *findWord(const ForeignDict &d, const QString &word)
+{
+    for (const DictItem &i : d.items)
+        if (i.word == word)
+            return &i;
+    return nullptr;
+}
+} // namespace
+
+class TestForeignDict : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanHtml_data();
+    void cleanHtml();
+    void cleanHtmlLimit();
+    void dictzipRandomAccess();
+    void starDictTypes_data();
+    void starDictTypes();
+    void starDictLayouts_data();
+    void starDictLayouts();
+    void starDictDamaged();
+    void refusedWithNothingChanged_data();
+    void refusedWithNothingChanged();
+    void addedToDataFolder();
+    void realStarDict();
+};
+
+void TestForeignDict::cleanHtml_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("script gone with its code") << "a<script>alert(1)</script>b<SCRIPT src=x></SCRIPT>" << "ab";
+    QTest::newRow("event attributes and ids dropped")
+        << "<b onclick=\"x()\" id=content class=k>a</b>" << "<b class=\"k\">a</b>";
+    QTest::newRow("remote image dropped, inline one kept")
+        << "<img src=\"http://x.org/a.png\"><img src='data:image/png;base64,AA' onerror=y()>"
+        << "<img src=\"data:image/png;base64,AA\">";
+    QTest::newRow("entry link looks the word up")
+        << "<a href=\"entry://ice%20cream#x\">ice cream</a>" << "<a href=\"app://word?w=ice%20cream\">ice cream</a>";
+    QTest::newRow("bword link too") << "<a href='bword://书'>书</a>" << "<a href=\"app://word?w=%E4%B9%A6\">书</a>";
+    QTest::newRow("web, sound and script links lose their target")
+        << "<a href=\"https://x.org\">w</a><a href=\"sound://a.mp3\">s</a><a href=\"javascript:x()\">j</a>"
+        << "<a>w</a><a>s</a><a>j</a>";
+    QTest::newRow("open elements closed, stray end tags dropped")
+        << "</div><div><b>a<i>b</div>c" << "<div><b>a<i>b</i></b></div>c";
+    QTest::newRow("style with a remote load dropped, plain style kept")
+        << "<span style=\"background:url(http://x)\">a</span><span style='color:red'>b</span>"
+        << "<span>a</span><span style=\"color:red;\">b</span>";
+    QTest::newRow("document parts and forms gone")
+        << "<html><head><title>t</title><link rel=stylesheet href=http://x/a.css></head><body>a<iframe "
+           "src=http://x></iframe><form><input name=q></form></body></html>"
+        << "a";
+    QTest::newRow("comments and doctype gone, a lone < is text") << "<!DOCTYPE html><!-- x -->1 < 2" << "1 &lt; 2";
+    QTest::newRow("Pango span attributes as style")
+        << "<span foreground=\"blue\" weight='bold'>a</span>" << "<span style=\"color:blue;font-weight:bold;\">a</span>";
+    QTest::newRow("attribute values escaped") << "<span title='a\"b<c'>x</span>"
+                                              << "<span title=\"a&quot;b&lt;c\">x</span>";
+}
+
+void TestForeignDict::cleanHtml()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(CleanEntryHtml(in), out);
+}
+
+void TestForeignDict::cleanHtmlLimit()
+{
+    QString long_;
+    for (int i = 0; i < 500; ++i)
+        long_ += QStringLiteral("<div><b>word %1</b> text &amp; more</div>").arg(i);
+    const QString cut = CleanEntryHtml(QStringLiteral("<table><tr><td>") + long_, 1000);
+    QVERIFY(cut.size() <= 1000);
+    QVERIFY2(cut.endsWith(QLatin1String("</td></tr></table>")), qPrintable(cut.right(60)));
+    QCOMPARE(CleanEntryHtml(QString(2000, u'x') + u' ' + QString(10, u'y'), 2005), QString(2000, u'x'));
+}
+
+void TestForeignDict::dictzipRandomAccess()
+{
+    QTemporaryDir dir;
+    QByteArray data;
+    for (int i = 0; i < 5000; ++i)
+        data += QByteArray::number(i * 7919 % 10007) + ' ';
+    const QString path = dir.filePath(QStringLiteral("a.dz"));
+    QVERIFY(write(path, dictzip(data, 997)));
+    CDictzipFile f;
+    QString error;
+    QVERIFY2(f.Open(path, &error), qPrintable(error));
+    QVERIFY(f.IsDictzip());
+    QByteArray got;
+    for (const auto &[offset, length] : {QPair<qint64, qint64>{0, 10}, {990, 20}, {3000, 5000}, {data.size() - 3, 3}}) {
+        QVERIFY(f.Read(offset, length, got));
+        QCOMPARE(got, data.mid(offset, length));
+    }
+    QVERIFY(!f.Read(data.size() - 3, 10, got)); // past the end
+    // Plain data reads the same way.
+    QVERIFY(write(path, data));
+    CDictzipFile plain;
+    QVERIFY(plain.Open(path, &error));
+    QVERIFY(plain.Read(990, 20, got));
+    QCOMPARE(got, data.mid(990, 20));
+}
+
+void TestForeignDict::starDictTypes_data()
+{
+    QTest::addColumn<QByteArray>("types");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<QString>("phonetic");
+    QTest::newRow("m: plain text escaped, lines kept") << QByteArray("m") << QByteArray("a<b &\nc")
+                                                       << "a&lt;b &amp;<br>\nc" << "";
+    QTest::newRow("tm: phonetic then text") << QByteArray("tm") << QByteArray("bʊk\0a book", 11) << "a book"
+                                            << "bʊk";
+    QTest::newRow("h: HTML cleaned") << QByteArray("h") << QByteArray("<b>x</b><script>y</script>")
+                                     << "<b>x</b>" << "";
+    QTest::newRow("g: Pango markup") << QByteArray("g") << QByteArray("<span foreground=\"red\">x</span>\ny")
+                                     << "<span style=\"color:red;\">x</span><br>\ny" << "";
+    QTest::newRow("x: XDXF with a cross-reference")
+        << QByteArray("x") << QByteArray("<k>cat</k> <tr>kæt</tr> <abr>n.</abr> see <kref>dog</kref>")
+        << "<b>cat</b> <span class=\"phonetic\">[kæt]</span> <i style=\"color:#008000;\">n.</i> see <a "
+           "href=\"app://word?w=dog\">dog</a>"
+        << "";
+    QTest::newRow("own type letters, a sound field left out")
+        << QByteArray() << QByteArray("W\0\0\0\3abcmone\0tfon\0", 18) << "one" << "fon";
+    QTest::newRow("y: a reading as text") << QByteArray("y") << QByteArray("shū") << "shū" << "";
+}
+
+void TestForeignDict::starDictTypes()
+{
+    QFETCH(QByteArray, types);
+    QFETCH(QByteArray, record);
+    QFETCH(QString, desc);
+    QFETCH(QString, phonetic);
+    QTemporaryDir dir;
+    const StarDictFiles f = writeStarDict(dir.path(), QStringLiteral("t"), {{"word", record}}, types);
+    const ForeignDict d = ReadStarDict(f.ifo);
+    QCOMPARE(d.error, QString());
+    QCOMPARE(d.items.size(), 1);
+    QCOMPARE(d.items[0].desc, desc);
+    QCOMPARE(d.items[0].phonetic, phonetic);
+    QCOMPARE(d.skipped, 0);
+}
+
+void TestForeignDict::starDictLayouts_data()
+{
+    QTest::addColumn<bool>("dz");
+    QTest::addColumn<bool>("bits64");
+    QTest::newRow("plain .dict, 32-bit offsets") << false << false;
+    QTest::newRow("dictzip, 32-bit offsets") << true << false;
+    QTest::newRow("dictzip, 64-bit offsets (3.0.0)") << true << true;
+}
+
+void TestForeignDict::starDictLayouts()
+{
+    QFETCH(bool, dz);
+    QFETCH(bool, bits64);
+    QTemporaryDir dir;
+    QVector<StarDictEntry> entries;
+    for (int i = 0; i < 300; ++i)
+        entries.append({"w" + QByteArray::number(i), "meaning number " + QByteArray::number(i) + " of many"});
+    const StarDictFiles f = writeStarDict(dir.path(), QStringLiteral("l"), entries, "m", dz, bits64,
+                                          {{"alias", 250}, {"W7", 7}, {"bad", 9999}}, "Layouts");
+    const ForeignDict d = ReadStarDict(f.ifo);
+    QCOMPARE(d.name, QStringLiteral("Layouts"));
+    QCOMPARE(d.items.size(), 301); // 300 and the synonym (W7 is w7's own word, 9999 no entry)
+    QCOMPARE(d.skipped, 1);
+    QCOMPARE(d.items[123].word, QStringLiteral("w123"));
+    QCOMPARE(d.items[123].desc, QStringLiteral("meaning number 123 of many"));
+    const DictItem *alias = findWord(d, QStringLiteral("alias"));
+    QVERIFY(alias);
+    QVERIFY(alias->desc.contains(QLatin1String("<a href=\"app://word?w=w250\">w250</a>")));
+    QVERIFY(alias->desc.endsWith(QLatin1String("meaning number 250 of many")));
+}
+
+void TestForeignDict::starDictDamaged()
+{
+    QTemporaryDir dir;
+    QVector<StarDictEntry> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.append({"w" + QByteArray::number(i), QByteArray(40, char('a' + i % 26))});
+    const StarDictFiles f = writeStarDict(dir.path(), QStringLiteral("d"), entries, "m", true);
+    // The .dict.dz cut inside its chunks: the entries of the lost chunks are left out.
+    QFile dict(f.dict);
+    QVERIFY(dict.resize(dict.size() / 2));
+    ForeignDict d = ReadStarDict(f.ifo);
+    QVERIFY(d.items.size() > 10 && d.items.size() < 200);
+    QCOMPARE(d.items.size() + d.skipped, 200);
+    // The .idx cut in its middle: the words the .ifo promises and it no longer lists.
+    QFile idx(f.idx);
+    QVERIFY(idx.resize(idx.size() / 4 + 3));
+    d = ReadStarDict(f.ifo);
+    QCOMPARE(d.items.size() + d.skipped, 200);
+    QVERIFY(d.items.size() < 60);
+}
+
+void TestForeignDict::refusedWithNothingChanged_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("code");
+    QTest::newRow("not a StarDict .ifo") << "x.ifo" << QByteArray("hello\nbookname=x\n") << int(DictCode::NotDictionary);
+    QTest::newRow(".ifo without its .idx") << "y.ifo" << QByteArray("StarDict's dict ifo file\nversion=2.4.2\n")
+                                           << int(DictCode::OpenFailed);
+}
+
+void TestForeignDict::refusedWithNothingChanged()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, code);
+    QTemporaryDir src, data;
+    CDictIndexSql index(data.path());
+    QVERIFY(write(src.filePath(name), bytes));
+    QVector<DictInfo> list;
+    const DictAddResult r = AddDictFile(src.filePath(name), data.path(), list);
+    QCOMPARE(r.code, code);
+    QVERIFY(r.error.contains(name));
+    QVERIFY(list.isEmpty());
+    QCOMPARE(QDir(data.path()).entryList({QStringLiteral("*.zndd")}, QDir::Files), QStringList());
+}
+
+void TestForeignDict::addedToDataFolder()
+{
+    QTemporaryDir src, data;
+    CDictIndexSql index(data.path()); // the database notes the new file as pending
+    const StarDictFiles f = writeStarDict(src.path(), QStringLiteral("en-zh 1.0"),
+                                          {{"book", "书"}, {"cat", "猫"}, {"dog", "狗"}}, "m", true, false, {},
+                                          "English-Chinese");
+    QVector<DictInfo> list;
+    DictAddResult r = AddDictFile(f.ifo, data.path(), list);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0].name, QStringLiteral("English-Chinese"));
+    QCOMPARE(list[0].type, int(DictTypeEnCn)); // by the script of its headwords and descriptions
+    QCOMPARE(list[0].file, QStringLiteral("stardict-en-zh_1_0"));
+    // The copy is ours: the source folder may go away.
+    QDir(src.path()).removeRecursively();
+    DictItem e;
+    DictEntryReader reader;
+    QCOMPARE(reader.Open(DictFilePath(data.path(), list[0].file)), 0);
+    qint64 offset = 0;
+    QVERIFY(reader.Next(e, offset));
+    QCOMPARE(e.word, QStringLiteral("book"));
+    QCOMPARE(e.desc, QStringLiteral("书"));
+    // Added again from the same file: listed once.
+    QTemporaryDir again;
+    const StarDictFiles g = writeStarDict(again.path(), QStringLiteral("en-zh 1.0"), {{"book", "书"}}, "m", false,
+                                          false, {}, "English-Chinese");
+    r = AddDictFile(g.ifo, data.path(), list);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(list.size(), 1);
+}
+
+// stardict-czech from Debian, fetched as the default data is (apt-get download); skipped
+// where there are no packages, except under CI.
+void TestForeignDict::realStarDict()
+{
+    QTemporaryDir dir;
+    QProcess apt;
+    apt.setWorkingDirectory(dir.path());
+    apt.start(QStringLiteral("apt-get"), {QStringLiteral("download"), QStringLiteral("stardict-czech")});
+    const bool fetched = apt.waitForFinished(120000) && apt.exitCode() == 0;
+    const QStringList debs = QDir(dir.path()).entryList({QStringLiteral("*.deb")});
+    if (!fetched || debs.isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("CI"))
+            QFAIL("apt-get download stardict-czech failed");
+        QSKIP("apt-get download stardict-czech failed: no Debian packages here");
+    }
+    QCOMPARE(QProcess::execute(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), dir.filePath(debs.first()),
+                                                            dir.filePath(QStringLiteral("x"))}),
+             0);
+    const QString ifo = dir.filePath(QStringLiteral("x/usr/share/stardict/dic/czech-cizi.ifo"));
+    const ForeignDict d = ReadStarDict(ifo);
+    QCOMPARE(d.error, QString());
+    QCOMPARE(d.name, QStringLiteral("Slovník cizích slov"));
+    QCOMPARE(d.items.size(), 18259); // its wordcount
+    QCOMPARE(d.skipped, 0);
+    const DictItem *absurdum = findWord(d, QStringLiteral("absurdum"));
+    QVERIFY(absurdum);
+    QVERIFY2(absurdum->desc.startsWith(QStringLiteral("<b>co je sporné, nelogické")), qPrintable(absurdum->desc));
+    QCOMPARE(ForeignDictType(d), int(DictTypeEnglish)); // Latin on both sides
+}
+
+ZND_TEST_GUILESS_MAIN(TestForeignDict)
+#include "tst_foreigndict.moc"

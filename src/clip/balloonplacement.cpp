@@ -12,10 +12,10 @@ BalloonSide ChooseBalloonSide(const QPoint &p, const QRect &screen, const QSize 
     // balloon fits on the screen of the point, also one away from the desktop's origin.
     const int width = hint.width() + kMarginSide * 2;
     const int height = hint.height() + kMarginNear + kMarginFar;
-    const int y = p.y() - screen.top();
     const int x = p.x() - screen.left();
-    const int roomBelow = screen.height() - y;
-    side.arrowTop = height <= roomBelow || (height > y && roomBelow >= y);
+    const int roomBelow = screen.bottom() + 1 - (p.y() + kPointerBelow);
+    const int roomAbove = p.y() - kPointerAbove - screen.top();
+    side.arrowTop = height <= roomBelow || (height > roomAbove && roomBelow >= roomAbove);
     side.arrowLeft = x - kArrowOffset + width <= screen.width();
     side.margins = side.arrowTop ? QMargins(kMarginSide, kMarginFar, kMarginSide, kMarginNear)
                                  : QMargins(kMarginSide, kMarginNear, kMarginSide, kMarginFar);
@@ -39,7 +39,7 @@ BalloonGeometry PlaceBalloon(const QPoint &p, const QRect &screen, const Balloon
     else
         x = std::min(p.x() - size.width() + kArrowOffset,
                      screen.right() - size.width() - kScreenGap);
-    const int wanted = side.arrowTop ? p.y() : p.y() - size.height();
+    const int wanted = side.arrowTop ? p.y() + kPointerBelow : p.y() - kPointerAbove - size.height();
     int y = wanted;
     // A balloon taller than the room on its side slides onto the screen rather than
     // leaving its title and close button off it; the top edge wins over the bottom.
@@ -52,5 +52,14 @@ BalloonGeometry PlaceBalloon(const QPoint &p, const QRect &screen, const Balloon
 
 int MaxBalloonBodyHeight(const QRect &screen, int chrome)
 {
-    return std::max(0, screen.height() - chrome - 2 * kScreenGap);
+    return std::max(0, screen.height() / 3 - chrome);
+}
+
+bool PointerAttendsBalloon(const QPoint &cursor, const QRect &balloon, const QPoint &anchor)
+{
+    constexpr int kNear = 12;  // around the balloon
+    constexpr int kSpot = 24;  // around the spot it popped up for
+    if (balloon.adjusted(-kNear, -kNear, kNear, kNear).contains(cursor))
+        return true;
+    return (cursor - anchor).manhattanLength() <= 2 * kSpot;
 }

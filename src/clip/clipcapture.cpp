@@ -76,7 +76,7 @@ void CClipCapture::OnClipboardChanged()
     QVector<GetwordEntry> entries;
     entries.reserve(results.size());
     for (const DictResult &r : results)
-        entries.append({r.dict.name, r.item.word, r.item.desc, r.item.comment});
+        entries.append({r.dict.name, r.item.word, r.item.desc, r.item.comment, r.item.phonetic});
     const GetwordPopup popup = BuildGetwordPopup(config->m_strGetwordTpl, entries, GetwordFullEntryUrl(text));
 
     NotebookItem item;

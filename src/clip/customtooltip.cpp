@@ -147,9 +147,17 @@ void QCustomToolTip::FitBody(int maxHeight)
     m_pBody->setFixedSize(width + bar, maxHeight);
 }
 
+namespace {
+// How often the balloon looks where the pointer is.
+constexpr int kPointerCheckMs = 250;
+} // namespace
+
 void QCustomToolTip::StartTimer(int msec)
 {
-    m_nTimerId = startTimer(msec);
+    m_nLimitMs = msec;
+    m_nShownMs = 0;
+    m_nAwayMs = 0;
+    m_nTimerId = startTimer(std::min(msec, kPointerCheckMs));
 }
 
 QPainterPath QCustomToolTip::BalloonPath(const QRect &body, bool arrowTop, bool arrowLeft,
@@ -207,6 +215,7 @@ void QCustomToolTip::ShapeAndPlace(const QPoint &pos, bool showArrow, const QCol
         screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     qCDebug(lcClip) << "ballonTip rect:" << screenRect;
+    m_ptAnchor = pos;
 
     // Cap the body so that the whole balloon, arrow and margins included, fits the
     // screen's available height.
@@ -261,8 +270,16 @@ void QCustomToolTip::timerEvent(QTimerEvent *event)
         QWidget::timerEvent(event);
         return;
     }
-    // Kept open while the pointer rests on it; the check repeats after the same time.
-    if (isVisible() && rect().contains(mapFromGlobal(QCursor::pos())))
+    const int step = std::min(m_nLimitMs, kPointerCheckMs);
+    m_nShownMs += step;
+    const QPoint cursor = QCursor::pos();
+    // Kept open while the pointer rests on it, whatever its time.
+    if (isVisible() && geometry().contains(cursor)) {
+        m_nAwayMs = 0;
+        return;
+    }
+    m_nAwayMs = PointerAttendsBalloon(cursor, geometry(), m_ptAnchor) ? 0 : m_nAwayMs + step;
+    if (m_nShownMs < m_nLimitMs && m_nAwayMs < kAwayCloseMs)
         return;
     killTimer(m_nTimerId);
     m_nTimerId = -1;

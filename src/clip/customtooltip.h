@@ -1,8 +1,9 @@
 #pragma once
 // The balloon popup: a frameless rounded window with an arrow pointing at a spot on
 // the screen, a bold title, a close button and a rich-text content. At most one is
-// shown at a time; it closes on a click, on its close button, or when its time is up
-// and the mouse pointer is not over it.
+// shown at a time; it closes on a click, on its close button, when its time is up and
+// the mouse pointer is not over it, or soon (kAwayCloseMs) after the pointer has left
+// it and the spot it popped up for.
 //
 //   QCustomToolTip::ShowTip(tr("Add New Word"), text, QCursor::pos(), 3000);
 
@@ -22,6 +23,9 @@ class QCustomToolTip : public QWidget
 {
     Q_OBJECT
 public:
+    // How long the pointer may be away from the balloon before it closes.
+    static constexpr int kAwayCloseMs = 1500;
+
     // Colours every caller of the program uses.
     static QColor DefaultFill() { return QColor(240, 249, 254); }
     static QColor DefaultBorder() { return QColor(182, 216, 235); }
@@ -74,6 +78,10 @@ private:
 
     QPixmap m_pixBalloon;
     int m_nTimerId = -1;
+    QPoint m_ptAnchor;     // the spot it popped up for
+    int m_nLimitMs = 0;    // its time
+    int m_nShownMs = 0;    // time shown so far, counted by the checks
+    int m_nAwayMs = 0;     // time the pointer has been away
     bool m_bArrowTop = true;
     bool m_bArrowLeft = true;
     QLabel *m_pTitle = nullptr;

@@ -94,8 +94,11 @@ GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &
                                      QCoreApplication::translate("GetwordPopup", "more\u2026").toHtmlEscaped());
         // One pass, so markers inside the texts stay as they are.
         // The dictionary's name is plain text (it comes with a file from anywhere).
+        QString reading = e.phonetic.trimmed();
+        if (!reading.isEmpty() && !reading.startsWith(u'/') && !reading.startsWith(u'['))
+            reading = u'[' + reading + u']';
         popup.html += FillTemplate(tpl, {e.dictName.toHtmlEscaped(), e.word, excerpt.html, e.comment,
-                                         autoDirection(e.word), autoDirection(e.desc)});
+                                         autoDirection(e.word), autoDirection(e.desc), reading});
         ++popup.shown;
     }
     return popup;

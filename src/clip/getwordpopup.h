@@ -21,6 +21,7 @@ struct GetwordEntry
     QString word;
     QString desc;
     QString comment;
+    QString phonetic; // the reading: pinyin for Chinese, a transcription for English
 };
 
 struct GetwordPopup
@@ -30,10 +31,10 @@ struct GetwordPopup
     int shown = 0;    // number of blocks in html
 };
 
-// Most entries a popup shows: those at positions 0 to 5 of the list.
-constexpr int kMaxPopupPosition = 5;
+// Most entries a popup shows, to keep it compact: those at positions 0 to 2 of the list.
+constexpr int kMaxPopupPosition = 2;
 // A description in the popup: its first lines, each of at most so many characters.
-constexpr int kPopupLinesPerEntry = 3;
+constexpr int kPopupLinesPerEntry = 2;
 constexpr int kPopupLineChars = 120;
 
 // The opening of a description as the popup shows it. A description of at most
@@ -52,9 +53,9 @@ DescriptionExcerpt ExcerptDescription(const QString &desc);
 
 // Fills `tpl` (the "result_getword" template: %1 dictionary name, %2 word,
 // %3 description, %4 comment, %5 and %6 the directions of word and description,
-// "rtl" or "ltr" after their own text) once per entry, in list order. An entry without a word
+// "rtl" or "ltr" after their own text, %7 the reading in brackets, or nothing) once per entry, in list order. An entry without a word
 // or a description is skipped; the walk stops at the first non-empty entry after
-// position 5. The
+// position kMaxPopupPosition. The
 // description is its excerpt (ExcerptDescription); a cut one ends with a link to
 // fullEntryUrl (when given), which shows the whole entry. Dictionary texts keep their
 // markup, and a marker such as "%2" inside an entry's text is not filled again.

@@ -570,7 +570,7 @@ void CDictionaryTab::OnLinkClicked(const QUrl &url)
     QCustomToolTip::ShowTip(windowText("Add New Word"),
                             windowText("Add the Newword <font color=blue>%1</font> successfully.")
                                 .arg(entry.word.toHtmlEscaped()),
-                            cursor + QPoint(0, 8), 3000, true, QColor(240, 249, 254),
+                            cursor, 3000, true, QColor(240, 249, 254),
                             QColor(182, 216, 235));
 }
 

@@ -35,7 +35,7 @@ private slots:
     void capture_data();
     void capture();
     void repeatedCopyRecordsOnce();
-    void eightEntriesShowSix();
+    void eightEntriesShowThree();
     void longEntryLinksToWholeEntry();
     void switchedOff();
     void quickSuccessionLeavesLast();
@@ -195,12 +195,12 @@ void TestClipCapture::repeatedCopyRecordsOnce()
     QCOMPARE(inList, 1);
 }
 
-void TestClipCapture::eightEntriesShowSix()
+void TestClipCapture::eightEntriesShowThree()
 {
     copy(QStringLiteral("pear"));
     const QString shown = balloonText();
     for (int i = 0; i < 8; ++i)
-        QCOMPARE(shown.contains(QStringLiteral("pear sense %1<").arg(i)), i < 6);
+        QCOMPARE(shown.contains(QStringLiteral("pear sense %1<").arg(i)), i < 3);
 }
 
 // A long entry shows its first lines; its link shows the whole entry in the window.
@@ -209,9 +209,8 @@ void TestClipCapture::longEntryLinksToWholeEntry()
     m_dlg->form()->tabWidget->setCurrentWidget(m_dlg->form()->tab_quran);
     copy(QStringLiteral("Book"));
     const QString shown = balloonText();
-    QVERIFY2(shown.contains(QLatin1String("1. a sense of book<br>2. a sense of book<br>3. a sense of book <a href=")),
-             qPrintable(shown));
-    QVERIFY(!shown.contains(QLatin1String("4. a sense")));
+    QVERIFY2(shown.contains(QLatin1String("1. a sense of book<br>2. a sense of book <a href=")), qPrintable(shown));
+    QVERIFY(!shown.contains(QLatin1String("3. a sense")));
     QLabel *content = QCustomToolTip::Current()->findChildren<QLabel *>().at(1);
     QVERIFY(!content->openExternalLinks());
     emit content->linkActivated(GetwordFullEntryUrl(QStringLiteral("Book")));

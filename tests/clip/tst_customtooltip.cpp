@@ -1,4 +1,5 @@
 // The balloon popup as a real window on the offscreen screen (800x800).
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QBitmap>
 #include <QPushButton>
@@ -105,7 +106,7 @@ void TestCustomToolTip::cornerShape()
     QVERIFY(!tip->arrowAtLeft());
     const QRect g = tip->geometry();
     QCOMPARE(g.right(), screen.right() - 3);
-    QCOMPARE(g.bottom(), corner.y() - 1);
+    QCOMPARE(g.bottom(), corner.y() - 1 - 4); // its arrow's tip just above the pointer
     QVERIFY(screen.contains(g));
 
     const QRegion mask = tip->mask();
@@ -138,6 +139,19 @@ void TestCustomToolTip::timerWaitsForPointer()
     QCustomToolTip::ShowTip(QStringLiteral("T"), QStringLiteral("text"), QPoint(100, 100), 100);
     tip = QCustomToolTip::Current();
     QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 2000);
+
+    // A long time: it stays while the pointer rests where it popped up, and goes soon
+    // after the pointer moved away.
+    QCursor::setPos(300, 300);
+    QCustomToolTip::ShowTip(QStringLiteral("T"), QStringLiteral("text"), QPoint(300, 300), 20000);
+    tip = QCustomToolTip::Current();
+    QTest::qWait(QCustomToolTip::kAwayCloseMs + 500);
+    QVERIFY(!tip.isNull());
+    QCursor::setPos(700, 100);
+    QElapsedTimer away;
+    away.start();
+    QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 4000);
+    QVERIFY(away.elapsed() >= QCustomToolTip::kAwayCloseMs - 300);
 }
 
 // A word with long entries ("book") gives content taller than the screen: the balloon

@@ -58,17 +58,18 @@ void TestGetwordPopup::build_data()
     Entries eight;
     for (int i = 0; i < 8; ++i)
         eight << entry(w, QString::number(i));
-    QTest::newRow("eight entries show the first six, desc of the first")
-        << eight << QStringLiteral("[D|w|0|][D|w|1|][D|w|2|][D|w|3|][D|w|4|][D|w|5|]")
+    QTest::newRow("eight entries show the first three, desc of the first")
+        << eight << QStringLiteral("[D|w|0|][D|w|1|][D|w|2|]")
         << QStringLiteral("0");
 
     Entries gaps = eight;
     gaps[0].desc.clear();
     gaps[3].word.clear();
-    QTest::newRow("skipped entries still use up positions 0..5")
-        << gaps << QStringLiteral("[D|w|1|][D|w|2|][D|w|4|][D|w|5|]") << QStringLiteral("1");
+    gaps[1].desc.clear();
+    QTest::newRow("skipped entries still use up positions 0..2")
+        << gaps << QStringLiteral("[D|w|2|]") << QStringLiteral("2");
 
-    QTest::newRow("fewer than six: all, desc of the first")
+    QTest::newRow("fewer than three: all, desc of the first")
         << Entries{entry(QStringLiteral("apple"), QStringLiteral("a fruit"), QStringLiteral("c"),
                          QStringLiteral("Oxford")),
                    entry(QStringLiteral("apple"), QStringLiteral("pomme"), {}, QStringLiteral("Collins"))}
@@ -110,25 +111,25 @@ void TestGetwordPopup::excerpt_data()
 
     QTest::newRow("short: as it stands, markup kept") << QStringLiteral("<b>a</b> fruit<br>pomme")
                                                       << QStringLiteral("<b>a</b> fruit<br>pomme") << false;
-    QTest::newRow("three lines fit") << QStringLiteral("1. one\n2. two\n\n3. three")
-                                     << QStringLiteral("1. one<br>2. two<br>3. three") << false;
+    QTest::newRow("two lines fit") << QStringLiteral("1. one\n\n2. two")
+                                   << QStringLiteral("1. one<br>2. two") << false;
     // CC-CEDICT's senses: a break tag and a newline end one line, not two.
-    QTest::newRow("break tag before a newline: one break") << QStringLiteral("book<br>\nbooklet<BR/>\nclassifier")
-                                                           << QStringLiteral("book<br>booklet<br>classifier") << false;
+    QTest::newRow("break tag before a newline: one break") << QStringLiteral("book<br>\nbooklet<BR/>\n")
+                                                           << QStringLiteral("book<br>booklet<BR/>") << false;
     // WordNet's senses and examples, one a line with blank lines between.
-    QTest::newRow("first three lines of text, blank ones skipped")
+    QTest::newRow("first two lines of text, blank ones skipped")
         << QStringLiteral("1. a written work\n\n\"I am reading a good book\"\n\n2. physical objects\n\n3. a record")
-        << QStringLiteral("1. a written work<br>&quot;I am reading a good book&quot;<br>2. physical objects") << true;
+        << QStringLiteral("1. a written work<br>&quot;I am reading a good book&quot;") << true;
     QTest::newRow("break tags end lines, tags and references go")
         << QStringLiteral("<p>one &amp; <i>only</i></p><div>two</div>three<br/>four")
-        << QStringLiteral("one &amp; only<br>two<br>three") << true;
+        << QStringLiteral("one &amp; only<br>two") << true;
     const QString words = QStringLiteral("word ").repeated(40).trimmed(); // 199 characters
     QTest::newRow("a long line is cut at a blank")
         << words << QStringLiteral("word ").repeated(24).trimmed() + QChar(0x2026) << true;
     QTest::newRow("one long word is cut where it must")
         << QString(130, u'x') << QString(kPopupLineChars - 1, u'x') + QChar(0x2026) << true;
     QTest::newRow("markup of a cut text is escaped text")
-        << QStringLiteral("a &lt;b&gt; c\n2\n3\n4") << QStringLiteral("a &lt;b&gt; c<br>2<br>3") << true;
+        << QStringLiteral("a &lt;b&gt; c\n2\n3\n4") << QStringLiteral("a &lt;b&gt; c<br>2") << true;
 }
 
 void TestGetwordPopup::excerpt()
@@ -151,7 +152,7 @@ void TestGetwordPopup::fullEntryLink()
     // The link's text in a first-strong isolate, so that it keeps its own direction.
     const QString link = QStringLiteral(" <a href=\"%1\">\u2068%2\u2069</a>")
                              .arg(url.toHtmlEscaped(), QCoreApplication::translate("GetwordPopup", "more\u2026"));
-    QCOMPARE(popup.html, QStringLiteral("[A|1<br>2<br>3") + link + QStringLiteral("][B|short]"));
+    QCOMPARE(popup.html, QStringLiteral("[A|1<br>2") + link + QStringLiteral("][B|short]"));
     QCOMPARE(popup.firstDesc, QStringLiteral("1\n2\n3\n4")); // the history keeps the whole text
     QString word;
     QVERIFY(ParseGetwordFullEntryUrl(url, word));
@@ -166,8 +167,9 @@ void TestGetwordPopup::shippedTemplate()
     QFile f(CAppConfig::GetwordTemplatePath(0));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString tpl = QString::fromUtf8(f.readAll());
-    for (const char *marker : {"%1", "%2", "%3", "%4", "%5", "%6"})
+    for (const char *marker : {"%1", "%2", "%3", "%4", "%6", "%7"})
         QCOMPARE(tpl.count(QLatin1String(marker)), 1);
+    QCOMPARE(tpl.count(QLatin1String("%5")), 2); // the name and the word on the same side
     QCOMPARE(tpl.count(QChar(0x2605)), 1);
     const QString filled = BuildGetwordPopup(tpl, {entry(QStringLiteral("apple"), QStringLiteral("a fruit"),
                                                          QStringLiteral("note"), QStringLiteral("Oxford"))})
@@ -175,12 +177,19 @@ void TestGetwordPopup::shippedTemplate()
     QVERIFY(filled.indexOf(QLatin1String("Oxford")) < filled.indexOf(QLatin1String("apple")));
     QVERIFY(filled.indexOf(QLatin1String("apple")) < filled.indexOf(QLatin1String("a fruit")));
     QVERIFY(filled.indexOf(QLatin1String("a fruit")) < filled.indexOf(QLatin1String("note")));
-    for (const char *marker : {"%1", "%2", "%3", "%4", "%5", "%6"})
+    for (const char *marker : {"%1", "%2", "%3", "%4", "%6", "%7"})
         QVERIFY(!filled.contains(QLatin1String(marker)));
     // An English sense reads left to right beside an Arabic word, in any interface.
     const QString mixed = BuildGetwordPopup(tpl, {entry(QStringLiteral("كتاب"), QStringLiteral("1. a book (a written work)"))}).html;
     QVERIFY2(mixed.contains(QLatin1String("<div dir=\"rtl\"><font color")), qPrintable(mixed));
     QVERIFY2(mixed.contains(QLatin1String("<div dir=\"ltr\"><font size=\"4\" color=\"#5F5F5F\">1. a book")), qPrintable(mixed));
+    // Every header of an Arabic word's balloon stands on the word's side.
+    QVERIFY2(mixed.contains(QLatin1String("<div dir=\"rtl\"><b>")), qPrintable(mixed));
+    // A Chinese word shows its pinyin.
+    GetwordEntry shu = entry(QStringLiteral("书"), QStringLiteral("book"));
+    shu.phonetic = QStringLiteral("shū");
+    const QString chinese = BuildGetwordPopup(tpl, {shu}).html;
+    QVERIFY2(chinese.contains(QStringLiteral("书</font> <font color=\"#5F5F5F\">[shū]</font>")), qPrintable(chinese));
 }
 
 ZND_TEST_GUILESS_MAIN(TestGetwordPopup)

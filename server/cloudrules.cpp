@@ -581,6 +581,20 @@ bool sameHash(QByteArrayView a, QByteArrayView b)
     return diff == 0;
 }
 
+QString normalizedLinkCode(const QString &typed)
+{
+    QString code;
+    for (QChar c : typed) {
+        if (c == u' ' || c == u'-')
+            continue;
+        c = c.toUpper();
+        if (c.unicode() > 127 || !QByteArrayView(linkAlphabet).contains(char(c.unicode())))
+            return {};
+        code += c;
+    }
+    return code.size() == 8 ? code : QString();
+}
+
 QString htmlEscaped(const QString &text)
 {
     QString out = text.toHtmlEscaped();

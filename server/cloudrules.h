@@ -77,6 +77,12 @@ QByteArray tokenHash(QByteArrayView token);
 // Compares two hashes in time that does not depend on where they differ.
 bool sameHash(QByteArrayView a, QByteArrayView b);
 
+// The characters of link codes: no 0/O, 1/I/L look-alikes.
+inline constexpr char linkAlphabet[] = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+// A link code as typed, made plain: upper case, spaces and dashes dropped; "" when it is not
+// 8 characters of `linkAlphabet`. "abcd-2345" -> "ABCD2345"; "ABCD0123" -> "".
+QString normalizedLinkCode(const QString &typed);
+
 // Text for an HTML page: & < > " ' escaped. "<b>'x'</b>" -> "&lt;b&gt;&#39;x&#39;&lt;/b&gt;".
 QString htmlEscaped(const QString &text);
 // Text for a terminal: control characters other than line feed and tab shown as "\xNN",

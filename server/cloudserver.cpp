@@ -1,14 +1,13 @@
 #include "cloudserver.h"
 
+#include "httpfront.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpSocket>
 #include <QUrl>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcCloud, "znd.cloud", QtInfoMsg)
@@ -58,6 +57,14 @@ QString CloudHandler::now() const
 
 Reply CloudHandler::handle(const Request &r)
 {
+    const bool store = r.path == "/autoregister.php"_L1 || r.path == "/getmessagetips_json.php"_L1
+                       || r.path == "/sync_notebook_json.php"_L1 || r.path == "/sync_myword_json.php"_L1
+                       || r.path == "/zindar/feedback.php"_L1 || r.path == "/link.php"_L1;
+    if (store && !m_pStore->usable()) {
+        Reply busy = errorReply(503, u"the store is not reachable, try again shortly"_s);
+        busy.retryAfterSeconds = 5;
+        return busy;
+    }
     if (r.path == "/autoregister.php"_L1)
         return r.method == "GET" ? registration(r) : methodNotAllowed("GET");
     if (r.path == "/getmessagetips_json.php"_L1)
@@ -68,6 +75,8 @@ Reply CloudHandler::handle(const Request &r)
         return sync(r, ListKind::MyWord);
     if (r.path == "/zindar/feedback.php"_L1)
         return r.method == "POST" ? feedback(r) : methodNotAllowed("POST");
+    if (r.path == "/link.php"_L1)
+        return r.method == "POST" ? link(r) : methodNotAllowed("POST");
     if (r.path == "/mini_index.php"_L1 || r.path == "/"_L1 || r.path == "/index.html"_L1)
         return r.method == "GET" ? homePage() : methodNotAllowed("GET");
     if (r.path == "/pay"_L1)
@@ -75,34 +84,70 @@ Reply CloudHandler::handle(const Request &r)
     return errorReply(404, u"no such page"_s);
 }
 
-bool CloudHandler::admit(const Request &r, const QString &deviceId, bool mustBeRegistered, Reply *reply)
+namespace {
+const QString refusedText = u"wrong or missing device token"_s;
+const QString badIdText = u"deviceid must be 1 to 64 of A-Z a-z 0-9 _ -"_s;
+
+Reply tooMany()
 {
-    if (!isValidDeviceId(deviceId)) {
-        *reply = errorReply(400, u"deviceid must be 1 to 64 of A-Z a-z 0-9 _ -"_s);
-        return false;
+    Reply r = errorReply(429, u"too many requests from this address, try again in a minute"_s);
+    r.retryAfterSeconds = 60;
+    return r;
+}
+} // namespace
+
+bool RateLimiter::allow(const QByteArray &key, qint64 nowSecs)
+{
+    QMutexLocker locker(&m_mutex);
+    if (nowSecs - m_nPruned >= m_nWindow) {
+        // Windows that ended are forgotten, so that many addresses cannot fill the table.
+        m_nPruned = nowSecs;
+        for (auto it = m_windows.begin(); it != m_windows.end();)
+            it = nowSecs - it->start >= m_nWindow ? m_windows.erase(it) : std::next(it);
     }
-    return admitted(m_pStore->authorize(deviceId, r.token), mustBeRegistered, reply);
+    Window &w = m_windows[key];
+    if (nowSecs - w.start >= m_nWindow) {
+        w.start = nowSecs;
+        w.count = 0;
+    }
+    if (w.count >= m_nLimit)
+        return false;
+    ++w.count;
+    return true;
 }
 
-bool CloudHandler::admitted(CloudStore::Access access, bool mustBeRegistered, Reply *reply)
+Reply CloudHandler::storeFailed()
+{
+    qCWarning(lcCloud).noquote() << "store failure:" << m_pStore->lastError();
+    m_pStore->checkConnection();
+    Reply r = errorReply(503, u"the store failed, try again shortly"_s);
+    r.retryAfterSeconds = 5;
+    return r;
+}
+
+bool CloudHandler::admit(const Request &r, const QString &deviceId, Reply *reply, QString *account)
+{
+    if (!isValidDeviceId(deviceId)) {
+        *reply = errorReply(400, badIdText);
+        return false;
+    }
+    return admitted(m_pStore->authorize(deviceId, r.token, account), reply);
+}
+
+bool CloudHandler::admitted(CloudStore::Access access, Reply *reply)
 {
     switch (access) {
     case CloudStore::Access::Granted:
-    case CloudStore::Access::Legacy:
         return true;
     case CloudStore::Access::Unknown:
-        if (!mustBeRegistered)
-            return true;
-        *reply = errorReply(403, u"the device is not registered"_s);
-        return false;
     case CloudStore::Access::Refused:
-        *reply = errorReply(403, u"wrong or missing device token"_s);
+        // One answer whether the id exists or not.
+        *reply = errorReply(403, refusedText);
         return false;
     case CloudStore::Access::Failed:
         break;
     }
-    qCWarning(lcCloud).noquote() << "store failure:" << m_pStore->lastError();
-    *reply = errorReply(500, u"the store failed"_s);
+    *reply = storeFailed();
     return false;
 }
 
@@ -111,18 +156,19 @@ Reply CloudHandler::registration(const Request &r)
     const QUrlQuery q(r.query);
     const QString deviceId = queryValue(q, u"deviceid"_s);
     if (!isValidDeviceId(deviceId))
-        return errorReply(400, u"deviceid must be 1 to 64 of A-Z a-z 0-9 _ -"_s);
+        return errorReply(400, badIdText);
+    if (m_options.registrations && !m_options.registrations->allow(r.peer, QDateTime::currentSecsSinceEpoch()))
+        return tooMany();
     const int deviceType = queryValue(q, u"devicetype"_s).toInt();
     const int version = queryValue(q, u"version"_s).toInt();
     const CloudStore::Registration reg = m_pStore->registerDevice(deviceId, deviceType, version, r.token, now());
     switch (reg.access) {
-    case CloudStore::Access::Refused:
-        return errorReply(403, u"wrong or missing device token"_s);
-    case CloudStore::Access::Failed:
-        qCWarning(lcCloud).noquote() << "store failure:" << m_pStore->lastError();
-        return errorReply(500, u"the store failed"_s);
-    default:
+    case CloudStore::Access::Granted:
         break;
+    case CloudStore::Access::Failed:
+        return storeFailed();
+    default:
+        return errorReply(403, refusedText);
     }
     QJsonObject o{{u"registered"_s, true}, {u"deviceid"_s, deviceId}};
     if (!reg.token.isEmpty())
@@ -132,14 +178,12 @@ Reply CloudHandler::registration(const Request &r)
 
 Reply CloudHandler::messageTip(const Request &r)
 {
-    Reply refused;
-    if (!admit(r, queryValue(QUrlQuery(r.query), u"deviceid"_s), false, &refused))
-        return refused;
+    // The tip is the same for everyone: no token is needed, and none tells anything.
+    if (!isValidDeviceId(queryValue(QUrlQuery(r.query), u"deviceid"_s)))
+        return errorReply(400, badIdText);
     const auto tip = m_pStore->tip();
-    if (!tip) {
-        qCWarning(lcCloud).noquote() << "store failure:" << m_pStore->lastError();
-        return errorReply(500, u"the store failed"_s);
-    }
+    if (!tip)
+        return storeFailed();
     if (!tip->display)
         return jsonReply({{u"title"_s, QString()}, {u"url"_s, QString()}, {u"display"_s, false}});
     return jsonReply({{u"title"_s, tip->title}, {u"url"_s, tip->url}, {u"display"_s, true}});
@@ -158,24 +202,38 @@ Reply CloudHandler::sync(const Request &r, ListKind kind)
     const QString deviceId = queryValue(q, u"deviceid"_s);
     Reply refused;
     if (upload) {
-        if (!admit(r, deviceId, true, &refused))
+        // base=TIME: store only while the list's time is still TIME.
+        QString base;
+        if (q.hasQueryItem(u"base"_s)) {
+            const QDateTime t = QDateTime::fromString(queryValue(q, u"base"_s), Qt::ISODate);
+            if (!t.isValid())
+                return errorReply(400, u"base must be a time as serverTime gives it"_s);
+            base = formatServerTime(t);
+        }
+        QString account;
+        if (!admit(r, deviceId, &refused, &account))
             return refused;
         const ParsedList parsed = parseUpload(kind, r.body, m_options.limits);
         if (!parsed.error.isEmpty())
             return errorReply(400, parsed.error);
-        const QString stamp = now();
-        if (!m_pStore->saveList(deviceId, kind, parsed.itemsJson, parsed.count, stamp)) {
-            qCWarning(lcCloud).noquote() << "store failure:" << m_pStore->lastError();
-            return errorReply(500, u"the store failed"_s);
+        const CloudStore::Saved saved = m_pStore->saveList(account, kind, parsed.itemsJson, parsed.count, base, now());
+        if (saved.conflict) {
+            return {409, jsonType,
+                    QJsonDocument(QJsonObject{{u"error"_s, u"the list changed since base"_s},
+                                              {u"serverTime"_s, saved.syncedAt}})
+                        .toJson(QJsonDocument::Compact),
+                    {}};
         }
-        return jsonReply({{u"serverTime"_s, stamp}, {u"count"_s, parsed.count}});
+        if (!saved.ok)
+            return storeFailed();
+        return jsonReply({{u"serverTime"_s, saved.syncedAt}, {u"count"_s, parsed.count}});
     }
     // The token and the list in one statement.
     if (!isValidDeviceId(deviceId))
-        return errorReply(400, u"deviceid must be 1 to 64 of A-Z a-z 0-9 _ -"_s);
+        return errorReply(400, badIdText);
     StoredList list;
     const bool synctime = act == "getsynctime"_L1;
-    if (!admitted(m_pStore->authorizedList(deviceId, r.token, kind, !synctime, &list), true, &refused))
+    if (!admitted(m_pStore->authorizedList(deviceId, r.token, kind, !synctime, &list), &refused))
         return refused;
     const StoredList *stored = &list;
     const QString time = stored->syncedAt.isEmpty() ? neverSyncedTime() : stored->syncedAt;
@@ -198,17 +256,68 @@ Reply CloudHandler::feedback(const Request &r)
 {
     const QUrlQuery q(r.query);
     const QString deviceId = queryValue(q, u"deviceid"_s);
-    Reply refused;
-    if (!admit(r, deviceId, false, &refused))
-        return refused;
+    if (!isValidDeviceId(deviceId))
+        return errorReply(400, badIdText);
     const Feedback f = parseFeedback(r.body, m_options.limits);
     if (!f.error.isEmpty())
         return errorReply(400, f.error);
-    if (!m_pStore->addFeedback(deviceId, queryValue(q, u"type"_s).toInt(), f.userName, f.content, now())) {
-        qCWarning(lcCloud).noquote() << "store failure:" << m_pStore->lastError();
-        return errorReply(500, u"the store failed"_s);
-    }
+    // Anyone may write; the device is named only when its token shows it, so that the
+    // answer tells nothing about which ids exist.
+    const CloudStore::Access access = m_pStore->authorize(deviceId, r.token);
+    if (access == CloudStore::Access::Failed)
+        return storeFailed();
+    const QString from = access == CloudStore::Access::Granted ? deviceId : u"(unverified) "_s + deviceId;
+    if (!m_pStore->addFeedback(from, queryValue(q, u"type"_s).toInt(), f.userName, f.content, now()))
+        return storeFailed();
     return {200, textType, "feedback_is_ok", {}};
+}
+
+Reply CloudHandler::link(const Request &r)
+{
+    const QUrlQuery q(r.query);
+    const QString act = queryValue(q, u"act"_s);
+    const QString deviceId = queryValue(q, u"deviceid"_s);
+    if (act != "code"_L1 && act != "join"_L1)
+        return errorReply(400, u"act must be code or join"_s);
+    if (!isValidDeviceId(deviceId))
+        return errorReply(400, badIdText);
+    const qint64 nowSecs = m_options.clock ? m_options.clock().toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch();
+    if (m_options.links && !m_options.links->allow(r.peer, QDateTime::currentSecsSinceEpoch()))
+        return tooMany();
+    if (act == "code"_L1) {
+        Reply refused;
+        QString account;
+        if (!admit(r, deviceId, &refused, &account))
+            return refused;
+        const auto code = m_pStore->issueLinkCode(account, nowSecs, m_options.linkCodeSeconds);
+        if (!code)
+            return storeFailed();
+        return jsonReply({{u"code"_s, *code},
+                          {u"expires"_s, formatServerTime(QDateTime::fromSecsSinceEpoch(nowSecs + m_options.linkCodeSeconds,
+                                                                                        Qt::UTC))},
+                          {u"validSeconds"_s, m_options.linkCodeSeconds}});
+    }
+    const QString code = normalizedLinkCode(queryValue(q, u"code"_s));
+    if (code.isEmpty())
+        return errorReply(400, u"a code is 8 of %1"_s.arg(QLatin1StringView(linkAlphabet)));
+    const CloudStore::Joined joined = m_pStore->join(deviceId, r.token, code, nowSecs, now());
+    switch (joined.result) {
+    case CloudStore::Join::Linked: {
+        QJsonObject o{{u"linked"_s, true}, {u"deviceid"_s, deviceId}};
+        if (!joined.token.isEmpty())
+            o.insert(u"token"_s, QString::fromLatin1(joined.token));
+        return jsonReply(o);
+    }
+    case CloudStore::Join::WrongCode:
+        return errorReply(403, u"wrong, used or expired code"_s);
+    case CloudStore::Join::Refused:
+        return errorReply(403, refusedText);
+    case CloudStore::Join::Shared:
+        return errorReply(409, u"this device shares its lists with other devices: unlink it first"_s);
+    case CloudStore::Join::Failed:
+        break;
+    }
+    return storeFailed();
 }
 
 Reply CloudHandler::homePage()
@@ -243,62 +352,10 @@ Reply CloudHandler::payPage()
     return {200, htmlType, file.readAll(), {}};
 }
 
-CloudHttpServer::CloudHttpServer(CloudStore *store, const ServiceOptions &options, QObject *parent)
-    : QAbstractHttpServer(parent)
-    , m_handler(store, options)
+void logRequest(QByteArrayView method, QByteArrayView path, int status, double ms)
 {
-}
-
-namespace {
-QByteArray methodName(QHttpServerRequest::Method m)
-{
-    switch (m) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
-    }
-}
-} // namespace
-
-bool CloudHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    QElapsedTimer timer;
-    timer.start();
-    Request r;
-    r.method = methodName(request.method());
-    const QUrl url = request.url();
-    r.path = url.path(QUrl::FullyDecoded);
-    r.query = url.query(QUrl::FullyEncoded);
-    r.token = request.value("x-device-token");
-    r.body = request.body();
-    const Reply reply = m_handler.handle(r);
-
-    QHttpServerResponse response(reply.mimeType, reply.body,
-                                 static_cast<QHttpServerResponse::StatusCode>(reply.status));
-    response.addHeader("Cache-Control", "no-store");
-    if (!reply.allow.isEmpty())
-        response.addHeader("Allow", reply.allow);
-    response.write(makeResponder(request, socket));
-    // Out now, not when the event loop next turns: otherwise the replies to every request
-    // that arrived together leave together, after the last one is handled.
-    socket->flush();
-    logRequest(r.method, url.path(QUrl::FullyEncoded), reply.status, double(timer.nsecsElapsed()) / 1e6);
-    return true;
-}
-
-void CloudHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *)
-{
-    // handleRequest answers every request.
-}
-
-void logRequest(QByteArrayView method, const QString &path, int status, double ms)
-{
-    qCInfo(lcCloud).noquote() << QLatin1StringView(method) << path.left(200) << status
+    qCInfo(lcCloud).noquote() << QLatin1StringView(logSafe(method.first(qMin<qsizetype>(method.size(), 16))))
+                              << QLatin1StringView(logSafe(path.first(qMin<qsizetype>(path.size(), 200)))) << status
                               << QString::number(ms, 'f', 1) + u" ms"_s;
 }
 

@@ -1,8 +1,6 @@
 #include "cloudservice.h"
 
-#include "requestguard.h"
-
-#include <QSslSocket>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -12,56 +10,22 @@ using namespace Qt::StringLiterals;
 
 namespace cloud {
 
-ConnectionServer::ConnectionServer(const Limits &limits, const QSslConfiguration &tls, QObject *parent)
-    : QTcpServer(parent)
-    , m_limits(limits)
-    , m_tls(tls)
-    , m_bTls(!tls.isNull())
-{
-}
-
-void ConnectionServer::incomingConnection(qintptr socketDescriptor)
-{
-    if (!m_bTls) {
-        auto plain = std::make_unique<QTcpSocket>(this);
-        if (!plain->setSocketDescriptor(socketDescriptor))
-            return;
-        // Replies go out in several writes (head, body): do not hold them back for ACKs.
-        plain->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        new RequestGuard(plain.get(), m_limits); // owned by the socket
-        addPendingConnection(plain.release());
-        return;
-    }
-    auto secure = std::make_unique<QSslSocket>(this);
-    if (!secure->setSocketDescriptor(socketDescriptor))
-        return;
-    secure->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    QSslSocket *socket = secure.release();
-    socket->setSslConfiguration(m_tls);
-    connect(socket, &QSslSocket::encrypted, this, [this, socket] {
-        new RequestGuard(socket, m_limits); // owned by the socket
-        addPendingConnection(socket);
-    });
-    connect(socket, &QSslSocket::errorOccurred, socket, [socket] { socket->deleteLater(); });
-    connect(socket, &QAbstractSocket::disconnected, socket, [socket] {
-        if (!socket->isEncrypted())
-            socket->deleteLater();
-    });
-    socket->startServerEncryption();
-}
-
 CloudWorker::CloudWorker(const StoreTarget &store, const ServiceOptions &options,
-                         const QSslConfiguration &tls, int listeningDescriptor)
+                         const QSslConfiguration &tls, ConnectionBudget *budget, qint64 walLimit,
+                         int listeningDescriptor)
     : m_target(store)
     , m_options(options)
     , m_tls(tls)
+    , m_pBudget(budget)
+    , m_nWalLimit(walLimit)
     , m_nDescriptor(listeningDescriptor)
 {
 }
 
 CloudWorker::~CloudWorker()
 {
-    m_pHttp.reset();
+    m_pFront.reset();
+    m_pHandler.reset();
     m_pStore.reset();
     if (m_nDescriptor >= 0)
         ::close(m_nDescriptor);
@@ -70,22 +34,23 @@ CloudWorker::~CloudWorker()
 void CloudWorker::run()
 {
     m_pStore = std::make_unique<CloudStore>();
-    if (!m_pStore->open(m_target) || !m_pStore->leaveCheckpoints()) {
-        qCCritical(lcCloud).noquote() << "worker cannot open the store:" << m_pStore->lastError();
+    m_pStore->setJournalSizeLimit(m_nWalLimit);
+    if (!m_pStore->open(m_target, CloudStore::Mode::Connect) || !m_pStore->leaveCheckpoints()) {
+        qCWarning(lcCloud).noquote() << "worker cannot open the store now:" << m_pStore->lastError();
+        m_pStore->checkConnection();
+    }
+    m_pHandler = std::make_unique<CloudHandler>(m_pStore.get(), m_options);
+    m_pFront = std::make_unique<HttpFront>(m_pHandler.get(), m_pBudget, m_options.limits, m_tls);
+    if (!m_pFront->setSocketDescriptor(m_nDescriptor)) {
+        qCCritical(lcCloud).noquote() << "worker cannot accept:" << m_pFront->errorString();
         return;
     }
-    m_pHttp = std::make_unique<CloudHttpServer>(m_pStore.get(), m_options);
-    auto tcp = std::make_unique<ConnectionServer>(m_options.limits, m_tls);
-    if (!tcp->setSocketDescriptor(m_nDescriptor)) {
-        qCCritical(lcCloud).noquote() << "worker cannot accept:" << tcp->errorString();
-        return;
-    }
-    m_nDescriptor = -1; // the server closes it now
-    m_pHttp->bind(tcp.release());
+    m_nDescriptor = -1; // the front closes it now
 }
 
-Checkpointer::Checkpointer(const StoreTarget &store)
+Checkpointer::Checkpointer(const StoreTarget &store, qint64 walLimit)
     : m_target(store)
+    , m_nWalLimit(walLimit)
 {
 }
 
@@ -94,13 +59,16 @@ Checkpointer::~Checkpointer() = default;
 void Checkpointer::run()
 {
     m_pStore = std::make_unique<CloudStore>();
-    if (!m_pStore->open(m_target)) {
-        qCCritical(lcCloud).noquote() << "checkpoints cannot open the store:" << m_pStore->lastError();
-        return;
+    m_pStore->setJournalSizeLimit(m_nWalLimit);
+    if (!m_pStore->open(m_target, CloudStore::Mode::Connect)) {
+        qCWarning(lcCloud).noquote() << "checkpoints cannot open the store now:" << m_pStore->lastError();
+        m_pStore->checkConnection();
     }
     auto *timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] {
-        if (!m_pStore->checkpoint() && !m_bWarned) {
+        if (!m_pStore->usable())
+            return;
+        if (!m_pStore->checkpoint(m_nWalLimit) && !m_bWarned) {
             m_bWarned = true; // once: the next ones would say the same
             qCWarning(lcCloud).noquote() << "checkpoint failed:" << m_pStore->lastError();
         }
@@ -124,12 +92,29 @@ CloudService::~CloudService()
 bool CloudService::start(const Config &config)
 {
     {
-        CloudStore schema;
-        if (!schema.open(config.store)) {
-            m_strError = schema.lastError();
-            return false;
+        // A database that is not up yet (the machine is starting too) is waited for.
+        QElapsedTimer waited;
+        waited.start();
+        int pauseMs = 250;
+        bool warned = false;
+        for (;;) {
+            CloudStore schema;
+            if (schema.open(config.store))
+                break;
+            if (waited.elapsed() >= qint64(config.storeWaitSecs) * 1000
+                || schema.lastError().startsWith(u"the PostgreSQL driver"_s)) {
+                m_strError = schema.lastError();
+                return false;
+            }
+            if (!warned) {
+                qCWarning(lcCloud).noquote() << "waiting for the store:" << schema.lastError();
+                warned = true;
+            }
+            QThread::msleep(pauseMs);
+            pauseMs = qMin(pauseMs * 2, 2000);
         }
     }
+    m_pBudget = std::make_unique<ConnectionBudget>(config.front);
     if (!m_listener.listen(config.address, config.port)) {
         m_strError = u"cannot listen on %1:%2: %3"_s.arg(config.address.toString()).arg(config.port)
                          .arg(m_listener.errorString());
@@ -141,7 +126,7 @@ bool CloudService::start(const Config &config)
         m_threads.push_back(std::make_unique<QThread>());
         QThread *thread = m_threads.back().get();
         thread->setObjectName(u"cloud-checkpoint"_s);
-        auto *checkpointer = new Checkpointer(config.store);
+        auto *checkpointer = new Checkpointer(config.store, config.walLimit);
         checkpointer->moveToThread(thread);
         connect(thread, &QThread::finished, checkpointer, &QObject::deleteLater);
         QMetaObject::invokeMethod(checkpointer, &Checkpointer::run);
@@ -152,7 +137,7 @@ bool CloudService::start(const Config &config)
         m_threads.push_back(std::make_unique<QThread>());
         QThread *thread = m_threads.back().get();
         thread->setObjectName(u"cloud-worker-%1"_s.arg(i));
-        auto *worker = new CloudWorker(config.store, config.options, config.tls,
+        auto *worker = new CloudWorker(config.store, config.options, config.tls, m_pBudget.get(), config.walLimit,
                                        ::dup(int(m_listener.socketDescriptor())));
         worker->moveToThread(thread);
         connect(thread, &QThread::finished, worker, &QObject::deleteLater);

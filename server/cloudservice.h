@@ -1,70 +1,59 @@
 #pragma once
 // Running the service: one listening socket shared by worker threads, each with its own
-// HTTP server and store connection.
+// HTTP front and store connection.
 
 #include "cloudserver.h"
+#include "httpfront.h"
 
 #include <QHostAddress>
-#include <QList>
 #include <QObject>
 #include <QSslConfiguration>
 #include <QTcpServer>
+#include <QThread>
 
 #include <memory>
 #include <vector>
 
-#include <QThread>
-
 namespace cloud {
 
-// Hands accepted connections to the HTTP server, over TLS when it has a configuration.
-class ConnectionServer : public QTcpServer
-{
-    Q_OBJECT
-public:
-    ConnectionServer(const Limits &limits, const QSslConfiguration &tls, QObject *parent = nullptr);
-
-protected:
-    void incomingConnection(qintptr socketDescriptor) override;
-
-private:
-    Limits m_limits;
-    QSslConfiguration m_tls;
-    bool m_bTls;
-};
-
-// One worker thread's HTTP server with its own store connection.
+// One worker thread's front with its own store connection.
 class CloudWorker : public QObject
 {
     Q_OBJECT
 public:
     CloudWorker(const StoreTarget &store, const ServiceOptions &options, const QSslConfiguration &tls,
-                int listeningDescriptor);
+                ConnectionBudget *budget, qint64 walLimit, int listeningDescriptor);
     ~CloudWorker() override;
-    // Runs in the worker's thread: connects to the store and starts accepting.
+    // Runs in the worker's thread: connects to the store and starts accepting. A store that
+    // cannot be reached now is tried again on the requests (which get 503 meanwhile).
     void run();
 
 private:
     StoreTarget m_target;
     ServiceOptions m_options;
     QSslConfiguration m_tls;
+    ConnectionBudget *m_pBudget;
+    qint64 m_nWalLimit;
     int m_nDescriptor;
     std::unique_ptr<CloudStore> m_pStore;
-    std::unique_ptr<CloudHttpServer> m_pHttp;
+    std::unique_ptr<CloudHandler> m_pHandler;
+    std::unique_ptr<HttpFront> m_pFront;
 };
 
 // SQLite: copies the write-ahead log into the database every moment on a connection of its
-// own, off the requests' path (a checkpoint syncs the file, which may take long on a busy disk).
+// own, off the requests' path (a checkpoint syncs the file, which may take long on a busy
+// disk), and cuts the log back when it passes its limit.
 class Checkpointer : public QObject
 {
     Q_OBJECT
 public:
-    explicit Checkpointer(const StoreTarget &store);
+    Checkpointer(const StoreTarget &store, qint64 walLimit);
     ~Checkpointer() override;
     void run();
 
 private:
     StoreTarget m_target;
+    qint64 m_nWalLimit;
     std::unique_ptr<CloudStore> m_pStore;
     bool m_bWarned = false;
 };
@@ -80,10 +69,13 @@ public:
     {
         StoreTarget store;
         ServiceOptions options;
+        FrontLimits front;
         QHostAddress address = QHostAddress::LocalHost;
         quint16 port = 8080;
         int threads = 4;
-        QSslConfiguration tls; // null: plain HTTP
+        QSslConfiguration tls;            // null: plain HTTP
+        qint64 walLimit = 64 * 1024 * 1024; // SQLite: the log's size past which it is cut back
+        int storeWaitSecs = 60;           // a store not reachable at start is tried this long
     };
     // Opens the store (creating the schema), listens and starts the workers.
     [[nodiscard]] bool start(const Config &config);
@@ -92,6 +84,7 @@ public:
 
 private:
     QTcpServer m_listener;
+    std::unique_ptr<ConnectionBudget> m_pBudget;
     std::vector<std::unique_ptr<QThread>> m_threads;
     QString m_strError;
 };

@@ -9,9 +9,16 @@
 
 #include "words/sqltransaction.h"
 
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <array>
+#include <chrono>
 #include <map>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcStore, "znd.cloud.store", QtInfoMsg)
 
 namespace cloud {
 
@@ -66,11 +73,7 @@ CloudStore::CloudStore()
 
 CloudStore::~CloudStore()
 {
-    m_queries.clear();
-    if (QSqlDatabase::contains(m_strConnection)) {
-        QSqlDatabase::database(m_strConnection, false).close();
-        QSqlDatabase::removeDatabase(m_strConnection);
-    }
+    closeConnection();
 }
 
 namespace {
@@ -86,17 +89,69 @@ QMutex *sqliteWriteLock(const QString &path)
         lock = std::make_unique<QMutex>();
     return lock.get();
 }
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The hash an unknown device's token is compared with, so that unknown and known ids cost alike.
+const QByteArray &absentHash()
+{
+    static const QByteArray h = tokenHash("no device");
+    return h;
+}
+
+QString oneSecondAfter(const QString &stamp)
+{
+    const QDateTime t = QDateTime::fromString(stamp, Qt::ISODate);
+    return formatServerTime(t.isValid() ? t.addSecs(1) : QDateTime::currentDateTimeUtc());
+}
+
+// A key no device id can take ("~" is not a device id character): the lists of a device
+// that left its account.
+QString freshAccountKey()
+{
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->generate(words.begin(), words.end());
+    return u"~"_s + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words.data()), 16).toHex());
+}
 } // namespace
 
-bool CloudStore::open(const StoreTarget &target)
+QSqlDatabase CloudStore::db() const
+{
+    return QSqlDatabase::database(m_strConnection, false);
+}
+
+bool CloudStore::open(const StoreTarget &target, Mode mode)
 {
     m_target = target;
-    if (target.kind == StoreTarget::Kind::Sqlite)
+    m_mode = mode;
+    if (target.kind == StoreTarget::Kind::Sqlite) {
         m_pWriteLock = sqliteWriteLock(target.path);
+        if (mode == Mode::Existing && !QFileInfo(target.path).isFile()) {
+            m_strError = u"no store at %1 (zndcloud serve creates it)"_s.arg(target.path);
+            return false;
+        }
+    }
+    if (!connect())
+        return false;
+    if (mode != Mode::Connect && !createSchema(mode)) {
+        closeConnection();
+        return false;
+    }
+    return true;
+}
+
+bool CloudStore::connect()
+{
+    closeConnection();
+    const StoreTarget &target = m_target;
     QSqlDatabase db;
     if (target.kind == StoreTarget::Kind::Sqlite) {
         const QFileInfo file(target.path);
-        if (!QDir().mkpath(file.absolutePath())) {
+        if (m_mode == Mode::Create && !QDir().mkpath(file.absolutePath())) {
             m_strError = u"cannot create the folder %1"_s.arg(file.absolutePath());
             return false;
         }
@@ -115,51 +170,126 @@ bool CloudStore::open(const StoreTarget &target)
         db.setUserName(target.user);
         if (!target.password.isEmpty())
             db.setPassword(target.password);
-        db.setConnectOptions(u"connect_timeout=10"_s);
+        db.setConnectOptions(u"connect_timeout=5"_s);
     }
     if (!db.open()) {
         m_strError = u"cannot open %1: %2"_s.arg(target.display(), db.lastError().text());
+        db = QSqlDatabase();
+        closeConnection();
         return false;
     }
+    QSqlQuery q(db);
     if (target.kind == StoreTarget::Kind::Sqlite) {
-        QSqlQuery q(db);
-        // Several worker connections share the file: readers never wait for the writer.
-        if (!q.exec(u"PRAGMA journal_mode=WAL"_s) || !q.exec(u"PRAGMA synchronous=NORMAL"_s))
+        // Several worker connections share the file: readers never wait for the writer. The
+        // log is cut back after checkpoints, so that it does not keep its largest size.
+        if (!q.exec(u"PRAGMA journal_mode=WAL"_s) || !q.exec(u"PRAGMA synchronous=NORMAL"_s)
+            || !q.exec(u"PRAGMA journal_size_limit=%1"_s.arg(m_nJournalLimit)))
             return fail(q);
+    } else if (!q.exec(u"SET client_min_messages = warning"_s)) {
+        // "already exists, skipping" and the like are no news to the administrator.
+        return fail(q);
     }
-    return createSchema();
+    return true;
+}
+
+void CloudStore::closeConnection()
+{
+    m_queries.clear();
+    if (QSqlDatabase::contains(m_strConnection)) {
+        QSqlDatabase::database(m_strConnection, false).close();
+        QSqlDatabase::removeDatabase(m_strConnection);
+    }
+}
+
+bool CloudStore::usable()
+{
+    if (!m_bBroken)
+        return true;
+    const qint64 now = monotonicMs();
+    if (now < m_nRetryAt)
+        return false;
+    if (connect()) {
+        m_bBroken = false;
+        m_nBackoffMs = 250;
+        qCInfo(lcStore).noquote() << "the store is back:" << m_target.display();
+        return true;
+    }
+    closeConnection();
+    m_nRetryAt = now + m_nBackoffMs;
+    m_nBackoffMs = qMin(m_nBackoffMs * 2, 4000);
+    return false;
+}
+
+void CloudStore::checkConnection()
+{
+    if (m_bBroken)
+        return;
+    const QString error = m_strError;
+    bool alive = false;
+    if (QSqlDatabase::contains(m_strConnection)) {
+        QSqlQuery probe(db());
+        alive = probe.exec(u"SELECT 1"_s) && probe.next();
+    }
+    m_strError = error;
+    if (alive)
+        return;
+    qCWarning(lcStore).noquote() << "lost the store:" << m_target.display() << "-" << error;
+    closeConnection();
+    m_bBroken = true;
+    m_nRetryAt = monotonicMs();
+    m_nBackoffMs = 250;
 }
 
 bool CloudStore::leaveCheckpoints()
 {
     if (isPostgres())
         return true;
-    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
+    QSqlQuery q(db());
     return q.exec(u"PRAGMA wal_autocheckpoint=0"_s) || fail(q);
 }
 
-bool CloudStore::checkpoint()
+bool CloudStore::checkpoint(qint64 walLimit)
 {
     if (isPostgres())
         return true;
-    QSqlQuery q(QSqlDatabase::database(m_strConnection, false));
-    return q.exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s) || fail(q);
+    QSqlQuery q(db());
+    if (!q.exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s))
+        return fail(q);
+    q.finish();
+    if (QFileInfo(m_target.path + u"-wal"_s).size() <= walLimit)
+        return true;
+    // Readers that always hold an older snapshot keep a passive checkpoint from ever
+    // finishing, and the log from starting over: wait for the writers and cut it.
+    QMutexLocker writing(m_pWriteLock);
+    return q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s) || fail(q);
 }
 
-bool CloudStore::createSchema()
+bool CloudStore::createSchema(Mode mode)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    QSqlDatabase db = this->db();
     SqlTransaction tx(db);
     QSqlQuery q(db);
     const bool pg = isPostgres();
     // Two processes starting at once on one database must not both create the tables.
     if (pg && !q.exec(u"SELECT pg_advisory_xact_lock(710301)"_s))
         return fail(q);
+    if (mode == Mode::Existing) {
+        const QString probe = pg ? u"SELECT to_regclass('cloud_devices') IS NOT NULL"_s
+                                 : u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'cloud_devices'"_s;
+        if (!q.exec(probe) || !q.next())
+            return fail(q);
+        if (!q.value(0).toBool()) {
+            m_strError = u"no zndcloud store in %1 (zndcloud serve creates it)"_s.arg(m_target.display());
+            return false;
+        }
+    }
     const QString autoId = pg ? u"BIGSERIAL PRIMARY KEY"_s : u"INTEGER PRIMARY KEY AUTOINCREMENT"_s;
+    // cloud_lists.device_id is the key of the account the list belongs to: the id of a
+    // device alone, or the key its devices share (cloud_devices.account_id).
     const QStringList ddl{
         u"CREATE TABLE IF NOT EXISTS cloud_devices (device_id TEXT PRIMARY KEY, token_hash TEXT, "
         "offered_hash TEXT, device_type INTEGER NOT NULL, version INTEGER NOT NULL, "
-        "registered_at TEXT NOT NULL, last_seen TEXT NOT NULL)"_s,
+        "registered_at TEXT NOT NULL, last_seen TEXT NOT NULL, account_id TEXT)"_s,
         u"CREATE TABLE IF NOT EXISTS cloud_lists (device_id TEXT NOT NULL, kind INTEGER NOT NULL, "
         "synced_at TEXT NOT NULL, row_count INTEGER NOT NULL, items TEXT NOT NULL, "
         "PRIMARY KEY (device_id, kind))"_s,
@@ -168,11 +298,31 @@ bool CloudStore::createSchema()
         u"CREATE TABLE IF NOT EXISTS cloud_feedback (id %1, received_at TEXT NOT NULL, "
         "device_id TEXT NOT NULL, type INTEGER NOT NULL, user_name TEXT NOT NULL, "
         "content TEXT NOT NULL)"_s.arg(autoId),
+        u"CREATE TABLE IF NOT EXISTS cloud_link_codes (code_id TEXT PRIMARY KEY, secret_hash TEXT NOT NULL, "
+        "account_key TEXT NOT NULL, expires_at BIGINT NOT NULL, tries INTEGER NOT NULL)"_s,
     };
     for (const QString &sql : ddl) {
         if (!q.exec(sql))
             return fail(q);
     }
+    // Stores from before accounts.
+    bool hasAccount = true;
+    if (pg) {
+        if (!q.exec(u"ALTER TABLE cloud_devices ADD COLUMN IF NOT EXISTS account_id TEXT"_s))
+            return fail(q);
+    } else {
+        if (!q.exec(u"SELECT count(*) FROM pragma_table_info('cloud_devices') WHERE name = 'account_id'"_s) || !q.next())
+            return fail(q);
+        hasAccount = q.value(0).toInt() > 0;
+        q.finish();
+        if (!hasAccount && !q.exec(u"ALTER TABLE cloud_devices ADD COLUMN account_id TEXT"_s))
+            return fail(q);
+    }
+    // Tokens bind when they are issued: one offered under the older rule is the device's.
+    if (!q.exec(u"CREATE INDEX IF NOT EXISTS cloud_devices_account ON cloud_devices (account_id)"_s)
+        || !q.exec(u"UPDATE cloud_devices SET token_hash = offered_hash, offered_hash = NULL "
+                   "WHERE token_hash IS NULL AND offered_hash IS NOT NULL"_s))
+        return fail(q);
     q.finish();
     if (!tx.commit()) {
         m_strError = u"cannot create the schema: "_s + db.lastError().text();
@@ -187,7 +337,11 @@ QSqlQuery *CloudStore::prepared(QLatin1StringView sql)
     auto it = m_queries.find(sql.data());
     if (it != m_queries.end())
         return it->second.get();
-    auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_strConnection, false));
+    if (!QSqlDatabase::contains(m_strConnection)) {
+        m_strError = u"no connection to the store"_s;
+        return nullptr;
+    }
+    auto q = std::make_unique<QSqlQuery>(db());
     if (!q->prepare(QString(sql))) {
         m_strError = q->lastError().text();
         return nullptr;
@@ -199,47 +353,27 @@ bool CloudStore::fail(const QSqlQuery &q)
 {
     m_strError = q.lastError().text();
     if (m_strError.trimmed().isEmpty())
-        m_strError = QSqlDatabase::database(m_strConnection, false).lastError().text();
+        m_strError = db().lastError().text();
     return false;
 }
 
-CloudStore::Access CloudStore::authorize(const QString &deviceId, QByteArrayView token)
+CloudStore::Access CloudStore::authorize(const QString &deviceId, QByteArrayView token, QString *account)
 {
-    QSqlQuery *q = prepared("SELECT token_hash, offered_hash FROM cloud_devices WHERE device_id = ?"_L1);
+    QSqlQuery *q = prepared("SELECT token_hash, COALESCE(account_id, device_id) FROM cloud_devices WHERE device_id = ?"_L1);
     if (!q)
         return Access::Failed;
     q->addBindValue(deviceId);
     if (!q->exec())
         return fail(*q), Access::Failed;
-    if (!q->next()) {
-        q->finish();
-        return Access::Unknown;
-    }
-    const QByteArray bound = q->value(0).toByteArray();
-    const QByteArray offered = q->value(1).toByteArray();
+    const bool known = q->next();
+    const QByteArray bound = known ? q->value(0).toByteArray() : QByteArray();
+    if (known && account)
+        *account = q->value(1).toString();
     q->finish();
-    if (!bound.isEmpty())
-        return !token.isEmpty() && sameHash(tokenHash(token), bound) ? Access::Granted : Access::Refused;
-    if (token.isEmpty())
-        return Access::Legacy;
-    const QByteArray hash = tokenHash(token);
-    if (offered.isEmpty() || !sameHash(hash, offered))
-        return Access::Refused;
-    // The device shows it kept the offered token: from now on it is required.
-    QMutexLocker writing(m_pWriteLock);
-    QSqlQuery *bind = prepared("UPDATE cloud_devices SET token_hash = offered_hash, offered_hash = NULL "
-                               "WHERE device_id = ? AND token_hash IS NULL AND offered_hash = ?"_L1);
-    if (!bind)
-        return Access::Failed;
-    bind->addBindValue(deviceId);
-    bind->addBindValue(QString::fromLatin1(hash));
-    if (!bind->exec())
-        return fail(*bind), Access::Failed;
-    if (bind->numRowsAffected() == 1)
-        return Access::Granted;
-    // Bound meanwhile by another request: judge again against what is bound now.
-    writing.unlock();
-    return authorize(deviceId, token);
+    const bool match = sameHash(tokenHash(token), bound.isEmpty() ? absentHash() : bound);
+    if (!known)
+        return Access::Unknown;
+    return match && !token.isEmpty() && !bound.isEmpty() ? Access::Granted : Access::Refused;
 }
 
 CloudStore::Registration CloudStore::registerDevice(const QString &deviceId, int deviceType, int version,
@@ -263,14 +397,12 @@ CloudStore::Registration CloudStore::registerDevice(const QString &deviceId, int
             r.access = Access::Failed, fail(*q);
         return r;
     }
-    // Unknown or no token bound yet: offer a fresh one, unless a token got bound meanwhile.
+    // A new device: its token binds now. Registered meanwhile by another request: refused.
     const QByteArray fresh = newDeviceToken();
     QSqlQuery *q = prepared(
         "INSERT INTO cloud_devices (device_id, token_hash, offered_hash, device_type, version, "
-        "registered_at, last_seen) VALUES (?, NULL, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (device_id) DO UPDATE SET offered_hash = excluded.offered_hash, "
-        "device_type = excluded.device_type, version = excluded.version, last_seen = excluded.last_seen "
-        "WHERE cloud_devices.token_hash IS NULL RETURNING device_id"_L1);
+        "registered_at, last_seen) VALUES (?, ?, NULL, ?, ?, ?, ?) "
+        "ON CONFLICT (device_id) DO NOTHING"_L1);
     if (!q)
         return r.access = Access::Failed, r;
     q->addBindValue(deviceId);
@@ -284,22 +416,21 @@ CloudStore::Registration CloudStore::registerDevice(const QString &deviceId, int
         r.access = Access::Failed;
         return r;
     }
-    const bool offered = q->next();
-    q->finish();
-    if (!offered) {
+    if (q->numRowsAffected() != 1) {
         r.access = Access::Refused;
         return r;
     }
+    r.access = Access::Granted;
     r.token = fresh;
     return r;
 }
 
-std::optional<StoredList> CloudStore::list(const QString &deviceId, ListKind kind)
+std::optional<StoredList> CloudStore::list(const QString &account, ListKind kind)
 {
     QSqlQuery *q = prepared("SELECT synced_at, items, row_count FROM cloud_lists WHERE device_id = ? AND kind = ?"_L1);
     if (!q)
         return std::nullopt;
-    q->addBindValue(deviceId);
+    q->addBindValue(account);
     q->addBindValue(int(kind));
     if (!q->exec())
         return fail(*q), std::nullopt;
@@ -321,11 +452,13 @@ CloudStore::Access CloudStore::authorizedList(const QString &deviceId, QByteArra
                                               bool withItems, StoredList *out)
 {
     QSqlQuery *q = withItems
-        ? prepared("SELECT d.token_hash, d.offered_hash, l.synced_at, l.items, l.row_count "
-                   "FROM cloud_devices d LEFT JOIN cloud_lists l ON l.device_id = d.device_id AND l.kind = ? "
+        ? prepared("SELECT d.token_hash, l.synced_at, l.items, l.row_count "
+                   "FROM cloud_devices d LEFT JOIN cloud_lists l "
+                   "ON l.device_id = COALESCE(d.account_id, d.device_id) AND l.kind = ? "
                    "WHERE d.device_id = ?"_L1)
-        : prepared("SELECT d.token_hash, d.offered_hash, l.synced_at, NULL, l.row_count "
-                   "FROM cloud_devices d LEFT JOIN cloud_lists l ON l.device_id = d.device_id AND l.kind = ? "
+        : prepared("SELECT d.token_hash, l.synced_at, NULL, l.row_count "
+                   "FROM cloud_devices d LEFT JOIN cloud_lists l "
+                   "ON l.device_id = COALESCE(d.account_id, d.device_id) AND l.kind = ? "
                    "WHERE d.device_id = ?"_L1);
     if (!q)
         return Access::Failed;
@@ -333,63 +466,84 @@ CloudStore::Access CloudStore::authorizedList(const QString &deviceId, QByteArra
     q->addBindValue(deviceId);
     if (!q->exec())
         return fail(*q), Access::Failed;
-    if (!q->next()) {
-        q->finish();
-        return Access::Unknown;
-    }
-    const QByteArray bound = q->value(0).toByteArray();
-    Access access = Access::Refused;
-    if (!bound.isEmpty())
-        access = !token.isEmpty() && sameHash(tokenHash(token), bound) ? Access::Granted : Access::Refused;
-    else if (token.isEmpty())
-        access = Access::Legacy;
-    else
-        access = Access::Failed; // an offered token: bound by authorize() below
-    if (access == Access::Granted || access == Access::Legacy) {
+    const bool known = q->next();
+    const QByteArray bound = known ? q->value(0).toByteArray() : QByteArray();
+    const bool match = sameHash(tokenHash(token), bound.isEmpty() ? absentHash() : bound);
+    Access access = !known ? Access::Unknown
+                  : match && !token.isEmpty() && !bound.isEmpty() ? Access::Granted : Access::Refused;
+    if (access == Access::Granted) {
         *out = StoredList();
-        if (q->value(2).isNull()) {
+        if (q->value(1).isNull()) {
             out->itemsJson = "[]";
         } else {
-            out->syncedAt = q->value(2).toString();
-            out->itemsJson = withItems ? q->value(3).toByteArray() : QByteArray();
-            out->count = q->value(4).toInt();
+            out->syncedAt = q->value(1).toString();
+            out->itemsJson = withItems ? q->value(2).toByteArray() : QByteArray();
+            out->count = q->value(3).toInt();
         }
     }
     q->finish();
-    if (access != Access::Failed)
-        return access;
-    access = authorize(deviceId, token);
-    if (access != Access::Granted && access != Access::Legacy)
-        return access;
-    const auto l = list(deviceId, kind);
-    if (!l)
-        return Access::Failed;
-    *out = *l;
     return access;
 }
 
-bool CloudStore::saveList(const QString &deviceId, ListKind kind, const QByteArray &itemsJson, int count,
-                          const QString &syncedAt)
+CloudStore::Saved CloudStore::saveList(const QString &account, ListKind kind, const QByteArray &itemsJson, int count,
+                                       const QString &base, const QString &now)
 {
+    Saved saved;
     QMutexLocker writing(m_pWriteLock);
-    QSqlQuery *q = prepared(
-        "INSERT INTO cloud_lists (device_id, kind, synced_at, row_count, items) VALUES (?, ?, ?, ?, ?) "
-        "ON CONFLICT (device_id, kind) DO UPDATE SET synced_at = excluded.synced_at, "
-        "row_count = excluded.row_count, items = excluded.items"_L1);
-    if (!q)
-        return false;
-    q->addBindValue(deviceId);
-    q->addBindValue(int(kind));
-    q->addBindValue(syncedAt);
-    q->addBindValue(count);
-    if (isPostgres())
-        q->addBindValue(QString::fromUtf8(itemsJson));
-    else
-        q->addBindValue(itemsJson);
-    // One statement: the old list is replaced whole or not at all.
-    if (!q->exec())
-        return fail(*q);
-    return true;
+    const QVariant items = isPostgres() ? QVariant(QString::fromUtf8(itemsJson)) : QVariant(itemsJson);
+    // Without a base the list is replaced whatever its time, in the same way: a few rounds
+    // in case another upload comes between reading its time and replacing it.
+    for (int round = 0; round < 8; ++round) {
+        QString current = base;
+        if (base.isEmpty()) {
+            const auto l = list(account, kind);
+            if (!l)
+                return saved;
+            current = l->syncedAt.isEmpty() ? neverSyncedTime() : l->syncedAt;
+        }
+        const QString stamp = now > current ? now : oneSecondAfter(current);
+        QSqlQuery *q = nullptr;
+        if (current == neverSyncedTime()) {
+            q = prepared("INSERT INTO cloud_lists (device_id, kind, synced_at, row_count, items) VALUES (?, ?, ?, ?, ?) "
+                         "ON CONFLICT (device_id, kind) DO NOTHING"_L1);
+            if (!q)
+                return saved;
+            q->addBindValue(account);
+            q->addBindValue(int(kind));
+            q->addBindValue(stamp);
+            q->addBindValue(count);
+            q->addBindValue(items);
+        } else {
+            q = prepared("UPDATE cloud_lists SET synced_at = ?, row_count = ?, items = ? "
+                         "WHERE device_id = ? AND kind = ? AND synced_at = ?"_L1);
+            if (!q)
+                return saved;
+            q->addBindValue(stamp);
+            q->addBindValue(count);
+            q->addBindValue(items);
+            q->addBindValue(account);
+            q->addBindValue(int(kind));
+            q->addBindValue(current);
+        }
+        // One statement: the old list is replaced whole or not at all.
+        if (!q->exec())
+            return fail(*q), saved;
+        if (q->numRowsAffected() == 1) {
+            saved.ok = true;
+            saved.syncedAt = stamp;
+            return saved;
+        }
+        if (!base.isEmpty()) {
+            const auto l = list(account, kind);
+            if (!l)
+                return saved;
+            saved.conflict = true;
+            saved.syncedAt = l->syncedAt.isEmpty() ? neverSyncedTime() : l->syncedAt;
+            return saved;
+        }
+    }
+    m_strError = u"the list kept changing while it was saved"_s;
+    return saved;
 }
 
 std::optional<Tip> CloudStore::tip()
@@ -459,12 +613,12 @@ std::optional<QList<FeedbackRow>> CloudStore::feedback()
 std::optional<QList<DeviceRow>> CloudStore::devices()
 {
     QSqlQuery *q = prepared(
-        "SELECT d.device_id, d.registered_at, d.last_seen, "
+        "SELECT d.device_id, COALESCE(d.account_id, d.device_id), d.registered_at, d.last_seen, "
         "CASE WHEN d.token_hash IS NULL THEN 0 ELSE 1 END, "
         "n.row_count, n.synced_at, m.row_count, m.synced_at FROM cloud_devices d "
-        "LEFT JOIN cloud_lists n ON n.device_id = d.device_id AND n.kind = 1 "
-        "LEFT JOIN cloud_lists m ON m.device_id = d.device_id AND m.kind = 2 "
-        "ORDER BY d.device_id"_L1);
+        "LEFT JOIN cloud_lists n ON n.device_id = COALESCE(d.account_id, d.device_id) AND n.kind = 1 "
+        "LEFT JOIN cloud_lists m ON m.device_id = COALESCE(d.account_id, d.device_id) AND m.kind = 2 "
+        "ORDER BY COALESCE(d.account_id, d.device_id), d.device_id"_L1);
     if (!q)
         return std::nullopt;
     if (!q->exec())
@@ -473,17 +627,42 @@ std::optional<QList<DeviceRow>> CloudStore::devices()
     while (q->next()) {
         DeviceRow d;
         d.deviceId = q->value(0).toString();
-        d.registeredAt = q->value(1).toString();
-        d.lastSeen = q->value(2).toString();
-        d.tokenBound = q->value(3).toInt() != 0;
-        d.notebookRows = q->value(4).isNull() ? -1 : q->value(4).toInt();
-        d.notebookSyncedAt = q->value(5).toString();
-        d.mywordRows = q->value(6).isNull() ? -1 : q->value(6).toInt();
-        d.mywordSyncedAt = q->value(7).toString();
+        d.account = q->value(1).toString();
+        d.registeredAt = q->value(2).toString();
+        d.lastSeen = q->value(3).toString();
+        d.tokenBound = q->value(4).toInt() != 0;
+        d.notebookRows = q->value(5).isNull() ? -1 : q->value(5).toInt();
+        d.notebookSyncedAt = q->value(6).toString();
+        d.mywordRows = q->value(7).isNull() ? -1 : q->value(7).toInt();
+        d.mywordSyncedAt = q->value(8).toString();
         rows.append(d);
     }
     q->finish();
     return rows;
+}
+
+std::optional<bool> CloudStore::hasDevice(const QString &deviceId)
+{
+    const auto account = accountOf(deviceId);
+    if (!account && !m_strError.isEmpty())
+        return std::nullopt;
+    return account.has_value();
+}
+
+std::optional<QString> CloudStore::accountOf(const QString &deviceId)
+{
+    m_strError.clear();
+    QSqlQuery *q = prepared("SELECT COALESCE(account_id, device_id) FROM cloud_devices WHERE device_id = ?"_L1);
+    if (!q)
+        return std::nullopt;
+    q->addBindValue(deviceId);
+    if (!q->exec())
+        return fail(*q), std::nullopt;
+    std::optional<QString> account;
+    if (q->next())
+        account = q->value(0).toString();
+    q->finish();
+    return account;
 }
 
 bool CloudStore::resetToken(const QString &deviceId, bool *found)
@@ -496,6 +675,203 @@ bool CloudStore::resetToken(const QString &deviceId, bool *found)
     if (!q->exec())
         return fail(*q);
     *found = q->numRowsAffected() > 0;
+    return true;
+}
+
+std::optional<QString> CloudStore::issueLinkCode(const QString &account, qint64 nowSecs, int seconds)
+{
+    QMutexLocker writing(m_pWriteLock);
+    QSqlQuery *prune = prepared("DELETE FROM cloud_link_codes WHERE expires_at < ?"_L1);
+    if (!prune)
+        return std::nullopt;
+    prune->addBindValue(nowSecs);
+    if (!prune->exec())
+        return fail(*prune), std::nullopt;
+    QSqlQuery *q = prepared("INSERT INTO cloud_link_codes (code_id, secret_hash, account_key, expires_at, tries) "
+                            "VALUES (?, ?, ?, ?, 0) ON CONFLICT (code_id) DO NOTHING"_L1);
+    if (!q)
+        return std::nullopt;
+    const qsizetype letters = qsizetype(sizeof(linkAlphabet)) - 1;
+    // The first four characters find the code, the whole code opens it; a first half that
+    // another open code holds is drawn again.
+    for (int round = 0; round < 16; ++round) {
+        QString code;
+        for (int i = 0; i < 8; ++i)
+            code += QLatin1Char(linkAlphabet[QRandomGenerator::system()->bounded(int(letters))]);
+        q->addBindValue(code.left(4));
+        q->addBindValue(QString::fromLatin1(tokenHash(code.toLatin1())));
+        q->addBindValue(account);
+        q->addBindValue(nowSecs + seconds);
+        if (!q->exec())
+            return fail(*q), std::nullopt;
+        if (q->numRowsAffected() == 1)
+            return code;
+    }
+    m_strError = u"no free link code"_s;
+    return std::nullopt;
+}
+
+CloudStore::Joined CloudStore::join(const QString &deviceId, QByteArrayView token, const QString &code,
+                                    qint64 nowSecs, const QString &now)
+{
+    Joined j;
+    QMutexLocker writing(m_pWriteLock);
+    QSqlDatabase db = this->db();
+    SqlTransaction tx(db);
+    if (!tx.isActive()) {
+        m_strError = db.lastError().text();
+        return j;
+    }
+    QSqlQuery *find = isPostgres()
+        ? prepared("SELECT secret_hash, account_key, expires_at, tries FROM cloud_link_codes WHERE code_id = ? FOR UPDATE"_L1)
+        : prepared("SELECT secret_hash, account_key, expires_at, tries FROM cloud_link_codes WHERE code_id = ?"_L1);
+    if (!find)
+        return j;
+    find->addBindValue(code.left(4));
+    if (!find->exec())
+        return fail(*find), j;
+    if (!find->next()) {
+        find->finish();
+        j.result = Join::WrongCode;
+        return j;
+    }
+    const QByteArray secret = find->value(0).toByteArray();
+    const QString account = find->value(1).toString();
+    const qint64 expires = find->value(2).toLongLong();
+    const int tries = find->value(3).toInt();
+    find->finish();
+    const auto dropCode = [&]() -> bool {
+        QSqlQuery *d = prepared("DELETE FROM cloud_link_codes WHERE code_id = ?"_L1);
+        if (!d)
+            return false;
+        d->addBindValue(code.left(4));
+        return d->exec() || fail(*d);
+    };
+    if (expires < nowSecs || !sameHash(tokenHash(code.toLatin1()), secret)) {
+        // A wrong second half counts against the code; the fifth voids it.
+        bool ok = true;
+        if (expires < nowSecs || tries + 1 >= 5) {
+            ok = dropCode();
+        } else {
+            QSqlQuery *t = prepared("UPDATE cloud_link_codes SET tries = tries + 1 WHERE code_id = ?"_L1);
+            ok = t && (t->addBindValue(code.left(4)), t->exec() || fail(*t));
+        }
+        if (!ok || !tx.commit())
+            return j;
+        j.result = Join::WrongCode;
+        return j;
+    }
+
+    QSqlQuery *dev = prepared("SELECT token_hash, COALESCE(account_id, device_id) FROM cloud_devices WHERE device_id = ?"_L1);
+    if (!dev)
+        return j;
+    dev->addBindValue(deviceId);
+    if (!dev->exec())
+        return fail(*dev), j;
+    const bool known = dev->next();
+    const QByteArray bound = known ? dev->value(0).toByteArray() : QByteArray();
+    const QString own = known ? dev->value(1).toString() : QString();
+    dev->finish();
+    if (!known) {
+        j.token = newDeviceToken();
+        QSqlQuery *add = prepared("INSERT INTO cloud_devices (device_id, token_hash, offered_hash, device_type, version, "
+                                  "registered_at, last_seen, account_id) VALUES (?, ?, NULL, 0, 0, ?, ?, ?)"_L1);
+        if (!add)
+            return j;
+        add->addBindValue(deviceId);
+        add->addBindValue(QString::fromLatin1(tokenHash(j.token)));
+        add->addBindValue(now);
+        add->addBindValue(now);
+        add->addBindValue(account);
+        if (!add->exec())
+            return fail(*add), j;
+    } else {
+        if (!bound.isEmpty() && (token.isEmpty() || !sameHash(tokenHash(token), bound))) {
+            j.result = Join::Refused; // the code stays for the right device
+            return j;
+        }
+        // A device whose token was reset comes back only into its own account: a code of
+        // another would hand its id to whoever holds that code.
+        if (bound.isEmpty() && own != account) {
+            j.result = Join::Refused;
+            return j;
+        }
+        if (own != account) {
+            QSqlQuery *others = prepared("SELECT count(*) FROM cloud_devices "
+                                         "WHERE COALESCE(account_id, device_id) = ? AND device_id <> ?"_L1);
+            if (!others)
+                return j;
+            others->addBindValue(own);
+            others->addBindValue(deviceId);
+            if (!others->exec() || !others->next())
+                return fail(*others), j;
+            const int n = others->value(0).toInt();
+            others->finish();
+            if (n > 0) {
+                j.result = Join::Shared;
+                return j;
+            }
+            // Alone in its account: its own lists give way to the account's.
+            QSqlQuery *drop = prepared("DELETE FROM cloud_lists WHERE device_id = ?"_L1);
+            QSqlQuery *move = prepared("UPDATE cloud_devices SET account_id = ? WHERE device_id = ?"_L1);
+            if (!drop || !move)
+                return j;
+            drop->addBindValue(own);
+            move->addBindValue(account);
+            move->addBindValue(deviceId);
+            if (!drop->exec())
+                return fail(*drop), j;
+            if (!move->exec())
+                return fail(*move), j;
+        }
+        if (bound.isEmpty()) {
+            // A device whose token was reset comes back in with a fresh one.
+            j.token = newDeviceToken();
+            QSqlQuery *bind = prepared("UPDATE cloud_devices SET token_hash = ?, last_seen = ? WHERE device_id = ?"_L1);
+            if (!bind)
+                return j;
+            bind->addBindValue(QString::fromLatin1(tokenHash(j.token)));
+            bind->addBindValue(now);
+            bind->addBindValue(deviceId);
+            if (!bind->exec())
+                return fail(*bind), j;
+        }
+    }
+    if (!dropCode() || !tx.commit()) {
+        j.token.clear();
+        return j;
+    }
+    j.result = Join::Linked;
+    return j;
+}
+
+bool CloudStore::unlink(const QString &deviceId, bool *found)
+{
+    *found = false;
+    const auto own = accountOf(deviceId);
+    if (!own)
+        return m_strError.isEmpty();
+    QMutexLocker writing(m_pWriteLock);
+    QSqlQuery *others = prepared("SELECT count(*) FROM cloud_devices "
+                                 "WHERE COALESCE(account_id, device_id) = ? AND device_id <> ?"_L1);
+    if (!others)
+        return false;
+    others->addBindValue(*own);
+    others->addBindValue(deviceId);
+    if (!others->exec() || !others->next())
+        return fail(*others);
+    const int n = others->value(0).toInt();
+    others->finish();
+    if (n == 0)
+        return true; // alone: nothing to leave
+    QSqlQuery *move = prepared("UPDATE cloud_devices SET account_id = ? WHERE device_id = ?"_L1);
+    if (!move)
+        return false;
+    move->addBindValue(freshAccountKey());
+    move->addBindValue(deviceId);
+    if (!move->exec())
+        return fail(*move);
+    *found = true;
     return true;
 }
 

@@ -64,6 +64,7 @@ struct FeedbackRow
 struct DeviceRow
 {
     QString deviceId;
+    QString account;      // the key its lists are kept under: its own id, or the account it linked to
     QString registeredAt;
     QString lastSeen;
     bool tokenBound = false;
@@ -81,28 +82,40 @@ public:
     CloudStore(const CloudStore &) = delete;
     CloudStore &operator=(const CloudStore &) = delete;
 
-    // Connects and creates the schema when it is missing (also when several processes
-    // start at once on one PostgreSQL database).
-    [[nodiscard]] bool open(const StoreTarget &target);
+    // Create: connects and creates the schema when it is missing (also when several processes
+    // start at once on one PostgreSQL database). Existing: only a store that is there already
+    // (administration never creates one). Connect: one more connection to a store a Create
+    // has prepared.
+    enum class Mode { Create, Existing, Connect };
+    [[nodiscard]] bool open(const StoreTarget &target, Mode mode = Mode::Create);
     QString lastError() const { return m_strError; }
     // SQLite: a connection that leaves checkpoints to `checkpoint()`, called elsewhere, so
     // that a commit never waits for the file to be copied and synced.
     [[nodiscard]] bool leaveCheckpoints();
-    // SQLite: copies the write-ahead log into the database as far as readers allow.
-    [[nodiscard]] bool checkpoint();
+    // SQLite: copies the write-ahead log into the database as far as readers allow; past
+    // `walLimit` bytes of log it waits for the writers and truncates the log.
+    [[nodiscard]] bool checkpoint(qint64 walLimit);
     bool isPostgres() const { return m_target.kind == StoreTarget::Kind::Postgres; }
+    // SQLite: the log is cut back to this size after checkpoints.
+    void setJournalSizeLimit(qint64 bytes) { m_nJournalLimit = bytes; }
 
-    // Whether a request of `deviceId` carrying `token` (empty when it carries none) may go on.
+    // Whether the connection can be used now. After a lost connection it is opened again on
+    // the next call once a short back-off has passed (doubling from 0.25 s up to 4 s).
+    bool usable();
+    // After a failed statement: finds out whether the connection itself is lost.
+    void checkConnection();
+
+    // Whether a request of `deviceId` carrying `token` may go on:
     //   Unknown  - the device never registered;
-    //   Legacy   - registered, no token bound yet, none given: an older program, let through;
-    //   Granted  - the bound token, or the offered one (which binds it from now on);
-    //   Refused  - a token is bound and this is not it, or a wrong token was given;
+    //   Granted  - its token (`account` is then the key its lists are kept under);
+    //   Refused  - a wrong or missing token, or a device whose token was reset;
     //   Failed   - the store failed.
-    enum class Access { Unknown, Legacy, Granted, Refused, Failed };
-    Access authorize(const QString &deviceId, QByteArrayView token);
+    // Unknown and known ids cost the same work.
+    enum class Access { Unknown, Granted, Refused, Failed };
+    Access authorize(const QString &deviceId, QByteArrayView token, QString *account = nullptr);
 
-    // Registration. While no token is bound the device is offered a fresh one (returned in
-    // `token`, only its hash is kept); a device whose token is bound gets none.
+    // Registration. A new device gets a token, bound at once (only its hash is kept); a
+    // known one must carry its token and gets none.
     struct Registration
     {
         Access access = Access::Failed;
@@ -111,16 +124,24 @@ public:
     Registration registerDevice(const QString &deviceId, int deviceType, int version,
                                 QByteArrayView token, const QString &now);
 
-    // One list of a device; nullopt when the store failed.
-    std::optional<StoredList> list(const QString &deviceId, ListKind kind);
-    // authorize() and list() in one statement, `out` filled only when access is Granted or
-    // Legacy (a token that is to be bound first takes the two steps); without `withItems`
-    // only the time and the row count are read.
+    // One list kept under `account`; nullopt when the store failed.
+    std::optional<StoredList> list(const QString &account, ListKind kind);
+    // authorize() and list() in one statement, `out` filled only when access is Granted;
+    // without `withItems` only the time and the row count are read.
     Access authorizedList(const QString &deviceId, QByteArrayView token, ListKind kind, bool withItems,
                           StoredList *out);
-    // Replaces the device's list with `itemsJson`, stamped `syncedAt`, in one transaction.
-    [[nodiscard]] bool saveList(const QString &deviceId, ListKind kind, const QByteArray &itemsJson,
-                                int count, const QString &syncedAt);
+    // Replaces the account's list with `itemsJson` in one statement. With a `base` the list
+    // is replaced only while its time is still `base` (the never-synchronised time for a list
+    // never uploaded); without, whatever it is. The new time is `now`, or one second past
+    // the old time when that is not older, so that every change has a time of its own.
+    struct Saved
+    {
+        bool ok = false;       // false: the store failed, or a conflict
+        bool conflict = false; // the list's time was not `base`
+        QString syncedAt;      // ok: the new time; conflict: the list's time
+    };
+    Saved saveList(const QString &account, ListKind kind, const QByteArray &itemsJson, int count,
+                   const QString &base, const QString &now);
 
     std::optional<Tip> tip();
     [[nodiscard]] bool setTip(const Tip &tip);
@@ -130,18 +151,47 @@ public:
     std::optional<QList<FeedbackRow>> feedback();
 
     std::optional<QList<DeviceRow>> devices();
-    // Forgets a device's token (for a device that lost it); the next registration offers a new one.
+    // Whether a device registered; nullopt when the store failed.
+    std::optional<bool> hasDevice(const QString &deviceId);
+    // Forgets a device's token (for an owner who lost it): nothing opens its lists until it
+    // links again with a code of its account.
     [[nodiscard]] bool resetToken(const QString &deviceId, bool *found);
+
+    // Linking: a one-time code for `account`, valid `seconds`, 8 characters of `linkAlphabet`.
+    std::optional<QString> issueLinkCode(const QString &account, qint64 nowSecs, int seconds);
+    // The account a device's lists are kept under (nullopt: unknown device or a failure).
+    std::optional<QString> accountOf(const QString &deviceId);
+    enum class Join { Linked, WrongCode, Refused, Shared, Failed };
+    struct Joined
+    {
+        Join result = Join::Failed;
+        QByteArray token; // a device that had none gets one
+    };
+    // `deviceId` (with its token, when it holds one) joins the account of `code`. A device
+    // alone in its account drops its own lists; one that shares its lists is refused (Shared).
+    Joined join(const QString &deviceId, QByteArrayView token, const QString &code, qint64 nowSecs,
+                const QString &now);
+    // Makes a linked device an account of its own again, with no lists; false in `found`
+    // when it is not linked to others.
+    [[nodiscard]] bool unlink(const QString &deviceId, bool *found);
 
 private:
     QSqlQuery *prepared(QLatin1StringView sql);
     bool fail(const QSqlQuery &q);
-    bool createSchema();
+    bool connect();
+    void closeConnection();
+    bool createSchema(Mode mode);
+    QSqlDatabase db() const;
 
     StoreTarget m_target;
+    Mode m_mode = Mode::Create;
     QMutex *m_pWriteLock = nullptr; // SQLite: one writer at a time within the process
     QString m_strConnection;
     QString m_strError;
+    qint64 m_nJournalLimit = 64 * 1024 * 1024;
+    bool m_bBroken = false;
+    qint64 m_nRetryAt = 0;  // ms of m_clock
+    int m_nBackoffMs = 250;
     std::unordered_map<const char *, std::unique_ptr<QSqlQuery>> m_queries;
 };
 

@@ -3,8 +3,13 @@
 
 #include <QCoreApplication>
 
+#include <malloc.h>
+
 int main(int argc, char *argv[])
 {
+    // Request bodies of more than 128 KiB live in pages of their own, which go back to the
+    // system the moment the request is done, whatever else the process holds.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zndcloud"));
     return cloud::runCommand(app.arguments());

@@ -2,7 +2,7 @@
 // tokens; and how the SQLite store keeps a list.
 #include "cloudrules.h"
 #include "cloudstore.h"
-#include "requestguard.h"
+#include "httpfront.h"
 #include "common/zndtest.h"
 
 #include <QJsonArray>
@@ -164,7 +164,7 @@ private slots:
         target.path = path;
         QVERIFY2(store.open(target), qPrintable(store.lastError()));
         const QByteArray items = u"[{\"type\":2,\"word\":\"كتاب\",\"desc\":\"书\"}]"_s.toUtf8();
-        QVERIFY(store.saveList(u"NEW"_s, ListKind::Notebook, items, 1, u"2024-01-02T03:04:05Z"_s));
+        QVERIFY(store.saveList(u"NEW"_s, ListKind::Notebook, items, 1, {}, u"2024-01-02T03:04:05Z"_s).ok);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
             db.setDatabaseName(path);
@@ -233,47 +233,58 @@ private slots:
         QVERIFY(!sameHash(tokenHash(a), tokenHash(b)));
     }
 
-    // Framing requests as they arrive, in pieces, to judge each body's size from its head.
-    void framing_data()
+    // A request head as the front reads it: the body's length, whether the connection stays
+    // open after the reply, and the status that refuses it.
+    void requestHead_data()
     {
-        QTest::addColumn<QList<QByteArray>>("pieces");
-        QTest::addColumn<int>("verdict");
-        using V = RequestFraming::Verdict;
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("keepAlive");
         const QByteArray post = "POST /x HTTP/1.1\r\nHost: h\r\n";
-        QTest::newRow("small body") << QList<QByteArray>{post + "Content-Length: 5\r\n\r\nhello"} << int(V::Fine);
-        QTest::newRow("at the limit") << QList<QByteArray>{post + "Content-Length: 100\r\n\r\n"} << int(V::Fine);
-        QTest::newRow("over the limit") << QList<QByteArray>{post + "content-length: 101\r\n\r\n"} << int(V::TooLarge);
-        QTest::newRow("head split inside its end")
-            << QList<QByteArray>{post + "Content-Length: 101\r\n\r", "\n"} << int(V::TooLarge);
-        QTest::newRow("head split in the length")
-            << QList<QByteArray>{post + "Content-Len", "gth: 999\r\n", "\r\n"} << int(V::TooLarge);
-        QTest::newRow("bare line feeds") << QList<QByteArray>{"POST /x HTTP/1.1\nContent-Length: 101\n\n"}
-                                         << int(V::TooLarge);
-        // A body that looks like a head is not one.
-        QTest::newRow("head-like body")
-            << QList<QByteArray>{post + "Content-Length: 30\r\n\r\n", "GET / HTTP/1.1\r\nContent-Length: 999\r\n\r\n"}
-            << int(V::Fine);
-        QTest::newRow("second request too large")
-            << QList<QByteArray>{post + "Content-Length: 2\r\n\r\nok" + post + "Content-Length: 500\r\n\r\n"}
-            << int(V::TooLarge);
-        QTest::newRow("chunked") << QList<QByteArray>{post + "Transfer-Encoding: chunked\r\n\r\n"} << int(V::NoLength);
-        QTest::newRow("negative length") << QList<QByteArray>{post + "Content-Length: -1\r\n\r\n"} << int(V::Malformed);
-        QTest::newRow("two lengths") << QList<QByteArray>{post + "Content-Length: 1\r\nContent-Length: 2\r\n\r\n"}
-                                     << int(V::Malformed);
-        QTest::newRow("endless head") << QList<QByteArray>{post, QByteArray(70000, 'x')} << int(V::HeadTooLarge);
+        QTest::newRow("small body") << post + "Content-Length: 5\r\n\r\n" << 0 << qint64(5) << true;
+        QTest::newRow("at the limit") << post + "Content-Length: 100\r\n\r\n" << 0 << qint64(100) << true;
+        QTest::newRow("over the limit") << post + "content-length: 101\r\n\r\n" << 413 << qint64(101) << true;
+        QTest::newRow("bare line feeds") << QByteArray("POST /x HTTP/1.1\nContent-Length: 7\n\n") << 0 << qint64(7)
+                                         << true;
+        QTest::newRow("leading empty lines") << QByteArray("\r\nGET / HTTP/1.1\r\n\r\n") << 0 << qint64(0) << true;
+        QTest::newRow("chunked") << post + "Transfer-Encoding: chunked\r\n\r\n" << 411 << qint64(0) << true;
+        QTest::newRow("negative length") << post + "Content-Length: -1\r\n\r\n" << 400 << qint64(0) << true;
+        QTest::newRow("two lengths") << post + "Content-Length: 1\r\nContent-Length: 2\r\n\r\n" << 400 << qint64(0)
+                                     << true;
+        QTest::newRow("folded header") << post + "X-A: 1\r\n 2\r\n\r\n" << 400 << qint64(0) << true;
+        QTest::newRow("control byte in the method") << QByteArray("G\x1bT / HTTP/1.1\r\n\r\n") << 400 << qint64(0)
+                                                    << true;
+        QTest::newRow("HTTP/1.0 closes") << QByteArray("GET / HTTP/1.0\r\n\r\n") << 0 << qint64(0) << false;
+        QTest::newRow("HTTP/1.0 keep-alive") << QByteArray("GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n") << 0
+                                             << qint64(0) << true;
+        QTest::newRow("Connection: close") << QByteArray("GET / HTTP/1.1\r\nConnection: TE, close\r\n\r\n") << 0
+                                           << qint64(0) << false;
+        QTest::newRow("HTTP/2") << QByteArray("GET / HTTP/2.0\r\n\r\n") << 505 << qint64(0) << true;
+        QTest::newRow("no version") << QByteArray("GET /\r\n\r\n") << 400 << qint64(0) << true;
     }
-    void framing()
+    void requestHead()
     {
-        QFETCH(QList<QByteArray>, pieces);
-        QFETCH(int, verdict);
-        RequestFraming f(100);
-        RequestFraming::Verdict v = RequestFraming::Verdict::Fine;
-        for (const QByteArray &p : pieces) {
-            v = f.feed(p);
-            if (v != RequestFraming::Verdict::Fine)
-                break;
-        }
-        QCOMPARE(int(v), verdict);
+        QFETCH(QByteArray, head);
+        QFETCH(int, error);
+        QFETCH(qint64, length);
+        QFETCH(bool, keepAlive);
+        const RequestHead h = parseRequestHead(head, 100);
+        QCOMPARE(h.error, error);
+        if (error == 0 || error == 413)
+            QCOMPARE(h.contentLength, length);
+        if (error == 0)
+            QCOMPARE(h.keepAlive, keepAlive);
+    }
+
+    void linkCodes()
+    {
+        QCOMPARE(normalizedLinkCode(u"abcd-2345"_s), u"ABCD2345"_s);
+        QCOMPARE(normalizedLinkCode(u" WXYZ 6789 "_s), u"WXYZ6789"_s);
+        QCOMPARE(normalizedLinkCode(u"ABCD0123"_s), QString()); // 0 and 1 are not used
+        QCOMPARE(normalizedLinkCode(u"ABCDEFG"_s), QString());
+        QCOMPARE(normalizedLinkCode(u"ABCDÉFGH"_s), QString());
+        QCOMPARE(logSafe("GET /a\x1b[2J\\ b\xff"), QByteArray("GET\\x20/a\\x1b[2J\\x5c\\x20b\\xff"));
     }
 
     void safeText()

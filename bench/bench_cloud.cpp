@@ -302,8 +302,10 @@ public:
     bool start(const QStringList &args)
     {
         m_process.setProgram(QCoreApplication::applicationDirPath() + u"/zndcloud"_s);
+        // Every device of the load registers from 127.0.0.1: no limit per address here.
         m_process.setArguments(QStringList{u"serve"_s, u"--listen"_s, u"127.0.0.1:0"_s, u"--threads"_s,
-                                           QString::number(serverThreads())} + args);
+                                           QString::number(serverThreads()), u"--register-rate"_s, u"1000000000"_s,
+                                           u"--max-per-address"_s, u"100000"_s} + args);
         // The request log; ZNDBENCH_CLOUD_LOG=DIR keeps it there.
         static int serial = 0;
         const QString logDir = qEnvironmentVariable("ZNDBENCH_CLOUD_LOG");

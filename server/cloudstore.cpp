@@ -681,7 +681,7 @@ bool CloudStore::resetToken(const QString &deviceId, bool *found)
 std::optional<QString> CloudStore::issueLinkCode(const QString &account, qint64 nowSecs, int seconds)
 {
     QMutexLocker writing(m_pWriteLock);
-    QSqlQuery *prune = prepared("DELETE FROM cloud_link_codes WHERE expires_at < ?"_L1);
+    QSqlQuery *prune = prepared("DELETE FROM cloud_link_codes WHERE expires_at <= ?"_L1);
     if (!prune)
         return std::nullopt;
     prune->addBindValue(nowSecs);
@@ -747,10 +747,10 @@ CloudStore::Joined CloudStore::join(const QString &deviceId, QByteArrayView toke
         d->addBindValue(code.left(4));
         return d->exec() || fail(*d);
     };
-    if (expires < nowSecs || !sameHash(tokenHash(code.toLatin1()), secret)) {
+    if (expires <= nowSecs || !sameHash(tokenHash(code.toLatin1()), secret)) {
         // A wrong second half counts against the code; the fifth voids it.
         bool ok = true;
-        if (expires < nowSecs || tries + 1 >= 5) {
+        if (expires <= nowSecs || tries + 1 >= 5) {
             ok = dropCode();
         } else {
             QSqlQuery *t = prepared("UPDATE cloud_link_codes SET tries = tries + 1 WHERE code_id = ?"_L1);

@@ -2,6 +2,7 @@
 // A real zndcloud process on 127.0.0.1 and a free port, and a blocking HTTP client for it.
 
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,6 +11,8 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +98,18 @@ class CloudProcess
 public:
     ~CloudProcess() { stop(); }
 
+    // Runs in the child before zndcloud starts (e.g. to lower its descriptor limit).
+    void setChildModifier(const std::function<void()> &modifier) { m_process.setChildProcessModifier(modifier); }
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // Waits for the process to end by itself; its exit code, or -1.
+    int waitForExit(int ms)
+    {
+        if (!m_process.waitForFinished(ms))
+            return -1;
+        return m_process.exitCode();
+    }
+
     bool start(const QStringList &storeArgs, const QStringList &extra = {})
     {
         m_process.setProgram(QStringLiteral(ZNDCLOUD_BIN));
@@ -105,7 +120,7 @@ public:
         // The first line names the address: "zndcloud: listening on http://127.0.0.1:PORT with ...".
         QByteArray line;
         while (!line.contains('\n')) {
-            if (!m_process.waitForReadyRead(30000))
+            if (!m_process.waitForReadyRead(60000))
                 return false;
             line += m_process.readAllStandardOutput();
         }
@@ -142,3 +157,27 @@ private:
     QString m_strBase;
     QString m_strLog;
 };
+
+// Resident memory of a process in KiB (from /proc), or -1.
+inline qint64 residentKiB(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Processor time a process used so far, in clock ticks (user + system), or -1.
+inline qint64 cpuTicks(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}

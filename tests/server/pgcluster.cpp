@@ -106,6 +106,7 @@ bool PgCluster::start(const QStringList &settings)
             m_pDir->path());
         for (const QString &s : settings)
             options += u" -c "_s + s;
+        m_strOptions = options;
         m_bRunning = run(m_strBin + u"/pg_ctl"_s, {u"-D"_s, m_strData, u"-o"_s, options, u"-l"_s,
                                                    m_pDir->path() + u"/server.log"_s, u"-w"_s, u"-t"_s, u"60"_s,
                                                    u"start"_s});
@@ -119,6 +120,15 @@ void PgCluster::stop()
         return;
     run(m_strBin + u"/pg_ctl"_s, {u"-D"_s, m_strData, u"-m"_s, u"fast"_s, u"-w"_s, u"stop"_s});
     m_bRunning = false;
+}
+
+bool PgCluster::resume()
+{
+    if (m_bRunning)
+        return true;
+    m_bRunning = run(m_strBin + u"/pg_ctl"_s, {u"-D"_s, m_strData, u"-o"_s, m_strOptions, u"-l"_s,
+                                               m_pDir->path() + u"/server.log"_s, u"-w"_s, u"-t"_s, u"60"_s, u"start"_s});
+    return m_bRunning;
 }
 
 QString PgCluster::createDatabase(const QString &name)

@@ -24,6 +24,8 @@ public:
     // `settings` are extra server settings ("-c name=value" each); tests turn fsync off.
     [[nodiscard]] bool start(const QStringList &settings = {QStringLiteral("fsync=off")});
     void stop();
+    // Starts a stopped cluster again, with its data, on the same port.
+    [[nodiscard]] bool resume();
     // Creates a database and returns its URL for zndcloud --db, or "" (see error()).
     QString createDatabase(const QString &name);
     QString error() const { return m_strError; }
@@ -36,6 +38,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_pDir;
     QString m_strBin;
     QString m_strData;
+    QString m_strOptions;
     int m_nPort = 0;
     bool m_bRunning = false;
     QString m_strError;

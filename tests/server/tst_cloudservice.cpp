@@ -11,7 +11,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpSocket>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 QByteArray uploadBody(const QJsonObject &o)
@@ -89,7 +93,8 @@ private slots:
             m_storeArgs << u"--db"_s << db;
         }
         QVERIFY(m_server.start(m_storeArgs, {u"--max-rows"_s, u"10"_s, u"--max-string"_s, u"100"_s,
-                                             u"--max-body"_s, u"4096"_s}));
+                                             u"--max-body"_s, u"4096"_s, u"--register-rate"_s, u"10000"_s,
+                                             u"--link-rate"_s, u"10000"_s, u"--link-code-lifetime"_s, u"3"_s}));
     }
 
     void cleanupTestCase() { m_server.stop(); }
@@ -171,58 +176,261 @@ private slots:
                  rows);
     }
 
-    // The first registration offers a token; once used it is required, and a wrong or
-    // missing one changes nothing. A device that never uses its token keeps working.
-    void tokenRules()
+    // Who may register, read and write a device id: a token binds when it is issued, and
+    // nothing without it changes a device or tells whether the id exists.
+    void takeOver_data()
     {
-        const QString device = u"ZNDPC_TOKEN"_s;
-        const QByteArray token = registerDevice(device);
-        QVERIFY(!token.isEmpty());
-        const QByteArray body = uploadBody({{u"notebooks"_s, sampleNotebook()}});
-        HttpReply r = m_http.post(syncUrl("notebook", "syncdata", device), body, token);
-        QCOMPARE(r.status, 200);
-        const QByteArray stored = m_http.get(syncUrl("notebook", "getnotebook", device), token).body;
-
-        const QByteArray other = uploadBody({{u"notebooks"_s, QJsonArray{}}});
-        const QByteArray wrong = QByteArray(43, 'A');
-        for (const QByteArray &t : {QByteArray(), wrong}) {
-            r = m_http.post(syncUrl("notebook", "syncdata", device), other, t);
-            QCOMPARE(r.status, 403);
-            QVERIFY(json(r.body).contains(u"error"_s));
-            QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", device), t).status, 403);
-            QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), t).status, 403);
-            QCOMPARE(m_http.get(url(u"/getmessagetips_json.php?deviceid=%1&type=10"_s.arg(device)), t).status, 403);
+        QTest::addColumn<QString>("state");  // the device before: unknown, bound, reset
+        QTest::addColumn<QString>("action"); // register, read, upload
+        QTest::addColumn<QString>("token");  // none, own (the one issued), wrong
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("tokenGiven");
+        QTest::newRow("unknown registers") << u"unknown"_s << u"register"_s << u"none"_s << 200 << true;
+        QTest::newRow("unknown registers with a made-up token") << u"unknown"_s << u"register"_s << u"wrong"_s << 200 << true;
+        QTest::newRow("unknown reads") << u"unknown"_s << u"read"_s << u"none"_s << 403 << false;
+        QTest::newRow("unknown uploads") << u"unknown"_s << u"upload"_s << u"wrong"_s << 403 << false;
+        QTest::newRow("bound registers without") << u"bound"_s << u"register"_s << u"none"_s << 403 << false;
+        QTest::newRow("bound registers with a wrong one") << u"bound"_s << u"register"_s << u"wrong"_s << 403 << false;
+        QTest::newRow("bound registers with its own") << u"bound"_s << u"register"_s << u"own"_s << 200 << false;
+        QTest::newRow("bound reads without") << u"bound"_s << u"read"_s << u"none"_s << 403 << false;
+        QTest::newRow("bound reads with a wrong one") << u"bound"_s << u"read"_s << u"wrong"_s << 403 << false;
+        QTest::newRow("bound reads with its own") << u"bound"_s << u"read"_s << u"own"_s << 200 << false;
+        QTest::newRow("bound uploads with a wrong one") << u"bound"_s << u"upload"_s << u"wrong"_s << 403 << false;
+        QTest::newRow("bound uploads without") << u"bound"_s << u"upload"_s << u"none"_s << 403 << false;
+        QTest::newRow("reset registers without") << u"reset"_s << u"register"_s << u"none"_s << 403 << false;
+        QTest::newRow("reset registers with the old one") << u"reset"_s << u"register"_s << u"own"_s << 403 << false;
+        QTest::newRow("reset reads with the old one") << u"reset"_s << u"read"_s << u"own"_s << 403 << false;
+        QTest::newRow("reset uploads without") << u"reset"_s << u"upload"_s << u"none"_s << 403 << false;
+    }
+    void takeOver()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, action);
+        QFETCH(QString, token);
+        QFETCH(int, status);
+        QFETCH(bool, tokenGiven);
+        static int serial = 0;
+        const QString device = u"ZNDPC_TAKE%1"_s.arg(++serial);
+        QByteArray own;
+        if (state != "unknown"_L1) {
+            own = registerDevice(device);
+            QCOMPARE(own.size(), 43);
+            QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", device), uploadBody({{u"notebooks"_s, sampleNotebook()}}),
+                                 own).status, 200);
         }
-        // Registering again gives no new token to whoever knows the id, and changes nothing.
-        r = m_http.get(url(u"/autoregister.php?devicetype=10&deviceid=%1&version=3"_s.arg(device)));
+        if (state == "reset"_L1)
+            QCOMPARE(runZndcloud(QStringList{u"token"_s, u"reset"_s, device} + m_storeArgs).exitCode, 0);
+        const QByteArray offered = token == "own"_L1 ? own : token == "wrong"_L1 ? QByteArray(43, 'A') : QByteArray();
+        HttpReply r;
+        if (action == "register"_L1)
+            r = m_http.get(url(u"/autoregister.php?devicetype=10&deviceid=%1&version=3"_s.arg(device)), offered);
+        else if (action == "read"_L1)
+            r = m_http.get(syncUrl("notebook", "getnotebook", device), offered);
+        else
+            r = m_http.post(syncUrl("notebook", "syncdata", device), uploadBody({{u"notebooks"_s, QJsonArray{}}}), offered);
+        QCOMPARE(r.status, status);
+        QCOMPARE(json(r.body).contains(u"token"_s), tokenGiven);
+        if (status == 403) // one text whether the id exists or not
+            QCOMPARE(json(r.body).value(u"error"_s).toString(), u"wrong or missing device token"_s);
+        // The lists are as they were.
+        const CommandResult e = runZndcloud(QStringList{u"export"_s, device} + m_storeArgs);
+        if (state == "unknown"_L1) {
+            QCOMPARE(e.exitCode == 0, tokenGiven); // registered now, or still unknown
+        } else {
+            QCOMPARE(e.exitCode, 0);
+            QCOMPARE(json(e.out.toUtf8()).value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray(),
+                     sampleNotebook());
+        }
+    }
+
+    // A device that lost its token: the administrator resets it and hands its owner a code,
+    // with which it links back to its lists; the old token opens nothing any more.
+    void resetAndLinkBack()
+    {
+        const QString device = u"ZNDPC_LOST"_s;
+        const QByteArray old = registerDevice(device);
+        QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", device), uploadBody({{u"notebooks"_s, sampleNotebook()}}),
+                             old).status, 200);
+        const CommandResult c = runZndcloud(QStringList{u"token"_s, u"reset"_s, device} + m_storeArgs);
+        QCOMPARE(c.exitCode, 0);
+        const QString code = c.out.trimmed().section(u' ', -1);
+        QCOMPARE(code.size(), 8);
+        HttpReply r = m_http.post(url(u"/link.php?act=join&deviceid=%1&code=%2"_s.arg(device, code)), {});
+        QCOMPARE(r.status, 200);
+        const QByteArray fresh = json(r.body).value(u"token"_s).toString().toLatin1();
+        QCOMPARE(fresh.size(), 43);
+        QCOMPARE(json(m_http.get(syncUrl("notebook", "getnotebook", device), fresh).body).value(u"notebooks"_s).toArray(),
+                 sampleNotebook());
+        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", device), old).status, 403);
+        // The code was for once.
+        QCOMPARE(m_http.post(url(u"/link.php?act=join&deviceid=%1&code=%2"_s.arg(device, code)), {}).status, 403);
+        // A reset device cannot be taken into another account with that account's code.
+        QCOMPARE(runZndcloud(QStringList{u"token"_s, u"reset"_s, device} + m_storeArgs).exitCode, 0);
+        const QByteArray stranger = registerDevice(u"ZNDPC_STRANGER"_s);
+        r = m_http.post(url(u"/link.php?act=code&deviceid=ZNDPC_STRANGER"_s), {}, stranger);
+        QCOMPARE(r.status, 200);
+        r = m_http.post(url(u"/link.php?act=join&deviceid=%1&code=%2"_s.arg(device, json(r.body).value(u"code"_s).toString())), {});
         QCOMPARE(r.status, 403);
         QVERIFY(!json(r.body).contains(u"token"_s));
-        r = m_http.get(url(u"/autoregister.php?devicetype=10&deviceid=%1&version=3"_s.arg(device)), token);
-        QCOMPARE(r.status, 200);
-        QVERIFY(!json(r.body).contains(u"token"_s));
-        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", device), token).body, stored);
+    }
 
-        // Another device's token opens nothing here.
-        const QByteArray foreign = registerDevice(u"ZNDPC_TOKEN_OTHER"_s);
-        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", device), foreign).status, 403);
-
-        // An older program: registers, ignores the token, keeps working without one...
-        const QString legacy = u"ZNDPC_LEGACY"_s;
-        const QByteArray offered = registerDevice(legacy);
-        QCOMPARE(m_http.post(syncUrl("myword", "syncdata", legacy), uploadBody({{u"mywords"_s, sampleMyWords()}})).status,
+    // Linking: a code from one device brings another into its account; codes are single
+    // use, short-lived and void after five wrong tries; unlinking gives the device back its
+    // own, empty lists.
+    void linking()
+    {
+        const QString a = u"ZNDPC_LINK_A"_s;
+        const QString b = u"ZNDPC_LINK_B"_s;
+        const QByteArray tokenA = registerDevice(a);
+        QCOMPARE(m_http.post(syncUrl("myword", "syncdata", a), uploadBody({{u"mywords"_s, sampleMyWords()}}), tokenA).status,
                  200);
-        QCOMPARE(json(m_http.get(syncUrl("myword", "getmyword", legacy)).body).value(u"mywords"_s).toArray(),
-                 sampleMyWords());
-        // ...and each registration offers a fresh token; the one offered before no longer binds.
-        const QByteArray fresh = registerDevice(legacy);
-        QVERIFY(!fresh.isEmpty() && fresh != offered);
-        QCOMPARE(m_http.get(syncUrl("myword", "getsynctime", legacy), offered).status, 403);
-        QCOMPARE(m_http.get(syncUrl("myword", "getsynctime", legacy), fresh).status, 200);
-        QCOMPARE(m_http.get(syncUrl("myword", "getsynctime", legacy)).status, 403);
+        const auto newCode = [&](const QString &device, const QByteArray &token) {
+            const HttpReply r = m_http.post(url(u"/link.php?act=code&deviceid=%1"_s.arg(device)), {}, token);
+            return r.status == 200 ? json(r.body).value(u"code"_s).toString() : QString();
+        };
+        const auto joinUrl = [&](const QString &device, const QString &code) {
+            return url(u"/link.php?act=join&deviceid=%1&code=%2"_s.arg(device, code));
+        };
+        QCOMPARE(m_http.post(url(u"/link.php?act=code&deviceid=%1"_s.arg(a)), {}).status, 403); // needs A's token
+        const QString code = newCode(a, tokenA);
+        QCOMPARE(code.size(), 8);
+        for (QChar ch : code)
+            QVERIFY(QByteArrayView("ABCDEFGHJKMNPQRSTUVWXYZ23456789").contains(char(ch.unicode())));
 
-        // A device that never registered has no list to read or write.
-        QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", u"ZNDPC_NEVER"_s), body).status, 403);
-        QCOMPARE(m_http.get(syncUrl("notebook", "getnotebook", u"ZNDPC_NEVER"_s)).status, 403);
+        // B, never seen before, joins (typed in lower case with a dash) and gets its token.
+        HttpReply r = m_http.post(joinUrl(b, code.left(4).toLower() + u'-' + code.mid(4)), {});
+        QCOMPARE(r.status, 200);
+        const QByteArray tokenB = json(r.body).value(u"token"_s).toString().toLatin1();
+        QCOMPARE(tokenB.size(), 43);
+        QCOMPARE(json(m_http.get(syncUrl("myword", "getmyword", b), tokenB).body).value(u"mywords"_s).toArray(),
+                 sampleMyWords());
+        const QJsonArray one{sampleMyWords().at(0)};
+        QCOMPARE(m_http.post(syncUrl("myword", "syncdata", b), uploadBody({{u"mywords"_s, one}}), tokenB).status, 200);
+        QCOMPARE(json(m_http.get(syncUrl("myword", "getmyword", a), tokenA).body).value(u"mywords"_s).toArray(), one);
+        QCOMPARE(m_http.post(joinUrl(u"ZNDPC_LINK_C"_s, code), {}).status, 403); // used
+
+        // Five wrong tries void a code, even for the right one after them.
+        const QString guessed = newCode(a, tokenA);
+        for (int i = 0; i < 5; ++i) {
+            QString wrong = guessed;
+            wrong[7] = wrong[7] == u'A' ? u'B' : u'A';
+            wrong[6] = QLatin1Char("CDEFG"[i]);
+            if (wrong == guessed)
+                wrong[5] = wrong[5] == u'Z' ? u'Y' : u'Z';
+            QCOMPARE(m_http.post(joinUrl(u"ZNDPC_LINK_D"_s, wrong), {}).status, 403);
+        }
+        QCOMPARE(m_http.post(joinUrl(u"ZNDPC_LINK_D"_s, guessed), {}).status, 403);
+        QCOMPARE(m_http.post(joinUrl(u"ZNDPC_LINK_D"_s, u"ABCD0123"_s), {}).status, 400);
+
+        // A code that outlived its time.
+        const QString late = newCode(a, tokenA);
+        QTest::qWait(3100);
+        QCOMPARE(m_http.post(joinUrl(u"ZNDPC_LINK_D"_s, late), {}).status, 403);
+
+        // A device that shares its lists cannot move to another account before it leaves.
+        const QByteArray tokenE = registerDevice(u"ZNDPC_LINK_E"_s);
+        r = m_http.post(joinUrl(b, newCode(u"ZNDPC_LINK_E"_s, tokenE)), {}, tokenB);
+        QCOMPARE(r.status, 409);
+        // Another device's token does not move B.
+        QCOMPARE(m_http.post(joinUrl(b, newCode(u"ZNDPC_LINK_E"_s, tokenE)), {}, tokenE).status, 403);
+
+        // The administrator sees one account with two devices.
+        CommandResult c = runZndcloud(QStringList{u"devices"_s} + m_storeArgs);
+        QCOMPARE(c.exitCode, 0);
+        QVERIFY2(c.out.contains(a + u'\t' + a + u'\t') && c.out.contains(a + u'\t' + b + u'\t'), qPrintable(c.out));
+
+        c = runZndcloud(QStringList{u"unlink"_s, b} + m_storeArgs);
+        QVERIFY2(c.exitCode == 0, qPrintable(c.err));
+        r = m_http.get(syncUrl("myword", "getmyword", b), tokenB);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(json(r.body).value(u"mywords"_s).toArray(), QJsonArray());
+        QCOMPARE(json(m_http.get(syncUrl("myword", "getmyword", a), tokenA).body).value(u"mywords"_s).toArray(), one);
+        QVERIFY(runZndcloud(QStringList{u"unlink"_s, b} + m_storeArgs).exitCode != 0); // alone now
+        // Alone again, B may join another account.
+        QCOMPARE(m_http.post(joinUrl(b, newCode(u"ZNDPC_LINK_E"_s, tokenE)), {}, tokenB).status, 200);
+    }
+
+    // Conditional uploads: stored only while the list's time is still the base, else 409
+    // with the current time and nothing changed. Two clients racing on one list (on
+    // PostgreSQL through two server processes): exactly one wins each round.
+    void conditionalUploads()
+    {
+        QTemporaryDir otherData;
+        CloudProcess other;
+        QString second = m_server.base();
+        if (m_strBackend == "postgres"_L1) {
+            QVERIFY(other.start(QStringList{u"--data"_s, otherData.path()} + m_storeArgs.mid(2)));
+            second = other.base();
+        }
+        const QString device = u"ZNDPC_RACE"_s;
+        const QByteArray token = registerDevice(device);
+        const QString path = u"/sync_notebook_json.php?act=syncdata&deviceid=%1&base="_s.arg(device);
+        const auto rows = [](int round, int client) {
+            return QJsonArray{QJsonObject{{u"type"_s, 2}, {u"word"_s, u"w%1_%2"_s.arg(round).arg(client)}, {u"desc"_s, u""_s}}};
+        };
+        QString base = u"2000-01-01T00:00:00Z"_s;
+        QSet<QString> stamps{base};
+        for (int round = 0; round < 12; ++round) {
+            // Both requests are under way at once.
+            QNetworkAccessManager nam;
+            QList<QNetworkReply *> replies;
+            for (int client = 0; client < 2; ++client) {
+                QNetworkRequest req(QUrl((client ? second : m_server.base()) + path + QString::fromLatin1(QUrl::toPercentEncoding(base))));
+                req.setRawHeader("X-Device-Token", token);
+                req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded"_ba);
+                replies << nam.post(req, uploadBody({{u"notebooks"_s, rows(round, client)}}));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(replies[0]->isFinished() && replies[1]->isFinished(), 20000);
+            int winner = -1;
+            QString won;
+            QString told;
+            for (int client = 0; client < 2; ++client) {
+                const int status = replies[client]->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                const QJsonObject o = json(replies[client]->readAll());
+                if (status == 200) {
+                    QCOMPARE(winner, -1);
+                    winner = client;
+                    won = o.value(u"serverTime"_s).toString();
+                } else {
+                    QCOMPARE(status, 409);
+                    told = o.value(u"serverTime"_s).toString();
+                }
+            }
+            QVERIFY(winner >= 0);
+            QCOMPARE(told, won); // the loser learns the winner's time
+            QVERIFY2(!stamps.contains(won), "every change has a time of its own");
+            stamps.insert(won);
+            const HttpReply now = m_http.get(syncUrl("notebook", "getnotebook", device), token);
+            QCOMPARE(json(now.body).value(u"notebooks"_s).toArray(), rows(round, winner));
+            QCOMPARE(json(now.body).value(u"serverTime"_s).toString(), won);
+            base = won;
+        }
+        // A stale base changes nothing; no base (an older program) stores as before.
+        HttpReply r = m_http.post(url(path + u"2001-01-01T00:00:00Z"_s), uploadBody({{u"notebooks"_s, rows(99, 0)}}), token);
+        QCOMPARE(r.status, 409);
+        QCOMPARE(json(r.body).value(u"serverTime"_s).toString(), base);
+        QCOMPARE(m_http.post(url(path + u"yesterday"_s), uploadBody({{u"notebooks"_s, rows(99, 0)}}), token).status, 400);
+        r = m_http.post(syncUrl("notebook", "syncdata", device), uploadBody({{u"notebooks"_s, rows(99, 1)}}), token);
+        QCOMPARE(r.status, 200);
+        QVERIFY(json(r.body).value(u"serverTime"_s).toString() > base);
+    }
+
+    // Administration never creates a store, and names what it cannot find.
+    void administrationErrors()
+    {
+        QTemporaryDir empty;
+        const QString typo = empty.filePath(u"typo"_s);
+        CommandResult c = runZndcloud({u"devices"_s, u"--data"_s, typo});
+        QVERIFY(c.exitCode != 0);
+        QVERIFY2(c.err.contains(u"no store"_s), qPrintable(c.err));
+        QVERIFY(!QFileInfo::exists(typo));
+        c = runZndcloud(QStringList{u"export"_s, u"ZNDPC_NOBODY"_s} + m_storeArgs);
+        QVERIFY(c.exitCode != 0);
+        QVERIFY2(c.err.contains(u"no device ZNDPC_NOBODY"_s), qPrintable(c.err));
+        QCOMPARE(c.out, QString());
+        c = runZndcloud(QStringList{u"devices"_s} + m_storeArgs);
+        QCOMPARE(c.exitCode, 0);
+        QVERIFY2(!c.err.contains(u"NOTICE"_s), qPrintable(c.err));
     }
 
     // Bad input: a clear status, {"error": ...}, and the stored list stays as it was.
@@ -432,17 +640,10 @@ private slots:
         QCOMPARE(c.exitCode, 0);
         const QStringList lines = c.out.split(u'\n');
         const auto line = std::find_if(lines.begin(), lines.end(),
-                                       [&](const QString &l) { return l.startsWith(device + u'\t'); });
+                                       [&](const QString &l) { return l.startsWith(device + u'\t' + device + u'\t'); });
         QVERIFY(line != lines.end());
-        QCOMPARE(line->split(u'\t').value(3), u"bound"_s);
-        QCOMPARE(line->split(u'\t').value(4), u"3"_s);
-
-        // A device that lost its token: the administrator resets it, it registers anew.
-        QCOMPARE(runZndcloud(QStringList{u"token"_s, u"reset"_s, device} + m_storeArgs).exitCode, 0);
-        const QByteArray fresh = registerDevice(device);
-        QVERIFY(!fresh.isEmpty());
-        QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), token).status, 403);
-        QCOMPARE(m_http.get(syncUrl("notebook", "getsynctime", device), fresh).status, 200);
+        QCOMPARE(line->split(u'\t').value(4), u"bound"_s);
+        QCOMPARE(line->split(u'\t').value(5), u"3"_s);
     }
 
     // SQLite: the write-ahead log is copied into the database file while the service runs
@@ -474,6 +675,93 @@ private slots:
             return found;
         };
         QTRY_VERIFY_WITH_TIMEOUT(listInFile(), 5000);
+    }
+
+    // SQLite: under a stream of writes with readers beside them the log stays within its
+    // limit (checkpoints cut it back).
+    void sqliteLogBounded()
+    {
+        if (m_strBackend != "sqlite"_L1)
+            QSKIP("SQLite only");
+        QTemporaryDir dir;
+        CloudProcess server;
+        const qint64 limit = 512 * 1024;
+        QVERIFY(server.start({u"--data"_s, dir.path()}, {u"--wal-limit"_s, QString::number(limit), u"--register-rate"_s,
+                                                        u"100000"_s, u"--max-rows"_s, u"1000"_s}));
+        HttpClient http;
+        const QString device = u"ZNDPC_WAL"_s;
+        const HttpReply reg = http.get(server.base() + u"/autoregister.php?devicetype=10&deviceid=%1&version=3"_s.arg(device));
+        const QByteArray token = json(reg.body).value(u"token"_s).toString().toLatin1();
+        QJsonArray rows;
+        for (int i = 0; i < 300; ++i)
+            rows.append(QJsonObject{{u"type"_s, 2}, {u"word"_s, u"كلمة%1"_s.arg(i)}, {u"desc"_s, u"word number %1"_s.arg(i)}});
+        const QByteArray body = uploadBody({{u"notebooks"_s, rows}});
+        const QString wal = dir.filePath(u"zndcloud.db-wal"_s);
+        QNetworkAccessManager readers;
+        qint64 largest = 0;
+        QList<QNetworkReply *> pending;
+        for (int i = 0; i < 400; ++i) {
+            // Readers under way while the writes go on.
+            QNetworkRequest read(QUrl(server.base() + u"/sync_notebook_json.php?act=getnotebook&deviceid=%1"_s.arg(device)));
+            read.setRawHeader("X-Device-Token", token);
+            pending << readers.get(read);
+            QCOMPARE(http.post(server.base() + u"/sync_notebook_json.php?act=syncdata&deviceid=%1"_s.arg(device), body, token)
+                         .status,
+                     200);
+            if (i % 10 == 0) {
+                QCoreApplication::processEvents();
+                for (QNetworkReply *r : std::as_const(pending)) {
+                    if (r->isFinished())
+                        r->deleteLater();
+                }
+                pending.removeIf([](QNetworkReply *r) { return r->isFinished(); });
+            }
+            largest = qMax(largest, QFileInfo(wal).size());
+        }
+        // Between two checkpoints (a fifth of a second) the writes may add some.
+        QVERIFY2(largest < 8 * limit, qPrintable(u"log reached %1 bytes"_s.arg(largest)));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wal).size() <= limit, 5000);
+    }
+
+    // PostgreSQL stopped and started under a running server: 503 meanwhile, then it serves
+    // again by itself. A server started while the database is down waits for it.
+    void storeComesBack()
+    {
+        if (m_strBackend != "postgres"_L1)
+            QSKIP("PostgreSQL only");
+        const QString device = u"ZNDPC_BACK"_s;
+        const QByteArray token = registerDevice(device);
+        QCOMPARE(m_http.post(syncUrl("notebook", "syncdata", device), uploadBody({{u"notebooks"_s, sampleNotebook()}}),
+                             token).status, 200);
+        m_pg.stop();
+        for (int i = 0; i < 3; ++i) {
+            const HttpReply r = m_http.get(syncUrl("notebook", "getnotebook", device), token);
+            QCOMPARE(r.status, 503);
+        }
+        // Started now, this one waits for the database.
+        QTemporaryDir otherData;
+        CloudProcess waiting;
+        QElapsedTimer t;
+        t.start();
+        bool started = false;
+        QThread *resumer = QThread::create([this] {
+            QThread::msleep(1500);
+            (void)m_pg.resume();
+        });
+        resumer->start();
+        started = waiting.start(QStringList{u"--data"_s, otherData.path()} + m_storeArgs.mid(2));
+        resumer->wait();
+        delete resumer;
+        QVERIFY(started);
+        QVERIFY(t.elapsed() >= 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_http.get(syncUrl("notebook", "getnotebook", device), token).status, 200, 15000);
+        QCOMPARE(json(m_http.get(syncUrl("notebook", "getnotebook", device), token).body).value(u"notebooks"_s).toArray(),
+                 sampleNotebook());
+        HttpClient other;
+        QCOMPARE(json(other.get(waiting.base() + u"/sync_notebook_json.php?act=getnotebook&deviceid=%1"_s.arg(device), token)
+                          .body)
+                     .value(u"notebooks"_s).toArray(),
+                 sampleNotebook());
     }
 
     // Two processes on one PostgreSQL database serve the same devices.

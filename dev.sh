@@ -17,7 +17,7 @@ PACKAGES=(
     libqt6sql6-sqlite libsqlite3-dev libqt6svg6 libgl-dev qt6-translations-l10n
     zlib1g-dev qtkeychain-qt6-dev
     postgresql libqt6sql6-psql openssl
-    xvfb xauth
+    xvfb xauth libxtst-dev libxdamage-dev
     fonts-noto-core fonts-hosny-amiri fonts-noto-cjk
     clang libclang-rt-14-dev llvm
 )

@@ -1,6 +1,9 @@
 #include "bench.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -56,6 +59,23 @@ double peakRssMiB()
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
 }
+
+bool copyInstallation(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    // The database is copied (the run records missed words and history in it); the rest
+    // (data files, the home page and what it shows), only read, is linked.
+    if (!QFile::copy(from + QStringLiteral("/znddict.znd"), to + QStringLiteral("/znddict.znd")))
+        return false;
+    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (f.fileName() == QLatin1String("znddict.znd") || f.fileName().startsWith(QLatin1String("znddict.znd-")))
+            continue;
+        if (!QFile::link(f.absoluteFilePath(), to + QLatin1Char('/') + f.fileName()))
+            return false;
+    }
+    return true;
+}
+
 
 int main(int argc, char *argv[])
 {

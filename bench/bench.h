@@ -24,3 +24,6 @@ double median(QList<double> &samples);
 double percentile(QList<double> &samples, double p);
 // Peak resident memory of the process so far, in MiB.
 double peakRssMiB();
+// A private copy of an installation in `to`: its database copied (a run writes missed
+// words and history into it), the data files and the home page linked.
+bool copyInstallation(const QString &from, const QString &to);

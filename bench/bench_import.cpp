@@ -57,19 +57,6 @@ bool writeSource(const QString &dir)
            && fd.write(dict) == dict.size();
 }
 
-// A private copy of the installation: the database copied, the data files linked.
-bool copyInstallation(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    if (!QFile::copy(from + QStringLiteral("/znddict.znd"), to + QStringLiteral("/znddict.znd")))
-        return false;
-    for (const QString &f : QDir(from).entryList({QStringLiteral("*.zndd")}, QDir::Files)) {
-        if (!QFile::link(QDir(from).absoluteFilePath(f), to + QLatin1Char('/') + f))
-            return false;
-    }
-    return true;
-}
-
 // Runs zndtool; its wall time in ms, or -1 when it fails. output gets its stdout and stderr.
 double timed(const QStringList &args, QString *output = nullptr)
 {

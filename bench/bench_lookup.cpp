@@ -371,22 +371,6 @@ double treeCpuSeconds()
     return double(ticks) / tick;
 }
 
-bool copyInstallation(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    // The database is copied (the run records missed words and history in it); the rest
-    // (data files, the home page and what it shows), only read, is linked.
-    if (!QFile::copy(from + QStringLiteral("/znddict.znd"), to + QStringLiteral("/znddict.znd")))
-        return false;
-    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (f.fileName() == QLatin1String("znddict.znd") || f.fileName().startsWith(QLatin1String("znddict.znd-")))
-            continue;
-        if (!QFile::link(f.absoluteFilePath(), to + QLatin1Char('/') + f.fileName()))
-            return false;
-    }
-    return true;
-}
-
 void benchRealTyping(const BenchContext &ctx, const QString &source)
 {
     const QString data = ctx.workDir + QStringLiteral("/data");

@@ -165,6 +165,13 @@ void CMainDialog::LoadHomePage()
 void CMainDialog::showEvent(QShowEvent *event)
 {
     CMovedDialog::showEvent(event);
+    // Where typing shows, in window coordinates (the paint benchmark reads it).
+    const auto area = [this](const QWidget *w) {
+        const QRect r(w->mapTo(this, QPoint(0, 0)), w->size());
+        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    qCDebug(lcApp).noquote() << QStringLiteral("areas: input=%1 list=%2 page=%3")
+                                    .arg(area(ui->cmbWordInput), area(ui->listviewIndex), area(ui->wbResult));
     if (ui->tabWidget->currentIndex() == 0) {
         activateWindow();
         ui->cmbWordInput->setFocus(Qt::ActiveWindowFocusReason);

@@ -1,0 +1,382 @@
+// `zndbench paint --data DATA`: a keystroke measured from outside, as a user sees it. The
+// real program runs on a copy of DATA under an X server (Xvfb when there is no display),
+// with its default settings: the online lookup on, against a local stand-in that answers
+// at once. Each letter of real English, Arabic and Chinese words is sent through XTEST and
+// timed to the first drawing (XDamage) in the word input (its echo), the word list and the
+// result page. The program says where those areas are on its diagnostics ("areas:").
+#include "bench.h"
+#include "xsession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/loopbackhttp.h"
+
+namespace {
+// Words people look up, typed letter by letter: the first 100 English ones give the CPU
+// figure; each script's longest keys (a first letter with thousands of rows, a character
+// with hundreds of compounds) are among them.
+const char *const kEnglish[] = {
+    "the", "be", "to", "of", "and", "a", "in", "that", "have", "it", "for", "not", "on", "with", "he",
+    "as", "you", "do", "at", "this", "but", "his", "by", "from", "they", "we", "say", "her", "she", "or",
+    "an", "will", "my", "one", "all", "would", "there", "their", "what", "so", "up", "out", "if", "about",
+    "who", "get", "which", "go", "me", "when", "make", "can", "like", "time", "no", "just", "him", "know",
+    "take", "people", "into", "year", "your", "good", "some", "could", "them", "see", "other", "than",
+    "then", "now", "look", "only", "come", "its", "over", "think", "also", "back", "after", "use", "two",
+    "how", "our", "work", "first", "well", "way", "even", "new", "want", "because", "any", "these",
+    "give", "day", "most", "us", "book", "water", "house", "computer", "beautiful", "language",
+    "dictionary", "run", "earth", "did", "world", "friend"};
+const char *const kArabic[] = {
+    "كتاب", "من", "في", "على", "إلى", "عن", "مع", "هذا", "كان", "قال", "بيت", "ماء", "يوم", "رجل",
+    "امرأة", "مدينة", "كبير", "صغير", "جميل", "ولد", "بنت", "شمس", "قمر", "سماء", "أرض", "علم", "عمل",
+    "طالب", "مدرسة", "لغة"};
+const char *const kChinese[] = {
+    "中国", "世界", "你好", "我们", "学习", "老师", "朋友", "北京", "书", "水", "人", "大", "小", "好",
+    "应该", "时间", "电脑", "语言", "字典", "爸爸", "妈妈", "东西", "工作", "问题", "今天", "明天",
+    "吃饭", "喜欢", "知道", "可以"};
+
+// A free display number: no lock file and no socket of another server.
+int freeDisplay()
+{
+    for (int n = 90; n < 200; ++n) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            return n;
+    }
+    return -1;
+}
+
+// "x,y,w,h" of the program's "areas:" line.
+QRect parseRect(const QString &s)
+{
+    const QStringList p = s.split(u',');
+    return p.size() == 4 ? QRect(p.at(0).toInt(), p.at(1).toInt(), p.at(2).toInt(), p.at(3).toInt()) : QRect();
+}
+
+// The process `root` and every process started from it (the web engine's).
+QList<int> processTree(int root)
+{
+    QHash<int, QList<int>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields.at(1).toInt()].append(pid);
+    }
+    QList<int> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree += children.value(tree.at(i));
+    return tree;
+}
+
+double cpuSeconds(const QList<int> &pids)
+{
+    qint64 ticks = 0;
+    for (int pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ticks += fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    }
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A field of /proc/PID/smaps_rollup, in MiB.
+double rollupMiB(int pid, const QByteArray &field)
+{
+    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The stand-in translation and cloud service, in a thread of its own so that it answers
+// while this thread waits on the X server.
+class StandIn
+{
+public:
+    StandIn()
+    {
+        m_ctx.moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(&m_ctx, [this] {
+            m_server = new LoopbackHttp(1000000);
+            m_server->setReply(QStringLiteral("/translate_a/t"), QByteArray("[[[\"translation\"]]]"));
+            m_strBase = m_server->baseUrl();
+        }, Qt::BlockingQueuedConnection);
+    }
+    ~StandIn()
+    {
+        QMetaObject::invokeMethod(&m_ctx, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QString Base() const { return m_strBase; }
+
+private:
+    QThread m_thread;
+    QObject m_ctx;
+    LoopbackHttp *m_server = nullptr;
+    QString m_strBase;
+};
+
+struct Areas
+{
+    QRect input, list, page;
+    bool valid() const { return !input.isEmpty() && !list.isEmpty() && !page.isEmpty(); }
+};
+
+struct KeySample
+{
+    double echoMs = -1, listMs = -1, pageMs = -1;
+    QString word;
+    int key = 0;
+};
+
+void benchPaint(const BenchContext &ctx)
+{
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--data"));
+    if (at < 0 || at + 1 >= args.size()) {
+        report(QStringLiteral("paint.needs_data"), 1, QStringLiteral("error (zndbench paint --data DATA)"));
+        return;
+    }
+    const QString source = args.at(at + 1);
+    const QString data = ctx.workDir + QStringLiteral("/data");
+    if (!QFileInfo::exists(source + QStringLiteral("/znddict.znd")) || !copyInstallation(source, data)) {
+        report(QStringLiteral("paint.no_installation"), 1, QStringLiteral("error"));
+        return;
+    }
+    ::sync();
+
+    // The X server: the one of $DISPLAY, else an Xvfb of our own.
+    QByteArray display = qgetenv("DISPLAY");
+    QProcess xvfb;
+    if (display.isEmpty()) {
+        const int n = freeDisplay();
+        display = ":" + QByteArray::number(n);
+        xvfb.start(QStringLiteral("Xvfb"), {QString::fromLatin1(display), QStringLiteral("-screen"), QStringLiteral("0"),
+                                            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (n < 0 || !xvfb.waitForStarted(5000)) {
+            report(QStringLiteral("paint.no_x_server"), 1, QStringLiteral("error (Xvfb did not start)"));
+            return;
+        }
+        for (int i = 0; i < 100 && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i)
+            QThread::msleep(50);
+    }
+    XSession x;
+    if (!x.Open(display)) {
+        report(QStringLiteral("paint.no_x_server"), 1, QStringLiteral("error (%1)").arg(x.LastError()));
+        return;
+    }
+
+    StandIn standIn;
+    const QString runtime = ctx.workDir + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    ::chmod(runtime.toLocal8Bit().constData(), 0700);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("ZNDDICT_DATA"), data);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), ctx.workDir + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("znd.app.debug=true"));
+    for (const char *var : {"ZNDDICT_GOOGLE_URL", "ZNDDICT_LIBRE_URL", "ZNDDICT_WEBSITE_URL", "ZNDDICT_DOWNLOAD_URL",
+                            "ZNDDICT_CLOUD_URL"})
+        env.insert(QString::fromLatin1(var), standIn.Base());
+    if (::geteuid() == 0)
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ZNDDict"), {});
+    if (!program.waitForStarted(10000)) {
+        report(QStringLiteral("paint.program_not_started"), 1, QStringLiteral("error"));
+        return;
+    }
+    const auto stop = [&] {
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        if (xvfb.state() != QProcess::NotRunning) {
+            xvfb.terminate();
+            xvfb.waitForFinished(5000);
+        }
+    };
+
+    // The window, then the areas it reports on its diagnostics.
+    unsigned long window = 0;
+    Areas areas;
+    QByteArray diag;
+    static const QRegularExpression areasLine(QStringLiteral("areas: input=(\\S+) list=(\\S+) page=(\\S+)"));
+    const qint64 giveUp = MonotonicNs() + 60 * qint64(1000000000);
+    while ((!window || !areas.valid()) && MonotonicNs() < giveUp && program.state() == QProcess::Running) {
+        program.waitForReadyRead(100);
+        diag += program.readAllStandardError();
+        if (const auto m = areasLine.match(QString::fromUtf8(diag)); m.hasMatch())
+            areas = {parseRect(m.captured(1)), parseRect(m.captured(2)), parseRect(m.captured(3))};
+        if (!window)
+            window = x.FindWindow(program.processId());
+    }
+    if (!window || !areas.valid() || !x.WatchDamage(window)) {
+        report(QStringLiteral("paint.window_not_found"), 1, QStringLiteral("error"));
+        stop();
+        return;
+    }
+    const int pid = int(program.processId());
+    // Drains the program's diagnostics (a full pipe would block it) and waits until it has
+    // drawn nothing for `quietMs`, at most `maxMs`.
+    // The input's blinking cursor does not count.
+    const auto settle = [&](int quietMs, int maxMs) {
+        const qint64 until = MonotonicNs() + qint64(maxMs) * 1000000;
+        qint64 quietFrom = MonotonicNs();
+        while (MonotonicNs() < until) {
+            program.readAllStandardError();
+            const qint64 left = quietFrom + qint64(quietMs) * 1000000 - MonotonicNs();
+            if (left <= 0)
+                return;
+            for (const XSession::Damage &d : x.WaitDamage(int(left / 1000000) + 1)) {
+                if (!areas.input.contains(d.rect))
+                    quietFrom = d.atNs;
+            }
+        }
+    };
+    settle(1500, 30000); // the start page loaded and drawn
+    x.Click(window, areas.input.center().x(), areas.input.center().y());
+    settle(300, 3000);
+    report(QStringLiteral("paint.idle_private_dirty_mib"), rollupMiB(pid, "Private_Dirty"), QStringLiteral("MiB (the window's process)"));
+    report(QStringLiteral("paint.idle_anonymous_mib"), rollupMiB(pid, "Anonymous"), QStringLiteral("MiB (the window's process)"));
+    double treeDirty = 0, treeAnon = 0;
+    for (int p : processTree(pid)) {
+        treeDirty += rollupMiB(p, "Private_Dirty");
+        treeAnon += rollupMiB(p, "Anonymous");
+    }
+    report(QStringLiteral("paint.idle_tree_private_dirty_mib"), treeDirty, QStringLiteral("MiB (with the web engine's processes)"));
+    report(QStringLiteral("paint.idle_tree_anonymous_mib"), treeAnon, QStringLiteral("MiB (with the web engine's processes)"));
+
+    QStringList words;
+    for (const char *w : kEnglish)
+        words << QString::fromUtf8(w);
+    const qsizetype englishCount = words.size();
+    for (const char *w : kArabic)
+        words << QString::fromUtf8(w);
+    for (const char *w : kChinese)
+        words << QString::fromUtf8(w);
+    // `--words N`: only the first N (a shorter run to try something).
+    if (const qsizetype n = args.indexOf(QStringLiteral("--words")); n > 0 && n + 1 < args.size())
+        words = words.mid(0, args.at(n + 1).toInt());
+
+    QList<KeySample> keys;
+    QList<double> lastKeyPage;
+    int unmapped = 0;
+    const double cpu0 = cpuSeconds(processTree(pid));
+    double cpu100 = 0;
+    for (qsizetype wi = 0; wi < words.size(); ++wi) {
+        const QString &word = words.at(wi);
+        if (!x.MapCharacters(word)) {
+            ++unmapped;
+            continue;
+        }
+        settle(100, 1000); // the program has taken in the new key map
+        if (wi > 0) {
+            x.SelectAll(); // the next word types over this one, as after selecting it
+            settle(100, 1000);
+        }
+        for (int k = 0; k < word.size(); ++k) {
+            KeySample s;
+            s.word = word;
+            s.key = k + 1;
+            const qint64 t0 = MonotonicNs();
+            x.TypeChar(word.at(k));
+            const qint64 until = t0 + 2 * qint64(1000000000);
+            // Every drawing until the page has drawn (or 2 s): the first in each area counts.
+            while (s.pageMs < 0 && MonotonicNs() < until) {
+                for (const XSession::Damage &d : x.WaitDamage(int((until - MonotonicNs()) / 1000000) + 1)) {
+                    const double ms = double(d.atNs - t0) / 1e6;
+                    if (s.echoMs < 0 && d.rect.intersects(areas.input))
+                        s.echoMs = ms;
+                    if (s.listMs < 0 && d.rect.intersects(areas.list))
+                        s.listMs = ms;
+                    if (s.pageMs < 0 && d.rect.intersects(areas.page))
+                        s.pageMs = ms;
+                }
+            }
+            keys.append(s);
+            if (k + 1 == word.size() && s.pageMs >= 0)
+                lastKeyPage << s.pageMs;
+            // A typist's pace after a letter; after the last one, time for the online block.
+            settle(k + 1 == word.size() ? 1000 : 80, k + 1 == word.size() ? 2500 : 1000);
+        }
+        if (wi + 1 == 100)
+            cpu100 = cpuSeconds(processTree(pid)) - cpu0;
+    }
+    stop();
+
+    QList<double> page, list, echo;
+    KeySample worst;
+    int failures = 0;
+    QStringList failed;
+    for (const KeySample &s : std::as_const(keys)) {
+        if (s.pageMs < 0) {
+            ++failures;
+            if (failed.size() < 8)
+                failed << QStringLiteral("\"%1\"").arg(s.word.left(s.key));
+        } else {
+            page << s.pageMs;
+            if (s.pageMs > worst.pageMs)
+                worst = s;
+        }
+        if (s.listMs >= 0)
+            list << s.listMs;
+        if (s.echoMs >= 0)
+            echo << s.echoMs;
+    }
+    report(QStringLiteral("paint.words"), words.size() - unmapped,
+           QStringLiteral("words (the first %1 English)").arg(std::min(englishCount, words.size())));
+    report(QStringLiteral("paint.keys"), keys.size(), QStringLiteral("keystrokes"));
+    report(QStringLiteral("paint.page_median"), median(page), QStringLiteral("ms"));
+    report(QStringLiteral("paint.page_p90"), percentile(page, 0.9), QStringLiteral("ms"));
+    report(QStringLiteral("paint.page_p99"), percentile(page, 0.99), QStringLiteral("ms"));
+    report(QStringLiteral("paint.page_worst"), worst.pageMs,
+           QStringLiteral("ms (word \"%1\", key %2 \"%3\")").arg(worst.word).arg(worst.key).arg(worst.word.left(worst.key)));
+    report(QStringLiteral("paint.page_failures"), failures,
+           QStringLiteral("keys without a page drawn within 2 s") + (failed.isEmpty() ? QString() : QStringLiteral(": ") + failed.join(QStringLiteral(", "))));
+    report(QStringLiteral("paint.last_key_page_median"), median(lastKeyPage), QStringLiteral("ms"));
+    report(QStringLiteral("paint.list_median"), median(list), QStringLiteral("ms"));
+    report(QStringLiteral("paint.echo_median"), median(echo), QStringLiteral("ms"));
+    report(QStringLiteral("paint.cpu_100_s"), cpu100, QStringLiteral("CPU-s (the tree, the first 100 English words)"));
+    if (unmapped > 0)
+        report(QStringLiteral("paint.words_not_typed"), unmapped, QStringLiteral("words (no spare key code)"));
+}
+
+ZndBenchRegistrar reg{"paint", benchPaint};
+} // namespace

@@ -43,9 +43,5 @@ int main(int argc, char *argv[])
     // A later start asks this one to come forward, also from the tray.
     if (Platform::InstanceListener *listener = Platform::instanceListener())
         QObject::connect(listener, &Platform::InstanceListener::showRequested, &w, &CMainDialog::BringToFront);
-    const int code = app.exec();
-    // A rebuild leaves the database in write-ahead log mode while the window reads it;
-    // at rest it is kept in rollback mode, which a read-only data folder can still read.
-    LeaveWriteAheadLog(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
-    return code;
+    return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "dict/datafilejournal.h"
+#include "dict/dbaccess.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -49,10 +50,10 @@ int NotePendingDataFile(const QString &file)
 {
     QSqlQuery q(QSqlDatabase::database());
     if (!q.prepare(QStringLiteral("insert into dictfile_pending(file, pid) values(?, ?)")))
-        return DictCode::WriteFailed;
+        return LastWriteErrorCode(QSqlDatabase::database());
     q.bindValue(0, file);
     q.bindValue(1, qlonglong(::getpid()));
-    return q.exec() ? DictCode::Ok : DictCode::WriteFailed;
+    return q.exec() ? DictCode::Ok : LastWriteErrorCode(QSqlDatabase::database());
 }
 
 QStringList RemoveUnlistedDataFiles(const QString &dataDir)

@@ -119,21 +119,3 @@ bool UseWriteAheadLog(QSqlDatabase db)
     q.exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(16 << 20));
     return true;
 }
-
-bool LeaveWriteAheadLog(QSqlDatabase db)
-{
-    if (!db.isOpen())
-        return false;
-    QSqlQuery q(db);
-    if (pragmaValue(q, QStringLiteral("PRAGMA journal_mode")) != QLatin1String("wal"))
-        return true;
-    // Another connection holds the file shared for as long as it is open: the switch
-    // then fails at once rather than after the busy timeout.
-    const int timeout = pragmaValue(q, QStringLiteral("PRAGMA busy_timeout")).toInt();
-    q.exec(QStringLiteral("PRAGMA busy_timeout=0"));
-    const bool left = pragmaValue(q, QStringLiteral("PRAGMA journal_mode=DELETE")) == QLatin1String("delete");
-    q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(timeout));
-    if (!left)
-        qCDebug(lcDict) << "the database stays in write-ahead log mode: another connection has it open";
-    return left;
-}

@@ -23,10 +23,6 @@ int EnsureDatabaseSchema(QSqlDatabase db = QSqlDatabase::database());
 // beside: the pages of its unfinished transaction go to the log, where no reader looks,
 // rather than over the file they read, so its memory stays bounded by its page cache
 // without locking the readers out. Set on the file, for every connection to it, until
-// LeaveWriteAheadLog. True when the file is now in that mode; false when it cannot be
+// it is switched back (the database is kept so). True when the file is now in that mode; false when it cannot be
 // switched (read-only, or another connection is inside a transaction), nothing changed.
 bool UseWriteAheadLog(QSqlDatabase db);
-// Back to the rollback journal, as a file at rest is kept: a write-ahead log file can
-// only be read where its folder is writable. Only when db is the last connection to the
-// file; never waits. True when the file is in rollback mode afterwards.
-bool LeaveWriteAheadLog(QSqlDatabase db);

@@ -24,7 +24,7 @@ QString DictCodeMessage(int code)
     case DictCode::FileInUse: text = QT_TRANSLATE_NOOP("DictCode", "another installed dictionary uses its file name"); break;
     case DictCode::Cancelled: text = QT_TRANSLATE_NOOP("DictCode", "cancelled; the index was not changed"); break;
     case DictCode::DatabaseBusy:
-        text = QT_TRANSLATE_NOOP("DictCode", "the database is busy: another program holds it locked");
+        text = QT_TRANSLATE_NOOP("DictCode", "the database is busy: another program is using it");
         break;
     case DictCode::DatabaseBroken:
         text = QT_TRANSLATE_NOOP("DictCode", "the database file is damaged or not a database");
@@ -35,6 +35,12 @@ QString DictCodeMessage(int code)
     case DictCode::TooLarge: text = QT_TRANSLATE_NOOP("DictCode", "the file is too large to import"); break;
     case DictCode::NeedsReplace:
         text = QT_TRANSLATE_NOOP("DictCode", "it would replace an installed dictionary of another name");
+        break;
+    case DictCode::ReadOnly:
+        text = QT_TRANSLATE_NOOP("DictCode", "the data folder is read-only; nothing was changed");
+        break;
+    case DictCode::ForeignDatabase:
+        text = QT_TRANSLATE_NOOP("DictCode", "the database file belongs to another program; nothing was changed");
         break;
     default:
         return QCoreApplication::translate("DictCode", "error %1").arg(code);
@@ -50,4 +56,20 @@ QString DatabaseProblemMessage(int code, const QString &databasePath)
                                        "The dictionary database \"%1\" cannot be used: %2. Nothing has been changed; "
                                        "close the other program or restore the file, then start again.")
         .arg(databasePath, DictCodeMessage(code));
+}
+
+QString NothingChangedMessage(int code)
+{
+    const QString cause = DictCodeMessage(code);
+    const QString nothing = QCoreApplication::translate("DictCode", "nothing was changed");
+    return cause.endsWith(nothing) ? cause : cause + QStringLiteral("; ") + nothing;
+}
+
+QString ReadOnlyDatabaseNote(const QString &databasePath)
+{
+    return QCoreApplication::translate("DictCode",
+                                       "The dictionary database \"%1\" is in a folder that cannot be written: words "
+                                       "can be looked up, but nothing can be saved (notebook, your words, "
+                                       "dictionaries). Set ZNDDICT_DATA to a folder of your own to keep them.")
+        .arg(databasePath);
 }

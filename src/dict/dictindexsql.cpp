@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "dict/dbaccess.h"
 #include "dict/dbschema.h"
 #include "dict/dictdata.h"
 #include "dict/indexterms.h"
@@ -297,21 +298,28 @@ CDictIndexSql::CDictIndexSql(const QString &dataPath, const QString &connection)
     if (QSqlDatabase::contains(conn)) {
         QSqlDatabase db = QSqlDatabase::database(conn, false);
         ready = db.isOpen() && db.driverName() == QLatin1String("QSQLITE")
-                && QDir::cleanPath(db.databaseName()) == QDir::cleanPath(file);
+                && DatabaseFileOf(db) == QDir::cleanPath(file);
+        m_bReadOnly = ready && db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"));
     }
-    if (!ready) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(file);
-        if (!db.open()) {
+    if (ready) {
+        m_nStatus = DatabaseStatus(QSqlDatabase::database(conn));
+        if (m_nStatus == DictCode::Ok)
+            m_nStatus = CheckDatabaseOwner(QSqlDatabase::database(conn), false);
+    } else {
+        const DatabaseOpen opened = OpenDatabaseFile(file, conn);
+        m_bReadOnly = opened.readOnly;
+        m_nStatus = opened.status;
+        if (!QSqlDatabase::database(conn, false).isOpen()) {
             qCDebug(lcDict) << "can't open the database for zindar";
-            m_nStatus = DictCode::OpenFailed;
+            if (m_nStatus == DictCode::Ok)
+                m_nStatus = DictCode::OpenFailed;
             return;
         }
     }
-    // A busy or broken file is reported, never written to.
-    m_nStatus = DatabaseStatus(QSqlDatabase::database(conn));
+    // A busy, broken or foreign file is reported, never written to.
     if (m_nStatus == DictCode::Ok) {
-        EnsureDatabaseSchema(QSqlDatabase::database(conn));
+        if (!m_bReadOnly)
+            EnsureDatabaseSchema(QSqlDatabase::database(conn));
         m_pSpill = std::make_unique<Spill>();
     } else
         qDebug() << "the database cannot be used:" << file << m_nStatus;
@@ -965,13 +973,14 @@ int CDictIndexSql::WriteIndex()
         return DictCode::WriteFailed;
     // The rows kept in memory go to the temporary tables before the transaction begins.
     if (m_pSpill && !FlushSpill())
-        return DictCode::WriteFailed;
+        return LastWriteErrorCode(db);
     SqlTransaction tx(db);
     if (!tx.isActive()) {
-        qCDebug(lcDict) << "index write failed:" << "transaction" << db.lastError().text();
-        return DictCode::WriteFailed;
+        qCDebug(lcDict) << "index write failed:" << "transaction" << tx.error().text();
+        return WriteErrorCode(tx.error());
     }
-    const auto fail = []() { return DictCode::WriteFailed; }; // the guard rolls back
+    // Busy, read-only, disk full or damaged, as the failed statement says; the guard rolls back.
+    const auto fail = [&db]() { return LastWriteErrorCode(db); };
     const quint16 k = IndexKey();
     if (!WriteDictRows())
         return fail();
@@ -1008,8 +1017,8 @@ int CDictIndexSql::WriteIndex()
     }
     m_pQueries.reset(); // kept statements would hold the old tables' shape
     if (!tx.commit()) {
-        qCDebug(lcDict) << "index write failed:" << "commit" << db.lastError().text();
-        return fail();
+        qCDebug(lcDict) << "index write failed:" << "commit" << tx.error().text();
+        return WriteErrorCode(tx.error());
     }
 
     return 0;
@@ -1042,8 +1051,12 @@ int CDictIndexSql::WriteDictList()
     if (!db.isOpen())
         return DictCode::WriteFailed;
     SqlTransaction tx(db);
-    if (!tx.isActive() || !WriteDictRows() || !tx.commit())
-        return DictCode::WriteFailed;
+    if (!tx.isActive())
+        return WriteErrorCode(tx.error());
+    if (!WriteDictRows())
+        return LastWriteErrorCode(db);
+    if (!tx.commit())
+        return WriteErrorCode(tx.error());
     return 0;
 }
 
@@ -1284,12 +1297,12 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
         return DictCode::WriteFailed;
     SqlTransaction tx(db);
     if (!tx.isActive()) {
-        qCDebug(lcDict) << "index update failed:" << "transaction" << db.lastError().text();
-        return DictCode::WriteFailed;
+        qCDebug(lcDict) << "index update failed:" << "transaction" << tx.error().text();
+        return WriteErrorCode(tx.error());
     }
-    const auto fail = [](const QSqlQuery &q, const char *what) {
+    const auto fail = [&db](const QSqlQuery &q, const char *what) {
         qCDebug(lcDict) << "index update failed:" << what << q.lastError().text();
-        return DictCode::WriteFailed; // the guard rolls back
+        return LastWriteErrorCode(db); // the guard rolls back
     };
     m_vctDict = list;
     const quint16 k = IndexKey();
@@ -1335,10 +1348,15 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
         QString brief;
         int briefDict = 0;
     };
+    // A word that cannot be read (a damaged page) fails the update, as a write would.
+    int readError = DictCode::Ok;
     const auto lookup = [&](const QString &word) {
         Row r;
         find.bindValue(0, scrIndexText(word, k));
-        if (find.exec() && find.next()) {
+        const bool done = find.exec();
+        if (!done && readError == DictCode::Ok)
+            readError = LastWriteErrorCode(db);
+        if (done && find.next()) {
             r.found = true;
             r.bj = find.value(0).toLongLong();
             r.id = unscrId(find.value(0), k);
@@ -1391,6 +1409,8 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
             return fail(delReadings, "dcrd");
         readingsChanged = readingsChanged || delReadings.numRowsAffected() != 0;
     }
+    if (readError != DictCode::Ok)
+        return readError;
     if (briefsToFind.size() > kMaxBriefsToFind)
         return 1;
     // A word whose brief came from a removed dictionary takes the first one that the
@@ -1478,6 +1498,8 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
         }
     }
 
+    if (readError != DictCode::Ok)
+        return readError;
     // The readings' ranks follow the uses of their characters: derived again when those
     // or the readings changed.
     bool usesChanged = false;
@@ -1522,8 +1544,8 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
         return fail(q, "dictmgr");
     m_pQueries.reset();
     if (!tx.commit()) {
-        qCDebug(lcDict) << "index update failed:" << "commit" << db.lastError().text();
-        return DictCode::WriteFailed;
+        qCDebug(lcDict) << "index update failed:" << "commit" << tx.error().text();
+        return WriteErrorCode(tx.error());
     }
     return 0;
 }

@@ -101,6 +101,8 @@ public:
     // holds it locked (DictCode::DatabaseBusy); -414 it is damaged or not a database
     // (DictCode::DatabaseBroken). Set on opening and by Load.
     [[nodiscard]] int Status() const { return m_nStatus; }
+    // The folder or the file cannot be written: opened for reading only.
+    [[nodiscard]] bool IsReadOnly() const { return m_bReadOnly; }
     // The database file, absolute.
     [[nodiscard]] QString DatabasePath() const;
     [[nodiscard]] const QString &DataPath() const { return m_strDataPath; }
@@ -241,6 +243,7 @@ private:
 
     QString m_strDataPath;
     int m_nStatus = 0;
+    bool m_bReadOnly = false;
     QVector<DictInfo> m_vctDict;
     QSet<int> m_setLeftOut; // dictionary ids
     QStringList m_lstFilter;

@@ -107,9 +107,9 @@ int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<
     if (dict.replace && sameName >= 0)
         pending.append(list[sameName].file);
     for (const QString &f : std::as_const(pending)) {
-        if (NotePendingDataFile(f) != DictCode::Ok)
-            return failed(DictCode::WriteFailed,
-                          QStringLiteral("cannot write to the database in \"%1\"; nothing was changed").arg(dataDir));
+        if (const int noted = NotePendingDataFile(f); noted != DictCode::Ok)
+            return failed(noted, QStringLiteral("cannot write to the database in \"%1\": %2")
+                                     .arg(dataDir, NothingChangedMessage(noted)));
     }
 
     DictHeader header;

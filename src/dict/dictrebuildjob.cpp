@@ -51,12 +51,9 @@ bool CDictRebuildJob::Start(const QVector<DictInfo> &list, const QString &dataDi
             m_bRebuilt = rebuilt;
             if (log) {
                 // The new index goes from the log into the file here, off the GUI thread,
-                // and the log is emptied. The file stays in the log's mode while another
-                // connection has it open: switching it under a connection that keeps
-                // pages in its cache let that connection read the old index afterwards.
+                // and the log is emptied.
                 q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
                 q.finish();
-                LeaveWriteAheadLog(db);
             }
             // The build's temporary tables go with the connection, without being dropped
             // row by row first.

@@ -90,8 +90,12 @@ CDictionaryTab::CDictionaryTab(const Widgets &widgets, QObject *parent)
     m_pIndexModel = new QIndexModel(this);
     DictArray::Instance()->Open(CAppConfig::Instance()->GetDataPath());
     // A busy or broken database is said, with where it is, once the window shows.
-    if (const CDictIndexSql *index = DictArray::Instance()->Index(); index && index->Status() != DictCode::Ok) {
-        const QString text = DatabaseProblemMessage(index->Status(), index->DatabasePath());
+    // A read-only folder is said too: lookups work, nothing can be saved.
+    if (const CDictIndexSql *index = DictArray::Instance()->Index();
+        index && (index->Status() != DictCode::Ok || index->IsReadOnly())) {
+        const QString text = index->Status() != DictCode::Ok
+            ? DatabaseProblemMessage(index->Status(), index->DatabasePath())
+            : ReadOnlyDatabaseNote(index->DatabasePath());
         QTimer::singleShot(0, this, [this, text] {
             auto *box = new QMessageBox(QMessageBox::Warning, windowText("Zindar Dict"), text, QMessageBox::Ok,
                                         m_w.wordInput->window());

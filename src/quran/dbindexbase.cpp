@@ -2,6 +2,8 @@
 #include "app/logging.h"
 
 #include <QDir>
+
+#include "dict/dbaccess.h"
 #include <QSqlQuery>
 
 CDBIndexBase::CDBIndexBase(const QString &dataFolder)
@@ -39,16 +41,16 @@ int CDBIndexBase::Open()
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase current = QSqlDatabase::database(name, false);
         if (current.driverName() == QLatin1String("QSQLITE")
-            && QDir::cleanPath(current.databaseName()) == QDir::cleanPath(path)
+            && DatabaseFileOf(current) == QDir::cleanPath(path)
             && (current.isOpen() || current.open())) {
             m_db = current;
             TuneConnection(m_db);
             return QuranOk;
         }
     }
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    m_db.setDatabaseName(path);
-    if (!m_db.open()) {
+    OpenDatabaseFile(path, name);
+    m_db = QSqlDatabase::database(name, false);
+    if (!m_db.isOpen()) {
         qCDebug(lcQuran) << "can't open the database for zindar";
         return QuranNotFound;
     }

@@ -87,14 +87,11 @@ private slots:
         QVERIFY(window.LookupExact(QStringLiteral("fresh39999")) > 0);
         QCOMPARE(window.DictList().size(), 2);
         QCOMPARE(QFileInfo(log).size(), 0); // checkpointed by the job
-        // The window's connection, now the last, leaves the log as the program does at exit.
-        QVERIFY(LeaveWriteAheadLog(QSqlDatabase::database()));
-        QCOMPARE(journalMode(QSqlDatabase::database()), QStringLiteral("delete"));
-        QVERIFY(!QFileInfo::exists(log));
-        QVERIFY(window.LookupExact(QStringLiteral("fresh39999")) > 0);
+        // The file stays in the log's mode: readers and writers never wait for each other.
+        QCOMPARE(journalMode(QSqlDatabase::database()), QStringLiteral("wal"));
     }
 
-    // Alone on the file, the job puts it back in rollback mode itself.
+    // Alone on the file, the job leaves no log behind; the file stays in the log's mode.
     void jobAloneLeavesTheLog()
     {
         QTemporaryDir dir;
@@ -108,42 +105,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("znddict.znd-wal"))));
         CDictIndexSql window(dir.path());
         window.Load();
-        QCOMPARE(journalMode(QSqlDatabase::database()), QStringLiteral("delete"));
+        QCOMPARE(journalMode(QSqlDatabase::database()), QStringLiteral("wal"));
         QVERIFY(window.LookupExact(QStringLiteral("fresh99")) > 0);
-    }
-
-    // Going back to the rollback journal waits for nobody: with another connection open
-    // the file stays in the log's mode and both go on reading; the last one switches it.
-    void rollbackJournalOnlyFromLastConnection()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("znddict.znd"));
-        {
-            QSqlDatabase a = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("a"));
-            QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("b"));
-            a.setDatabaseName(file);
-            b.setDatabaseName(file);
-            QVERIFY(a.open() && b.open());
-            QVERIFY(EnsureDatabaseSchema(a) == 0);
-            QVERIFY(UseWriteAheadLog(a));
-            QCOMPARE(journalMode(b), QStringLiteral("wal"));
-            QElapsedTimer t;
-            t.start();
-            QVERIFY(!LeaveWriteAheadLog(a));
-            QVERIFY(t.elapsed() < 1000); // not the driver's busy timeout
-            QVERIFY(QSqlQuery(a).exec(QStringLiteral("insert into dictmgr(id) values(1)")));
-            QSqlQuery count(b);
-            QVERIFY(count.exec(QStringLiteral("select count(*) from dictmgr")) && count.next());
-            QCOMPARE(count.value(0).toInt(), 1);
-            count.finish();
-            b.close();
-            QVERIFY(LeaveWriteAheadLog(a));
-            QCOMPARE(journalMode(a), QStringLiteral("delete"));
-            QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
-            a.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("a"));
-        QSqlDatabase::removeDatabase(QStringLiteral("b"));
     }
 };
 

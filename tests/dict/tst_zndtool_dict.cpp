@@ -156,8 +156,8 @@ void TestZndtoolDict::errors()
     QCOMPARE(QDir(data).entryList({QStringLiteral("*.zndd"), QStringLiteral("*.part")}, QDir::Files), QStringList());
 }
 
-// A locked or broken database is not an empty installation: a clear message, a non-zero
-// exit, and the file as it was.
+// A broken database is not an empty installation: a clear message, a non-zero exit, and
+// the file as it was (held locks: tst_databasefaults).
 void TestZndtoolDict::unusableDatabase_data()
 {
     QTest::addColumn<bool>("locked");
@@ -165,8 +165,6 @@ void TestZndtoolDict::unusableDatabase_data()
     QTest::addColumn<QString>("message");
     const QStringList list{QStringLiteral("list"), QStringLiteral("@")};
     const QStringList lookup{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("book")};
-    QTest::newRow("list, locked") << true << list << "busy";
-    QTest::newRow("lookup, locked") << true << lookup << "busy";
     QTest::newRow("list, garbage") << false << list << "not a database";
     QTest::newRow("lookup, garbage") << false << lookup << "not a database";
     QTest::newRow("reindex, garbage") << false << QStringList{QStringLiteral("reindex"), QStringLiteral("@")}

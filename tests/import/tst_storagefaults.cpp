@@ -153,7 +153,9 @@ private slots:
         const Run r = zndtool({QStringLiteral("import-cedict"), data, path("small.u8"), QStringLiteral("--name"),
                                QStringLiteral("AGAIN"), QStringLiteral("--file"), QStringLiteral("again")});
         QVERIFY(r.code != 0);
-        QVERIFY2(r.out.contains(data) && r.out.contains(QLatin1String("nothing was changed")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(data) && r.out.contains(QLatin1String("read-only"))
+                     && r.out.count(QLatin1String("nothing was changed")) == 1,
+                 qPrintable(r.out));
         unchanged(data, before);
     }
 };

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QListView>
+#include <QMessageBox>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -92,6 +94,8 @@ private slots:
     void fillsAcrossAReload();
     void entriesCannotReachTheFilling();
     void dictionaryNameIsText();
+    void lookupDuringAReindexWrite();
+    void lockedDatabaseSaidAtOnce();
     void keyboardMovesTheRow();
     void typingBeforeThePageLoaded();
     void unknownWordIsMissedOnce();
@@ -295,6 +299,67 @@ void TestDictionaryTab::dictionaryNameIsText()
     QCOMPARE(evalJs(page(), u"typeof window.zndNameRan + ' ' + document.querySelectorAll('#content img[src=y]').length"_s)
                  .toString(),
              u"undefined 0"_s);
+}
+
+// A reindex's write, held open by another program with its pages already written out: a
+// lookup neither waits for it nor sees any of it.
+void TestDictionaryTab::lookupDuringAReindexWrite()
+{
+    type(QStringLiteral("ab"));
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        writer.setDatabaseName(m_install.Path() + QStringLiteral("/znddict.znd"));
+        QVERIFY(writer.open());
+        QSqlQuery q(writer);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=10"))); // its pages leave its cache at once
+        QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(q.exec(QStringLiteral("delete from dcwz")));
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE dcsy0")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE dcsy0 (bj INTEGER PRIMARY KEY, ct VARCHAR, js VARCHAR, sk VARCHAR, bd INTEGER)")));
+        QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 20000) "
+                                      "INSERT INTO dcsy0(bj,ct,js) SELECT i, hex(randomblob(16)), hex(randomblob(64)) FROM n")));
+        QElapsedTimer t;
+        t.start();
+        type(QStringLiteral("apple"));
+        const qint64 ms = t.elapsed();
+        QVERIFY2(ms < 200, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QCOMPARE(texts(page(), QStringLiteral("#content .desc")), (QStringList{u"a fruit"_s, u"another fruit"_s}));
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+}
+
+// With the file kept locked by another program the window comes up at once and says so.
+void TestDictionaryTab::lockedDatabaseSaidAtOnce()
+{
+    m_win.reset();
+    QSqlDatabase::database().close(); // the file can then be taken whole
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(m_install.Path() + QStringLiteral("/znddict.znd"));
+        QVERIFY(holder.open());
+        QSqlQuery q(holder);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(q.exec(QStringLiteral("delete from ar_filter")));
+        QElapsedTimer t;
+        t.start();
+        m_win = std::make_unique<CMainDialog>();
+        const qint64 ms = t.elapsed();
+        QVERIFY2(ms < 3000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = m_win->findChild<QMessageBox *>(QStringLiteral("databaseProblem"))) != nullptr);
+        QVERIFY2(box->text().contains(u"the database is busy: another program is using it"_s), qPrintable(box->text()));
+        box->close();
+        m_win.reset();
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    newWindow();
+    type(QStringLiteral("apple"));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), (QStringList{u"a fruit"_s, u"another fruit"_s}));
 }
 
 void TestDictionaryTab::keyboardMovesTheRow()

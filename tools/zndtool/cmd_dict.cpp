@@ -119,8 +119,11 @@ int runAdd(const QStringList &args)
         // A new file in the data folder stays pending until the list naming it is written.
         DictHeader h;
         if (CDictData::ReadHeaderInfo(file, h) == DictCode::Ok && IsSafeDictFileName(h.fileName)
-            && !QFileInfo::exists(DictFilePath(data, h.fileName)) && NotePendingDataFile(h.fileName) != DictCode::Ok)
-            return fail(QStringLiteral("cannot write to the database in \"%1\"; nothing was changed").arg(data));
+            && !QFileInfo::exists(DictFilePath(data, h.fileName))) {
+            if (const int noted = NotePendingDataFile(h.fileName); noted != DictCode::Ok)
+                return fail(QStringLiteral("cannot write to the database in \"%1\": %2")
+                                .arg(data, NothingChangedMessage(noted)));
+        }
         // A damaged source installs nothing, not the entries before the damage.
         const DictAddResult r = AddDictFile(file, data, list, false);
         if (r.code != 0) {
@@ -143,8 +146,8 @@ int runAdd(const QStringList &args)
         // The list and the added dictionaries' words are committed together.
         if (const int w = updateIndex(*idx, list, data); w != 0) {
             RemoveUnlistedDataFiles(data);
-            return fail(QStringLiteral("cannot write the dictionary list and its index: %1; nothing was changed")
-                            .arg(codeText(w)));
+            return fail(QStringLiteral("cannot write the dictionary list and its index: %1")
+                            .arg(NothingChangedMessage(w)));
         }
     }
     RemoveUnlistedDataFiles(data); // files of the sources that were skipped
@@ -189,7 +192,7 @@ int changeDict(const QStringList &args, const char *usage,
         return fail(changed.error);
     if (const int w = updateIndex(*idx, list, data); w != 0) {
         RemoveUnlistedDataFiles(data);
-        return fail(QStringLiteral("the index was not updated (%1); nothing was changed").arg(codeText(w)));
+        return fail(QStringLiteral("the index was not updated: %1").arg(NothingChangedMessage(w)));
     }
     RemoveUnlistedDataFiles(data); // a removed dictionary's file, once no list names it
     out(changed.done);
@@ -201,8 +204,9 @@ int runRemove(const QStringList &args)
     return changeDict(args, "usage: zndtool remove DATA NAME|FILE|ID", [](QVector<DictInfo> &list, qsizetype i) {
         const DictInfo d = list.at(i);
         // Noted first: a run stopped after the commit leaves the file for the next open to remove.
-        if (NotePendingDataFile(d.file) != DictCode::Ok)
-            return DictChanged{QString(), QStringLiteral("cannot write to the database; nothing was changed")};
+        if (const int noted = NotePendingDataFile(d.file); noted != DictCode::Ok)
+            return DictChanged{QString(), QStringLiteral("cannot write to the database: %1")
+                                              .arg(NothingChangedMessage(noted))};
         list.removeAt(i);
         return DictChanged{QStringLiteral("removed \"%1\" (%2.zndd)").arg(d.name, d.file), QString()};
     });

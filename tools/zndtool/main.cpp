@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "command.h"
+#include "dict/dbaccess.h"
 
 namespace {
 void usage()
@@ -21,6 +22,8 @@ void usage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Its commands write: a lock held elsewhere is waited for as a writer waits, bounded.
+    SetDefaultLockWait(LockWait::Write);
     // The engine's diagnostics are for developers; ZNDTOOL_DEBUG=1 shows them.
     if (qEnvironmentVariableIsEmpty("ZNDTOOL_DEBUG"))
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));

@@ -649,7 +649,7 @@ Thanks for support!</source>
         <translation>أُلغي؛ لم يتغير الفهرس</translation>
     </message>
     <message>
-        <source>the database is busy: another program holds it locked</source>
+        <source>the database is busy: another program is using it</source>
         <translation>قاعدة البيانات مشغولة: برنامج آخر يقفلها</translation>
     </message>
     <message>

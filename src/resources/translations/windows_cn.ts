@@ -601,7 +601,7 @@ Thanks for support!</source>
         <translation>已取消；索引未更改</translation>
     </message>
     <message>
-        <source>the database is busy: another program holds it locked</source>
+        <source>the database is busy: another program is using it</source>
         <translation>数据库正忙：另一个程序锁定了它</translation>
     </message>
     <message>

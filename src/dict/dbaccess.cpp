@@ -1,0 +1,197 @@
+#include "dict/dbaccess.h"
+#include "app/logging.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include "dict/dbschema.h"
+#include "dict/dictcode.h"
+#include "dict/sqlitestatement.h"
+#include "words/sqltransaction.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+constexpr int kShortWaitMs = 100;
+std::atomic<LockWait> g_defaultWait{LockWait::Short};
+
+// Handed to SQLite as the busy handler's argument: the wait outside a transaction.
+const int kShortWait = kShortWaitMs;
+
+// When the lock this thread waits for was first found held.
+thread_local Clock::time_point t_waitStart;
+
+// SQLite calls this while a lock it needs is held elsewhere; `tries` counts the calls for
+// the same lock. Returning 0 makes the statement fail with SQLITE_BUSY.
+int waitForLock(void *arg, int tries)
+{
+    const Clock::time_point now = Clock::now();
+    if (tries == 0)
+        t_waitStart = now;
+    const Clock::time_point limit = t_sqlWriteDeadline
+        ? *t_sqlWriteDeadline
+        : t_waitStart + std::chrono::milliseconds(*static_cast<const int *>(arg));
+    if (now >= limit)
+        return 0;
+    const auto step = std::min<Clock::duration>(std::chrono::milliseconds(tries < 10 ? 2 : 20), limit - now);
+    std::this_thread::sleep_for(step);
+    return 1;
+}
+
+void installWait(const QSqlDatabase &db)
+{
+    if (sqlite3 *handle = sqliteConnection(db)) {
+        static const int writeWait = SqlWriteWaitMs();
+        const int *wait = g_defaultWait.load() == LockWait::Write ? &writeWait : &kShortWait;
+        sqlite3_busy_handler(handle, waitForLock, const_cast<int *>(wait));
+    }
+}
+
+// The first value a statement answers, or an invalid one.
+QVariant firstValue(const QSqlDatabase &db, const QString &sql, QSqlError *error = nullptr)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql) || !q.next()) {
+        if (error)
+            *error = q.lastError();
+        return QVariant();
+    }
+    return q.value(0);
+}
+
+bool canWrite(const QString &file)
+{
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    const QFileInfo info(file);
+    return folder.isWritable() && (!info.exists() || info.isWritable());
+}
+} // namespace
+
+int CheckDatabaseOwner(const QSqlDatabase &db, bool writable)
+{
+    const int id = firstValue(db, QStringLiteral("PRAGMA application_id")).toInt();
+    if (id == kDatabaseApplicationId)
+        return DictCode::Ok;
+    if (id != 0)
+        return DictCode::ForeignDatabase;
+    const int tables = firstValue(db, QStringLiteral("select count(*) from sqlite_master where type='table' "
+                                                     "and name not like 'sqlite_%'"))
+                           .toInt();
+    const bool ours = tables == 0
+        || firstValue(db, QStringLiteral("select count(*) from sqlite_master where type='table' and name='dictmgr'"))
+                   .toInt()
+               == 1;
+    if (!ours)
+        return DictCode::ForeignDatabase;
+    if (writable)
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA application_id=%1").arg(kDatabaseApplicationId));
+    return DictCode::Ok;
+}
+
+void SetDefaultLockWait(LockWait wait)
+{
+    g_defaultWait = wait;
+}
+
+QString DatabaseFileOf(const QSqlDatabase &db)
+{
+    const QString name = db.databaseName();
+    if (name.startsWith(QLatin1String("file:")))
+        return QDir::cleanPath(QUrl(name).toLocalFile());
+    return QDir::cleanPath(name);
+}
+
+DatabaseOpen OpenDatabaseFile(const QString &file, const QString &connection)
+{
+    DatabaseOpen result;
+    if (canWrite(file)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            result.status = WriteErrorCode(db.lastError()) == DictCode::DiskFull ? DictCode::DiskFull
+                                                                                 : DictCode::OpenFailed;
+            return result;
+        }
+        installWait(db);
+        result.status = DatabaseStatus(db);
+        if (result.status == DictCode::Ok)
+            result.status = CheckDatabaseOwner(db, true);
+        // Readers and the writer then never wait for each other. When another program
+        // holds the file the switch waits for nobody and is made by a later open.
+        if (result.status == DictCode::Ok && !UseWriteAheadLog(db))
+            qCDebug(lcDict) << "the database stays in its journal mode for now:" << file;
+        return result;
+    }
+    result.readOnly = true;
+    if (!QFileInfo::exists(file)) {
+        // Registered all the same, closed: no earlier registration answers for it.
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection).setDatabaseName(file);
+        result.status = DictCode::OpenFailed;
+        return result;
+    }
+    // A file in write-ahead log mode is read where it cannot be written only beside its
+    // shared-memory file, or as unchanging: nobody can write beside it here, so it is,
+    // unless a writer stopped before its log went into the file.
+    const QString wal = file + QStringLiteral("-wal");
+    const bool logLeft = QFileInfo(wal).size() > 0;
+    const QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    const QStringList names{uri + QStringLiteral("?mode=ro"), uri + QStringLiteral("?immutable=1")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i == 1 && logLeft)
+            break;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(names.at(i));
+        if (!db.open()) {
+            result.status = DictCode::OpenFailed;
+            continue;
+        }
+        installWait(db);
+        result.status = DatabaseStatus(db);
+        if (result.status == DictCode::Ok)
+            result.status = CheckDatabaseOwner(db, false);
+        if (result.status != DictCode::OpenFailed)
+            return result;
+        db.close();
+    }
+    return result;
+}
+
+namespace {
+int writeCodeOf(int native)
+{
+    switch (native & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DictCode::DatabaseBusy;
+    case SQLITE_READONLY: return DictCode::ReadOnly;
+    case SQLITE_FULL: return DictCode::DiskFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return DictCode::DatabaseBroken;
+    default: return DictCode::WriteFailed;
+    }
+}
+} // namespace
+
+int WriteErrorCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int native = error.nativeErrorCode().toInt(&ok);
+    return ok ? writeCodeOf(native) : DictCode::WriteFailed;
+}
+
+int LastWriteErrorCode(const QSqlDatabase &db)
+{
+    sqlite3 *handle = sqliteConnection(db);
+    return handle ? writeCodeOf(sqlite3_errcode(handle)) : DictCode::WriteFailed;
+}

@@ -1,0 +1,194 @@
+// zndtool against a database another program holds, damages or owns: readers go on, a
+// writer gives up within its bounded wait with one clear message, and nothing changes.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "common/zndtest.h"
+#include "dict/dictdata.h"
+#include "dict/dictindexsql.h"
+#include "dictfixtures.h"
+
+namespace {
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+    qint64 ms = 0;
+};
+
+// The write wait of the commands below, unless a row asks for the real one.
+constexpr int kTestWaitMs = 1000;
+
+Run zndtool(const QStringList &args, int waitMs = kTestWaitMs)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (waitMs >= 0)
+        env.insert(QStringLiteral("ZNDDICT_WRITE_WAIT_MS"), QString::number(waitMs));
+    else
+        env.remove(QStringLiteral("ZNDDICT_WRITE_WAIT_MS"));
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(ZNDTOOL_PATH), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.ms = t.elapsed();
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+DictItem item(const QString &word, const QString &desc)
+{
+    DictItem e = Fixture::entry(word, desc);
+    e.splitWords = 0;
+    return e;
+}
+
+// What a command must not have changed: the list, the files, a lookup.
+QString state(const QString &data)
+{
+    return zndtool({QStringLiteral("list"), data}).out
+        + QDir(data).entryList({QStringLiteral("*.zndd*")}, QDir::Files | QDir::Hidden).join(u' ')
+        + zndtool({QStringLiteral("lookup"), data, QStringLiteral("book")}).out;
+}
+
+enum class Hold { Read, Write, Exclusive, LockedFile };
+} // namespace
+Q_DECLARE_METATYPE(Hold)
+
+class TestDatabaseFaults : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    QString m_data;
+    QString m_source; // a second dictionary, for add
+
+private slots:
+    void initTestCase();
+    void heldLock_data();
+    void heldLock();
+
+private:
+    // Holds the database the way another program would, until the connection goes.
+    bool hold(QSqlDatabase &db, Hold kind);
+};
+
+void TestDatabaseFaults::initTestCase()
+{
+    m_data = m_tmp.filePath(QStringLiteral("data"));
+    QCOMPARE(zndtool({QStringLiteral("init"), m_data}).code, 0);
+    const QString first = m_tmp.filePath(QStringLiteral("first.dict"));
+    QCOMPARE(WriteDataFile(first, Fixture::header(8301, DictTypeEnglish, QStringLiteral("first")),
+                           {item(QStringLiteral("book"), QStringLiteral("a written work"))}),
+             0);
+    m_source = m_tmp.filePath(QStringLiteral("second.dict"));
+    QCOMPARE(WriteDataFile(m_source, Fixture::header(8302, DictTypeEnglish, QStringLiteral("second")),
+                           {item(QStringLiteral("bookcase"), QStringLiteral("shelves"))}),
+             0);
+    const Run r = zndtool({QStringLiteral("add"), m_data, first});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+}
+
+bool TestDatabaseFaults::hold(QSqlDatabase &db, Hold kind)
+{
+    db.setDatabaseName(m_data + QStringLiteral("/znddict.znd"));
+    if (!db.open())
+        return false;
+    QSqlQuery q(db);
+    switch (kind) {
+    case Hold::Read:
+        return q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("select count(*) from dictmgr")) && q.next();
+    case Hold::Write:
+        return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    case Hold::Exclusive:
+        return q.exec(QStringLiteral("BEGIN EXCLUSIVE")) && q.exec(QStringLiteral("delete from ar_filter"));
+    case Hold::LockedFile:
+        // A program that keeps the file to itself: no other connection may even read.
+        return q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) && q.exec(QStringLiteral("BEGIN EXCLUSIVE"))
+            && q.exec(QStringLiteral("delete from ar_filter"));
+    }
+    return false;
+}
+
+void TestDatabaseFaults::heldLock_data()
+{
+    QTest::addColumn<Hold>("kind");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("busy");
+    const QString busy = QStringLiteral("the database is busy: another program is using it");
+    const QStringList list{QStringLiteral("list"), QStringLiteral("@")};
+    const QStringList lookup{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("book")};
+    const QStringList disable{QStringLiteral("disable"), QStringLiteral("@"), QStringLiteral("first")};
+    const QStringList reindex{QStringLiteral("reindex"), QStringLiteral("@")};
+    const QStringList add{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("$")};
+    const QStringList remove{QStringLiteral("remove"), QStringLiteral("@"), QStringLiteral("first")};
+    // A reader is never waited for.
+    QTest::newRow("read held: disable") << Hold::Read << disable << kTestWaitMs << false;
+    QTest::newRow("read held: reindex") << Hold::Read << reindex << kTestWaitMs << false;
+    // A writer: readers go on, other writers give up.
+    QTest::newRow("write held: list") << Hold::Write << list << kTestWaitMs << false;
+    QTest::newRow("write held: lookup") << Hold::Write << lookup << kTestWaitMs << false;
+    QTest::newRow("write held: disable") << Hold::Write << disable << kTestWaitMs << true;
+    QTest::newRow("write held: reindex") << Hold::Write << reindex << kTestWaitMs << true;
+    QTest::newRow("write held: add") << Hold::Write << add << kTestWaitMs << true;
+    QTest::newRow("write held: disable, the real wait") << Hold::Write << disable << -1 << true;
+    QTest::newRow("exclusive held: lookup") << Hold::Exclusive << lookup << kTestWaitMs << false;
+    QTest::newRow("exclusive held: remove") << Hold::Exclusive << remove << kTestWaitMs << true;
+    // A file kept locked: even reading waits, as long as a write would.
+    QTest::newRow("file locked: list") << Hold::LockedFile << list << kTestWaitMs << true;
+    QTest::newRow("file locked: lookup") << Hold::LockedFile << lookup << kTestWaitMs << true;
+    QTest::newRow("file locked: disable") << Hold::LockedFile << disable << kTestWaitMs << true;
+}
+
+void TestDatabaseFaults::heldLock()
+{
+    QFETCH(Hold, kind);
+    QFETCH(QStringList, args);
+    QFETCH(int, waitMs);
+    QFETCH(bool, busy);
+    for (QString &a : args) {
+        a.replace(QLatin1Char('@'), m_data);
+        a.replace(QLatin1Char('$'), m_source);
+    }
+    const QString before = state(m_data);
+    QVERIFY(before.contains(QLatin1String("first")));
+    Run r;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        QVERIFY2(hold(db, kind), qPrintable(db.lastError().text()));
+        r = zndtool(args, waitMs);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    const int wait = waitMs < 0 ? 10000 : waitMs;
+    if (!busy) {
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.ms < wait, "a reader was waited for");
+        if (args.first() == QLatin1String("disable")) // put back as it was
+            QCOMPARE(zndtool({QStringLiteral("enable"), m_data, QStringLiteral("first")}).code, 0);
+        QCOMPARE(state(m_data), before);
+        return;
+    }
+    QCOMPARE(r.code, 1);
+    // Said once, naming the cause.
+    const QString busyText = QStringLiteral("the database is busy: another program is using it");
+    QVERIFY2(r.err.count(busyText) == 1, qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QLatin1String("writing failed")), qPrintable(r.err));
+    // Given up within the wait, not after each statement's.
+    QVERIFY2(r.ms >= wait - 100 && r.ms < wait + 4000, qPrintable(QString::number(r.ms)));
+    QCOMPARE(state(m_data), before);
+}
+
+ZND_TEST_GUILESS_MAIN(TestDatabaseFaults)
+#include "tst_databasefaults.moc"

@@ -118,8 +118,10 @@ void benchQuranSearch(const BenchContext &ctx)
     const Probe probes[] = {
         {"QuranSearch Arabic كتاب", QStringLiteral("كتاب")},
         {"QuranSearch Arabic vowelled كِتَابٌ", QStringLiteral("كِتَابٌ")},
-        {"QuranSearch Arabic two tiers الله", QStringLiteral("الله")},
-        {"QuranSearch Arabic second tier الرحمن", QStringLiteral("الرحمن")},
+        {"QuranSearch Arabic common الله", QStringLiteral("الله")},
+        {"QuranSearch Arabic superscript alef الرحمن", QStringLiteral("الرحمن")},
+        {"QuranSearch Arabic second tier آمنوا", QStringLiteral("آمنوا")},
+        {"QuranSearch Arabic two words يا أيها الذين", QStringLiteral("يا أيها الذين")},
         {"QuranSearch Arabic nowhere كمبيوتر", QStringLiteral("كمبيوتر")},
         {"QuranSearch Chinese 安拉", QStringLiteral("安拉")},
         {"QuranSearch Chinese 经典", QStringLiteral("经典")},

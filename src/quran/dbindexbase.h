@@ -15,13 +15,14 @@ struct QuranVerse
     QString transliteration; // of the Arabic record, when the text has one
 };
 
-// A verse found by a search, and the tier that found it (1: the search form, 2: only
-// the spelling skeleton).
+// A verse found by a search, the tier that found it (1: the search form, 2: only the
+// spelling skeleton) and how many times the text occurs in it.
 struct QuranVerseRef
 {
     qint32 chapter = 0;
     qint32 section = 0;
     int tier = 1;
+    int occurrences = 1;
     friend bool operator==(const QuranVerseRef &, const QuranVerseRef &) = default;
 };
 

@@ -28,10 +28,13 @@ QString arabicHtml(const QString &text, const QString &highlight)
 QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &names, const QuranPageOptions &options)
 {
     QString html;
-    if (options.found >= 0 && !verses.isEmpty())
-        html += QStringLiteral("<table width=100%><tr><td class=found>%1</td></tr></table>")
-                    .arg(QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, options.found)
-                             .toHtmlEscaped());
+    if (options.found >= 0 && !verses.isEmpty()) {
+        QString found = QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, options.found);
+        if (options.occurrences >= 0)
+            found += QStringLiteral(" · ")
+                     + QCoreApplication::translate("CQuranPage", "%n occurrence(s)", nullptr, options.occurrences);
+        html += QStringLiteral("<table width=100%><tr><td class=found>%1</td></tr></table>").arg(found.toHtmlEscaped());
+    }
     qint32 lastChapter = 0;
     qint32 lastSection = 0;
     bool newVerse = true;

@@ -31,8 +31,10 @@ struct QuranPageOptions
     bool transliteration = false;
     // A link "Copy C:S" in the first block of every verse (quranCopyUrl).
     bool copyLinks = false;
-    // When 0 or more: a first line saying how many verses were found.
+    // When 0 or more: a first line saying how many verses were found, and when
+    // occurrences is 0 or more, how many times the text occurs in them.
     int found = -1;
+    int occurrences = -1;
     // Verses found and not shown yet: when above 0, a last line with a link
     // (quranMoreUrl) that shows up to kQuranVersesPerPage of them.
     int more = 0;

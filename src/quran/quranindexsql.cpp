@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <cstring>
 #include <tuple>
 #include <string_view>
@@ -37,18 +39,18 @@ inline quint32 groupAt(const char *p)
     return g;
 }
 
-// Whether the stored text holds the pattern at a character boundary (an offset that is
+// How often the stored text holds the pattern at a character boundary (an offset that is
 // a multiple of four, so that no match straddles two stored characters), each stored
 // character matching the pattern's or the otherCase pattern's character at that place.
 // Both patterns are stored forms of the same length.
-bool holdsAligned(std::string_view stored, std::string_view pattern, std::string_view otherCase)
+int countAligned(std::string_view stored, std::string_view pattern, std::string_view otherCase)
 {
-    if (pattern.empty())
-        return true;
-    if (pattern.size() % 4 != 0 || otherCase.size() != pattern.size() || pattern.size() > stored.size())
-        return false;
+    if (pattern.empty() || pattern.size() % 4 != 0 || otherCase.size() != pattern.size()
+        || pattern.size() > stored.size())
+        return 0;
     const quint32 first = groupAt(pattern.data());
     const quint32 firstOther = groupAt(otherCase.data());
+    int count = 0;
     for (size_t at = 0; at + pattern.size() <= stored.size(); at += 4) {
         const quint32 g = groupAt(stored.data() + at);
         if (g != first && g != firstOther)
@@ -59,39 +61,69 @@ bool holdsAligned(std::string_view stored, std::string_view pattern, std::string
             if (s != groupAt(pattern.data() + j) && s != groupAt(otherCase.data() + j))
                 break;
         }
-        if (j == pattern.size())
-            return true;
+        if (j == pattern.size()) {
+            ++count;
+            at += pattern.size() - 4;
+        }
     }
-    return false;
+    return count;
 }
 
-// znd_quran_tier(stored, pattern, otherCase, skeleton, skeletonPattern): 1 when the
-// stored text holds the pattern (as znd_quran_has), else 2 when the skeleton holds the
-// skeleton pattern (not empty), else 0.
-void quranTierFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+// What the match functions return: 0, or the tier times kTierUnit plus the occurrences.
+constexpr int kTierUnit = 1000000;
+
+// znd_quran_count(stored, pattern, otherCase): the first tier and the occurrences of
+// the pattern (countAligned), or 0.
+void quranCountFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    int tier = 0;
-    if (argc == 5) {
-        if (holdsAligned(argBytes(argv[0]), argBytes(argv[1]), argBytes(argv[2])))
-            tier = 1;
-        else if (const std::string_view skeleton = argBytes(argv[4]); !skeleton.empty()
-                 && holdsAligned(argBytes(argv[3]), skeleton, skeleton))
-            tier = 2;
-    }
-    sqlite3_result_int(context, tier);
+    const int n = argc == 3 ? countAligned(argBytes(argv[0]), argBytes(argv[1]), argBytes(argv[2])) : 0;
+    sqlite3_result_int(context, n > 0 ? kTierUnit + qMin(n, kTierUnit - 1) : 0);
 }
 
-// Makes znd_quran_tier known to the connection (the default connection may have been
-// registered anew since the last search).
+// A stored column decoded.
+QString decodedArg(sqlite3_value *value)
+{
+    const std::string_view bytes = argBytes(value);
+    return bytes.empty() ? QString()
+                         : decodeQuranText(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+}
+
+// znd_quran_words(searchForm, typed): an Arabic search of typed (UTF-8) in a verse's
+// stored search form, as QuranQuery matches: its tier and occurrences, or 0.
+void quranWordsFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 2) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    // The typed text is the same for every row of one search: its query is kept.
+    thread_local std::string lastTyped;
+    thread_local std::optional<QuranQuery> query;
+    const std::string_view typed = argBytes(argv[1]);
+    if (!query || typed != lastTyped) {
+        lastTyped.assign(typed);
+        query.emplace(QString::fromUtf8(typed.data(), qsizetype(typed.size())));
+    }
+    const QuranQuery::Found found = query->Match(decodedArg(argv[0]));
+    sqlite3_result_int(context, found.tier > 0 ? found.tier * kTierUnit + qMin(found.occurrences, kTierUnit - 1) : 0);
+}
+
+// Makes the match functions known to the connection (the default connection may have
+// been registered anew since the last search).
 bool registerSearchFunction(const QSqlDatabase &db)
 {
     sqlite3 *connection = sqliteConnection(db);
     if (!connection)
         return false;
-    const int rc = sqlite3_create_function_v2(connection, "znd_quran_tier", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                              nullptr, &quranTierFunction, nullptr, nullptr, nullptr);
-    // Busy: statements are running, and the function is there already.
-    return rc == SQLITE_OK || rc == SQLITE_BUSY;
+    for (const auto &[name, args, function] : {std::tuple{"znd_quran_count", 3, &quranCountFunction},
+                                               std::tuple{"znd_quran_words", 2, &quranWordsFunction}}) {
+        const int rc = sqlite3_create_function_v2(connection, name, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  function, nullptr, nullptr, nullptr);
+        // Busy: statements are running, and the function is there already.
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+            return false;
+    }
+    return true;
 }
 
 // The text with its ASCII letters in upper case.
@@ -205,12 +237,12 @@ QString CQuranIndexSql::SearchColumn(const QString &foldedText)
 }
 
 namespace {
-// The query of a search: chapter, section and tier of every matching verse, and with
-// texts also the five display columns and the transliteration (when the file has it)
-// in that order, the tier last. No ordering: the rows come in table order, and the
-// callers sort the few found (an ORDER BY would walk the position index and fetch every
-// row through it). Its values bind in order; ok is false when the function could not
-// be registered.
+// The query of a search: chapter, section and match (tier and occurrences, as the match
+// functions give them) of every matching verse, and with texts also the five display
+// columns and the transliteration (when the file has it) in that order, the match last.
+// No ordering: the rows come in table order, and the callers sort the few found (an
+// ORDER BY would walk the position index and fetch every row through it). Its values
+// bind in order; ok is false when the functions could not be registered.
 struct SearchStatement
 {
     QString sql;
@@ -228,12 +260,16 @@ SearchStatement searchStatement(const QSqlDatabase &db, const QString &folded, b
     if (!registerSearchFunction(db))
         return st;
     const QSqlRecord layout = db.record(QStringLiteral("quran"));
-    // The second tier needs the skeleton column, which an older file lacks.
-    const bool skeletonTier = arabic && layout.contains(QStringLiteral("content_arskel"));
-    // The pattern and the same in the other case (English: lower and upper case letters).
-    const QString pattern = encodeQuranText(english ? quranAsciiFold(folded) : folded);
-    const QString otherCase = english ? encodeQuranText(asciiUpper(folded)) : pattern;
-    const QString skeletonPattern = skeletonTier ? encodeQuranText(quranSkeleton(folded)) : QString();
+    QString match;
+    if (arabic) {
+        match = QStringLiteral("znd_quran_words(content_arnos, ?)");
+        st.values << folded;
+    } else {
+        // The pattern and the same in the other case (English: lower and upper case letters).
+        match = QStringLiteral("znd_quran_count(%1, ?, ?)").arg(column);
+        st.values << encodeQuranText(english ? quranAsciiFold(folded) : folded)
+                  << (english ? encodeQuranText(asciiUpper(folded)) : encodeQuranText(folded));
+    }
 
     QStringList fields{QStringLiteral("chapter"), QStringLiteral("section")};
     if (withTexts) {
@@ -243,15 +279,24 @@ SearchStatement searchStatement(const QSqlDatabase &db, const QString &folded, b
         if (st.translit)
             fields.append(QStringLiteral("content_translit"));
     }
-    const QString tier = QStringLiteral("znd_quran_tier(%1, ?, ?, %2, ?)")
-                             .arg(column, skeletonTier ? QStringLiteral("content_arskel") : QStringLiteral("NULL"));
-    fields.append(tier + QStringLiteral(" as tier"));
-    st.sql = QStringLiteral("select %1 from quran where %2 > 0").arg(fields.join(QStringLiteral(", ")), tier);
-    for (int i = 0; i < 2; ++i) // the selected tier, then the condition
-        st.values << pattern << otherCase << (skeletonPattern.isNull() ? QString(QLatin1String("")) : skeletonPattern);
+    fields.append(match + QStringLiteral(" as found"));
+    if (withTexts) {
+        // The match in the condition, then in the selected column for the few rows found.
+        st.sql = QStringLiteral("select %1 from quran where %2 > 0").arg(fields.join(QStringLiteral(", ")), match);
+        st.values += st.values;
+    } else {
+        // Every row with its match, the rows without one skipped by the caller: the
+        // function runs once a row.
+        st.sql = QStringLiteral("select %1 from quran").arg(fields.join(QStringLiteral(", ")));
+    }
     st.ok = true;
     qCDebug(lcQuran) << "quran search:" << st.sql;
     return st;
+}
+
+QuranVerseRef verseRef(qint64 chapter, qint64 section, qint64 found)
+{
+    return QuranVerseRef{int(chapter), int(section), int(found / kTierUnit), int(found % kTierUnit)};
 }
 
 // The search as a statement on the connection itself: it reads thousands of columns
@@ -285,18 +330,17 @@ int CQuranIndexSql::FindVerses(QString &text, QList<QuranVerseRef> &refs)
         return 0;
     const QSqlDatabase db = QSqlDatabase::database();
     const SearchStatement st = searchStatement(db, text, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!st.ok || !q.prepare(st.sql))
+    if (!st.ok)
         return QuranNotFound;
-    for (const QString &value : st.values)
-        q.addBindValue(value);
-    if (!q.exec())
+    SqliteStatement q(sqliteConnection(db), st.sql);
+    if (!prepareSearch(q, st))
         return QuranNotFound;
     const qsizetype before = refs.size();
-    while (q.next())
-        refs.append(QuranVerseRef{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
-    if (refs.size() == before)
+    while (q.next()) {
+        if (const qint64 found = q.integer(2); found > 0)
+            refs.append(verseRef(q.integer(0), q.integer(1), found));
+    }
+    if (q.failed() || refs.size() == before)
         return QuranNotFound;
     std::sort(refs.begin() + before, refs.end(), searchOrder);
     qCDebug(lcQuran) << "quran search result:" << refs.size() - before;
@@ -369,7 +413,7 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QStringList recordNames;
     const int tierCol = 2 + kVersions + (st.translit ? 1 : 0);
     while (q.next()) {
-        const QuranVerseRef ref{int(q.integer(0)), int(q.integer(1)), int(q.integer(tierCol))};
+        const QuranVerseRef ref = verseRef(q.integer(0), q.integer(1), q.integer(tierCol));
         found.append(Found{ref, records.size()});
         for (int k = 0; k < kVersions; ++k) {
             recordNames.append(versionNames.value(k));

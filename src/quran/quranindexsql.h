@@ -21,14 +21,15 @@ public:
     int GetVerse(quint16 chapter, quint16 section, QVector<QuranVerse> &verses, QStringList &names) override;
     // Folds text in place to its search form (quranSearchForm). The number of matching
     // verses, 0 when the text is empty after folding, -1 (no names) or -401 (no match).
-    // Arabic matches content_arnos first; the verses it misses are matched by the
-    // spelling skeleton (content_arskel, when the file has it) and follow the first
-    // ones. Chinese matches content_cn_mj; anything else content_en with ASCII case
-    // ignored. Verses in Quran order within each tier. The Arabic records carry the
-    // transliteration when the file has it.
+    // Arabic matches the words of content_arnos as QuranQuery does: the verses found by
+    // the search form first, then those found only by the skeleton. Chinese matches
+    // content_cn_mj; anything else content_en with ASCII case ignored. Verses in Quran
+    // order within each tier. The Arabic records carry the transliteration when the file
+    // has it.
     int Search(QString &text, QVector<QuranVerse> &verses, QStringList &names) override;
     // Search's verses without their texts: appends the verses that match (folded in
-    // place as Search does), first tier first, each tier in Quran order. Their number,
+    // place as Search does), with their tier and occurrences, first tier first, each
+    // tier in Quran order. Their number,
     // 0 when the text is empty after folding, or -401 (no match).
     int FindVerses(QString &text, QList<QuranVerseRef> &refs);
     // Appends the five versions of each of refs that exists, and their names, in the

@@ -302,6 +302,9 @@ int CQuranTab::Render(bool keepScroll)
     if (m_pShown->search) {
         options.highlight = m_pShown->typed;
         options.found = m_pShown->found;
+        options.occurrences = 0;
+        for (const QuranVerseRef &ref : std::as_const(m_pShown->refs))
+            options.occurrences += ref.occurrences;
         options.more = int(m_pShown->refs.size()) - m_pShown->shownVerses;
     }
     QString html = RenderQuranVerses(m_pShown->verses, m_pShown->names, options);

@@ -35,143 +35,440 @@ bool foldsToAlef(char16_t c)
 } // namespace
 
 namespace {
-// A folded text and, for each of its characters, the index in the source text it comes
-// from (an inserted blank: the blank it stands for).
-struct Folded
-{
-    QString text;
-    QList<qsizetype> from;
-};
+constexpr char16_t kAlef = 0x0627;
+constexpr char16_t kWaw = 0x0648;
+constexpr char16_t kYeh = 0x064A;
+constexpr char16_t kHeh = 0x0647;
+constexpr char16_t kAlefMaksura = 0x0649;
+constexpr char16_t kSuperscriptAlef = 0x0670;
+constexpr char16_t kSmallWaw = 0x06E5;
+constexpr char16_t kSmallYeh = 0x06E6;
+constexpr char16_t kSmallHighYeh = 0x06E7;
 
-Folded searchFormOf(const QString &text, bool withMap)
+// How a sign of the Uthmani text reads after the letter `base` (the last letter kept):
+// 0 when it is not read, else the character it stands for in the search form. The
+// small yeh and small waw after heh lengthen the pronoun (بِهِۦ, لَهُۥ), written به, له;
+// elsewhere they are letters (يُحۡيِۦ يحيي, يَلۡوُۥنَ يلوون). The superscript alef on
+// an alef maksura is not read (عَلَىٰ على); elsewhere it stays, as the sign of an alef
+// that modern spelling may or may not write (ٱلۡكِتَٰبُ الكتاب, ٱلرَّحۡمَٰنِ الرحمن).
+char16_t signReading(char16_t c, char16_t base)
 {
-    Folded f;
-    f.text.reserve(text.size());
-    qsizetype pendingSpace = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
+    switch (c) {
+    case kSmallHighYeh: return kYeh;
+    case kSmallYeh: return base == kHeh ? 0 : kYeh;
+    case kSmallWaw: return base == kHeh ? 0 : kSmallWaw; // an optional waw after a waw
+    case kSuperscriptAlef: return base == kAlefMaksura ? 0 : kSuperscriptAlef;
+    default: return 0;
+    }
+}
+
+bool isLetterSign(char16_t c)
+{
+    return c == kSuperscriptAlef || c == kSmallWaw || c == kSmallYeh || c == kSmallHighYeh;
+}
+
+// One word (no white space) in its search form, appended to out.
+void appendWordForm(QStringView word, QString &out)
+{
+    char16_t base = 0;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar ch = word.at(i);
         const char16_t c = ch.unicode();
-        if (ch.isSpace()) {
-            if (!f.text.isEmpty() && pendingSpace < 0)
-                pendingSpace = i;
+        // A waw carrying the superscript alef itself, without a vowel of its own, is the
+        // Uthmani seat of a long a (ٱلصَّلَوٰةَ الصلاة): a waw that modern spelling does
+        // not write, kept as the sign of an optional one.
+        if (c == kWaw && i + 1 < word.size() && word.at(i + 1).unicode() == kSuperscriptAlef) {
+            base = kWaw;
+            out.append(QChar(kSmallWaw));
+            continue;
+        }
+        if (isLetterSign(c)) {
+            if (const char16_t r = signReading(c, base))
+                out.append(QChar(r));
             continue;
         }
         if (isQuranicMark(c))
             continue;
-        if (pendingSpace >= 0) {
-            f.text.append(QLatin1Char(' '));
-            if (withMap)
-                f.from.append(pendingSpace);
-            pendingSpace = -1;
-        }
-        f.text.append(foldsToAlef(c) ? QChar(0x0627) : ch);
-        if (withMap)
-            f.from.append(i);
-    }
-    return f;
-}
-
-bool isSkeletonDropped(char16_t c)
-{
-    switch (c) {
-    case 0x0621: // lone hamza
-    case 0x0627: // alef
-    case 0x0670: // superscript alef
-        return true;
-    default:
-        return foldsToAlef(c) || isQuranicMark(c);
+        base = foldsToAlef(c) ? kAlef : c;
+        out.append(QChar(base));
     }
 }
 
+// A letter as the skeleton reads it: the lone hamza as alef, ى and ئ as ي, ة as ه, ؤ as و.
 char16_t skeletonLetter(char16_t c)
 {
     switch (c) {
-    case 0x0649: return 0x064A; // alef maksura -> yeh
-    case 0x0629: return 0x0647; // teh marbuta -> heh
-    case 0x0624: return 0x0648; // waw with hamza -> waw
-    case 0x0626: return 0x064A; // yeh with hamza -> yeh
+    case 0x0621: return kAlef;  // lone hamza
+    case 0x0649: return kYeh;   // alef maksura
+    case 0x0629: return kHeh;   // teh marbuta
+    case 0x0624: return kWaw;   // waw with hamza
+    case 0x0626: return kYeh;   // yeh with hamza
     default: return c;
     }
 }
 
-Folded skeletonOf(const QString &text, bool withMap)
+// One word of a search form (or of typed text folded so) as its skeleton, appended: its
+// letters read by skeletonLetter, a run of alefs (ءَا, آ) as one.
+void appendWordSkeleton(QStringView form, QString &out)
 {
-    Folded f;
-    f.text.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        const char16_t c = ch.unicode();
-        if (ch.isSpace() || isSkeletonDropped(c))
+    const qsizetype start = out.size();
+    for (const QChar ch : form) {
+        const char16_t c = skeletonLetter(ch.unicode());
+        if (c == kAlef && out.size() > start && out.back().unicode() == kAlef)
             continue;
-        // The Uthmani seat of a long a: the waw is written, not read.
-        if (c == 0x0648 && i + 1 < n && text.at(i + 1).unicode() == 0x0670)
-            continue;
-        f.text.append(QChar(skeletonLetter(c)));
-        if (withMap)
-            f.from.append(i);
+        out.append(QChar(c));
     }
-    return f;
+}
+
+// The words of a text (runs between white space), each folded by fold; words that fold
+// to nothing are left out. The words joined by single spaces.
+template <typename Fold>
+QString foldWords(const QString &text, Fold fold)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = -1;
+    auto flush = [&](qsizetype end) {
+        if (start < 0)
+            return;
+        const qsizetype before = out.size();
+        if (!out.isEmpty())
+            out.append(QLatin1Char(' '));
+        const qsizetype at = out.size();
+        fold(QStringView(text).mid(start, end - start), out);
+        if (out.size() == at)
+            out.truncate(before);
+        start = -1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isSpace())
+            flush(i);
+        else if (start < 0)
+            start = i;
+    }
+    flush(text.size());
+    return out;
+}
+
+// The prefixes a typed word may follow inside a verse's word: an optional conjunction
+// (و ف), an optional preposition (ب ل ك), an optional article (ال; after ل written لل),
+// or the vocative يا (Uthmani يَـٰٓ, joined to its noun). In search form, longest first.
+const QList<QString> &searchFormPrefixes()
+{
+    static const QList<QString> prefixes = [] {
+        QList<QString> list;
+        for (const QString &conj : {QString(), QStringLiteral("و"), QStringLiteral("ف")}) {
+            for (const QString &prep : {QString(), QStringLiteral("ب"), QStringLiteral("ل"), QStringLiteral("ك")}) {
+                for (const bool article : {false, true}) {
+                    QString p = conj + prep;
+                    if (article)
+                        p += prep == QStringView(u"ل") ? QStringLiteral("ل") : QStringLiteral("ال");
+                    if (!p.isEmpty())
+                        list.append(p);
+                }
+            }
+        }
+        list << QStringLiteral("ي\u0670") << QStringLiteral("وي\u0670");
+        std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        return list;
+    }();
+    return prefixes;
+}
+
+// Whether typed (plain letters) matches word from `at` on: every letter in turn, the
+// verse's optional signs read as their letter or skipped. whole: the word must end
+// with the match (but for optional signs).
+bool matchesFrom(QStringView word, qsizetype at, QStringView typed, bool whole)
+{
+    while (!typed.isEmpty()) {
+        if (at >= word.size())
+            return false;
+        const char16_t c = word.at(at).unicode();
+        if (c == kSuperscriptAlef || c == kSmallWaw) {
+            const char16_t letter = c == kSuperscriptAlef ? kAlef : kWaw;
+            if (typed.front().unicode() == letter && matchesFrom(word, at + 1, typed.mid(1), whole))
+                return true;
+            ++at; // not read
+            continue;
+        }
+        if (c != typed.front().unicode())
+            return false;
+        ++at;
+        typed = typed.mid(1);
+    }
+    if (!whole)
+        return true;
+    for (; at < word.size(); ++at) {
+        const char16_t c = word.at(at).unicode();
+        if (c != kSuperscriptAlef && c != kSmallWaw)
+            return false;
+    }
+    return true;
+}
+
+// Whether a typed word matches a verse's word: from its start or after one of its
+// prefixes (a stem of two letters at least), to its end when whole. An article after ل
+// (للرحمن) matches a typed article too (الرحمن), and so does the article merged with the
+// lam of the stem (لله, for الله).
+bool wordMatches(QStringView word, QStringView typed, bool whole, const QList<QString> &prefixes)
+{
+    if (matchesFrom(word, 0, typed, whole))
+        return true;
+    // Every prefix begins with one of these.
+    if (word.size() < 3 || !QStringView(u"وفبلكاي").contains(word.front()))
+        return false;
+    const bool typedArticle = typed.startsWith(QStringView(u"ال"));
+    for (const QString &p : prefixes) {
+        if (!word.startsWith(p))
+            continue;
+        if (word.size() - p.size() >= 2 && matchesFrom(word, p.size(), typed, whole))
+            return true;
+        if (typedArticle && p.endsWith(QStringView(u"لل"))) {
+            if (word.size() - p.size() >= 2 && matchesFrom(word, p.size(), typed.mid(2), whole))
+                return true;
+            if (typed.size() > 3 && typed.at(2) == QChar(u'ل') && matchesFrom(word, p.size(), typed.mid(3), whole))
+                return true;
+        }
+    }
+    return false;
+}
+
+QList<QStringView> splitWords(QStringView text)
+{
+    QList<QStringView> words;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text.at(i) == QLatin1Char(' ')) {
+            if (i > start)
+                words.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    return words;
+}
+
+// Typed words in plain letters: the optional signs of pasted Uthmani text as their letter.
+QStringList typedWords(const QString &form)
+{
+    QString plain = form;
+    for (QChar &ch : plain) {
+        if (ch.unicode() == kSuperscriptAlef)
+            ch = QChar(kAlef);
+        else if (ch.unicode() == kSmallWaw)
+            ch = QChar(kWaw);
+    }
+    return plain.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The typed words as they may stand in the verse: as typed and, when a vocative يا
+// stands alone before a word, with it joined to that word as the Uthmani text writes it.
+QList<QStringList> typedReadings(const QStringList &words)
+{
+    QList<QStringList> readings{words};
+    QStringList joined;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words.at(i) == QStringView(u"يا") && i + 1 < words.size()) {
+            joined.append(words.at(i) + words.at(i + 1));
+            ++i;
+        } else {
+            joined.append(words.at(i));
+        }
+    }
+    if (joined != words)
+        readings.append(joined);
+    return readings;
+}
+
+QStringList skeletonWords(const QStringList &words)
+{
+    QStringList out;
+    for (const QString &w : words) {
+        QString s;
+        appendWordSkeleton(w, s);
+        out.append(s);
+    }
+    return out;
+}
+
+// The skeleton of a search form, word by word.
+QString skeletonOfForm(QStringView form)
+{
+    QString out;
+    out.reserve(form.size());
+    for (const QChar ch : form) {
+        const char16_t c = skeletonLetter(ch.unicode());
+        if (c == kAlef && !out.isEmpty() && out.back().unicode() == kAlef)
+            continue;
+        out.append(QChar(c));
+    }
+    return out;
+}
+
+// The indexes of the verse's words at which one of the readings begins, in order.
+QList<qsizetype> matchStarts(const QList<QStringView> &verseWords, const QList<QStringList> &readings)
+{
+    const QList<QString> &prefixes = searchFormPrefixes();
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < verseWords.size(); ++i) {
+        for (const QStringList &typed : readings) {
+            if (typed.isEmpty() || i + typed.size() > verseWords.size())
+                continue;
+            bool all = true;
+            for (qsizetype k = 0; all && k < typed.size(); ++k)
+                all = wordMatches(verseWords.at(i + k), typed.at(k), k + 1 < typed.size(), prefixes);
+            if (all) {
+                starts.append(i);
+                break;
+            }
+        }
+    }
+    return starts;
+}
+
+// The longest run of a reading's letters without alef and waw, which a verse may write
+// as the sign of an optional letter: every verse that matches holds it, but for those
+// signs (containsSkippingSigns).
+QString anchorOf(const QStringList &words)
+{
+    QString best;
+    for (const QString &w : words) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= w.size(); ++i) {
+            if (i == w.size() || w.at(i).unicode() == kWaw || w.at(i).unicode() == kAlef) {
+                if (i - start > best.size())
+                    best = w.mid(start, i - start);
+                start = i + 1;
+            }
+        }
+    }
+    return best;
+}
+
+bool isOptionalSign(char16_t c)
+{
+    return c == kSuperscriptAlef || c == kSmallWaw;
+}
+
+// Whether text holds needle where the signs of optional letters are left out of text.
+bool containsSkippingSigns(QStringView text, QStringView needle)
+{
+    if (needle.isEmpty())
+        return true;
+    const QChar first = needle.front();
+    for (qsizetype at = text.indexOf(first); at >= 0; at = text.indexOf(first, at + 1)) {
+        qsizetype i = at + 1, j = 1;
+        while (j < needle.size() && i < text.size()) {
+            const char16_t c = text.at(i).unicode();
+            if (isOptionalSign(c)) {
+                ++i;
+                continue;
+            }
+            if (c != needle.at(j).unicode())
+                break;
+            ++i;
+            ++j;
+        }
+        if (j == needle.size())
+            return true;
+    }
+    return false;
 }
 } // namespace
 
 QString quranSearchForm(const QString &text)
 {
-    return searchFormOf(text, false).text;
+    if (classifyScript(text) != ScriptArabic)
+        return text.simplified();
+    return foldWords(text, [](QStringView word, QString &out) { appendWordForm(word, out); });
 }
 
 QString quranSkeleton(const QString &text)
 {
-    return skeletonOf(text, false).text;
+    return skeletonOfForm(quranSearchForm(text));
+}
+
+QuranQuery::QuranQuery(const QString &typed)
+{
+    const QString form = quranSearchForm(typed);
+    if (classifyScript(form) != ScriptArabic)
+        return;
+    const QStringList words = typedWords(form);
+    m_forms = typedReadings(words);
+    for (const QStringList &reading : std::as_const(m_forms))
+        m_skeletons.append(skeletonWords(reading));
+    // The readings differ only by a joined vocative, which ends in alef: one anchor serves all.
+    if (!m_forms.isEmpty()) {
+        m_formAnchor = anchorOf(m_forms.first());
+        m_skeletonAnchor = anchorOf(m_skeletons.first());
+    }
+}
+
+QuranQuery::Found QuranQuery::Match(QStringView searchForm) const
+{
+    if (m_forms.isEmpty())
+        return {};
+    // The anchors reject most verses before their words are looked at.
+    if (containsSkippingSigns(searchForm, m_formAnchor)) {
+        if (const qsizetype n = matchStarts(splitWords(searchForm), m_forms).size())
+            return {1, int(n)};
+    }
+    const QString skeleton = skeletonOfForm(searchForm);
+    if (!containsSkippingSigns(skeleton, m_skeletonAnchor))
+        return {};
+    if (const qsizetype n = matchStarts(splitWords(skeleton), m_skeletons).size())
+        return {2, int(n)};
+    return {};
 }
 
 int quranMatchTier(const QString &arabicVerse, const QString &typed)
 {
-    const QString form = quranSearchForm(typed);
-    if (form.isEmpty())
-        return 0;
-    if (quranSearchForm(arabicVerse).contains(form))
-        return 1;
-    const QString skeleton = quranSkeleton(typed);
-    if (!skeleton.isEmpty() && quranSkeleton(arabicVerse).contains(skeleton))
-        return 2;
-    return 0;
+    return QuranQuery(typed).Match(quranSearchForm(arabicVerse)).tier;
 }
 
 QList<QuranWordSpan> quranMatchedWords(const QString &arabicVerse, const QString &typed)
 {
-    // The word of every character of the verse (-1 for white space), and the words.
-    QList<qsizetype> wordOf(arabicVerse.size(), -1);
-    QList<QuranWordSpan> words;
-    for (qsizetype i = 0; i < arabicVerse.size(); ++i) {
-        if (arabicVerse.at(i).isSpace())
-            continue;
-        if (i == 0 || wordOf.at(i - 1) < 0)
-            words.append(QuranWordSpan{i, 0});
-        ++words.last().length;
-        wordOf[i] = words.size() - 1;
-    }
-    QList<bool> marked(words.size(), false);
-    auto markMatches = [&](const Folded &verse, const QString &pattern) {
-        bool any = false;
-        if (pattern.isEmpty())
-            return any;
-        for (qsizetype at = verse.text.indexOf(pattern); at >= 0; at = verse.text.indexOf(pattern, at + 1)) {
-            any = true;
-            for (qsizetype k = at; k < at + pattern.size(); ++k) {
-                const qsizetype w = wordOf.at(verse.from.at(k));
-                if (w >= 0)
-                    marked[w] = true;
-            }
-        }
-        return any;
-    };
-    if (!markMatches(searchFormOf(arabicVerse, true), quranSearchForm(typed)))
-        markMatches(skeletonOf(arabicVerse, true), quranSkeleton(typed));
+    const QuranQuery query(typed);
     QList<QuranWordSpan> out;
-    for (qsizetype w = 0; w < words.size(); ++w) {
+    if (query.IsEmpty())
+        return out;
+    // The verse's words with letters and their forms.
+    QList<QuranWordSpan> spans;
+    QStringList forms;
+    for (qsizetype i = 0; i < arabicVerse.size();) {
+        if (arabicVerse.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < arabicVerse.size() && !arabicVerse.at(end).isSpace())
+            ++end;
+        QString form;
+        appendWordForm(QStringView(arabicVerse).mid(i, end - i), form);
+        if (!form.isEmpty()) {
+            spans.append(QuranWordSpan{i, end - i});
+            forms.append(form);
+        }
+        i = end;
+    }
+    const int tier = query.Match(forms.join(QLatin1Char(' '))).tier;
+    if (tier == 0)
+        return out;
+    QStringList words = forms;
+    if (tier == 2) {
+        for (QString &w : words)
+            w = skeletonOfForm(w);
+    }
+    const QList<QStringView> views(words.cbegin(), words.cend());
+    QList<bool> marked(spans.size(), false);
+    for (const QStringList &reading : tier == 1 ? query.Forms() : query.Skeletons()) {
+        for (const qsizetype start : matchStarts(views, {reading})) {
+            for (qsizetype k = start; k < start + reading.size() && k < marked.size(); ++k)
+                marked[k] = true;
+        }
+    }
+    for (qsizetype w = 0; w < spans.size(); ++w) {
         if (marked.at(w))
-            out.append(words.at(w));
+            out.append(spans.at(w));
     }
     return out;
 }

@@ -158,7 +158,7 @@ private slots:
         QTest::newRow("basmala") << QStringLiteral("بسم الله الرحمن الرحيم") << QStringList{u"1:1"_s, u"27:30"_s} << 2;
         QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{u"2:25"_s} << 200;
         QTest::newRow("الصلاة") << QStringLiteral("الصلاة") << QStringList{u"2:3"_s, u"2:43"_s} << 60;
-        QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{u"2:21"_s} << 150;
+        QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{u"2:21"_s} << 142;
         QTest::newRow("lord") << QStringLiteral("lord") << QStringList{u"1:2"_s} << 800;
     }
     void quranSearches()

@@ -53,9 +53,9 @@ inline QList<QuranTextRow> rows()
 }
 
 // Not a verse: a line in modern spelling, placed after every real one, that the first
-// tier finds for الصلاة where the Uthmani verses need the second.
+// tier finds for آمنوا where the Uthmani verse (ءَامَنُواْ) needs the second.
 inline QuranTextRow modernLine()
 {
-    return verse(114, 7, u"أقيموا الصلاة", u"establish prayer", u"");
+    return verse(114, 7, u"الذين آمنوا وأقاموا الصلاة", u"those who believed and established prayer", u"");
 }
 } // namespace RealVerses

@@ -149,7 +149,7 @@ void TestQuranImport::importReplacesTheTables()
     QVERIFY(q.exec(QStringLiteral("select content_ar, content_arnos, content_cn_mj, content_cn_tdz, content_cn_mzg, "
                                   "content_en from quran where chapter=2 and section=2")) && q.next());
     QCOMPARE(decodeQuranText(q.value(0).toString()), kPackage[3].ar);
-    QCOMPARE(decodeQuranText(q.value(1).toString()), QStringLiteral("ذالك الكتاب لا ريب فيه هدى للمتقين"));
+    QCOMPARE(decodeQuranText(q.value(1).toString()), QStringLiteral("ذ\u0670لك الكت\u0670ب لا ريب فيه هدى للمتقين"));
     QCOMPARE(decodeQuranText(q.value(2).toString()), kPackage[3].zh);
     QCOMPARE(q.value(3).toString(), QString());
     QCOMPARE(q.value(4).toString(), QString());
@@ -179,7 +179,7 @@ void TestQuranImport::transliterationAndChapterNames()
     QSqlQuery q(db);
     QVERIFY(q.exec(QStringLiteral("select content_arskel, content_translit from quran where chapter=2 and section=2"))
             && q.next());
-    QCOMPARE(decodeQuranText(q.value(0).toString()), QStringLiteral("ذلكلكتبلريبفيههديللمتقين"));
+    QCOMPARE(decodeQuranText(q.value(0).toString()), QStringLiteral("ذ\u0670لك الكت\u0670ب لا ريب فيه هدي للمتقين"));
     QCOMPARE(decodeQuranText(q.value(1).toString()), QStringLiteral("translit 2:2"));
     QVERIFY(q.exec(QStringLiteral("select name, name_translit from quran_chapters where chapter=1")) && q.next());
     QCOMPARE(decodeQuranText(q.value(0).toString()), QStringLiteral("سورة 1"));

@@ -54,7 +54,7 @@ private slots:
     void unavailableDatabase();
     void twoTiersOnRealVerses_data();
     void twoTiersOnRealVerses();
-    void olderFileSearchesFirstTierOnly();
+    void olderFileSearchesBothTiers();
     void transliterationAndChapterNames();
 
 private:
@@ -270,8 +270,9 @@ void TestQuranIndex::twoTiersOnRealVerses_data()
     QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QList<Ref>{{2, 21}};
     QTest::newRow("يَا أَيُّهَا vowelled") << QStringLiteral("يَا أَيُّهَا") << QList<Ref>{{2, 21}};
     // The modern line has it as typed and comes first, though it stands last in the text.
-    QTest::newRow("الصلاة: first tier, then second") << QStringLiteral("الصلاة") << QList<Ref>{{114, 7}, {2, 3}};
-    QTest::newRow("الصَّلَاة vowelled, same order") << QStringLiteral("الصَّلَاة") << QList<Ref>{{114, 7}, {2, 3}};
+    QTest::newRow("الصلاة: the waw seat") << QStringLiteral("الصلاة") << QList<Ref>{{2, 3}, {114, 7}};
+    QTest::newRow("آمنوا: first tier, then second") << QStringLiteral("آمنوا") << QList<Ref>{{114, 7}, {2, 25}};
+    QTest::newRow("آمَنُوا vowelled, same order") << QStringLiteral("آمَنُوا") << QList<Ref>{{114, 7}, {2, 25}};
     QTest::newRow("الله: Quran order in each tier")
         << QStringLiteral("الله") << QList<Ref>{{1, 1}, {112, 1}};
     QTest::newRow("a word that is nowhere") << QStringLiteral("زيتونة") << QList<Ref>{};
@@ -295,7 +296,7 @@ void TestQuranIndex::twoTiersOnRealVerses()
     compareWithFindVerses(real, typed, result, verses, names);
 }
 
-void TestQuranIndex::olderFileSearchesFirstTierOnly()
+void TestQuranIndex::olderFileSearchesBothTiers()
 {
     QTemporaryDir dir;
     QVERIFY(QuranFixture::writeDatabase(dir.path(), RealVerses::rows(), QuranPackageVersionNames()));
@@ -308,8 +309,11 @@ void TestQuranIndex::olderFileSearchesFirstTierOnly()
 
     QVector<QuranVerse> verses;
     QStringList names;
-    QString text = QStringLiteral("الرحمن");
-    QCOMPARE(older.Search(text, verses, names), -401);
+    // The skeleton comes from the search form: a file without its column finds both tiers.
+    QString text = QStringLiteral("آمنوا");
+    QCOMPARE(older.Search(text, verses, names), 1);
+    verses.clear();
+    names.clear();
     text = QStringLiteral("ٱلرَّحۡمَٰنِ");
     QCOMPARE(older.Search(text, verses, names), 3);
     QCOMPARE(verses[0].transliteration, QString());

@@ -87,10 +87,12 @@ void TestQuranReader::searchListsTiersWithCountAndMarks_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("headings");
     QTest::addColumn<int>("marks");
-    QTest::newRow("الرحمن الرحيم") << QStringLiteral("الرحمن الرحيم") << QStringList{u"1.1"_s, u"1.3"_s} << 4;
-    QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{u"2.25"_s} << 1;
-    QTest::newRow("الصلاة, as typed first") << QStringLiteral("الصلاة") << QStringList{u"114.7"_s, u"2.3"_s} << 2;
-    QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{u"2.21"_s} << 1;
+    QTest::addColumn<int>("occurrences");
+    QTest::newRow("الرحمن الرحيم") << QStringLiteral("الرحمن الرحيم") << QStringList{u"1.1"_s, u"1.3"_s} << 4 << 2;
+    QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{u"2.25"_s} << 1 << 1;
+    QTest::newRow("آمنوا, as typed first") << QStringLiteral("آمنوا") << QStringList{u"114.7"_s, u"2.25"_s} << 2 << 2;
+    QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{u"2.21"_s} << 1 << 1;
+    QTest::newRow("الذي, twice in 2:25") << QStringLiteral("الذي") << QStringList{u"2.3"_s, u"2.21"_s, u"2.25"_s, u"2.86"_s, u"114.7"_s} << 7 << 7;
 }
 
 void TestQuranReader::searchListsTiersWithCountAndMarks()
@@ -98,9 +100,12 @@ void TestQuranReader::searchListsTiersWithCountAndMarks()
     QFETCH(QString, text);
     QFETCH(QStringList, headings);
     QFETCH(int, marks);
+    QFETCH(int, occurrences);
     search(text);
     const QString html = content(*m_window);
-    const QString count = QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, int(headings.size()));
+    const QString count = QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, int(headings.size()))
+                          + QStringLiteral(" \u00b7 ")
+                          + QCoreApplication::translate("CQuranPage", "%n occurrence(s)", nullptr, occurrences);
     QVERIFY2(html.contains(QStringLiteral("class=\"found\">") + count + QLatin1Char('<')), qPrintable(html.left(300)));
     qsizetype at = -1;
     for (const QString &h : headings) {
@@ -203,7 +208,7 @@ void TestQuranReader::searchShowsFirstVersesThenMore()
     search(QStringLiteral("الرحمن"));
     QString html = content(*m_window);
     const QString count = QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, 63);
-    QVERIFY2(html.contains(QStringLiteral("class=\"found\">") + count + QLatin1Char('<')), qPrintable(html.left(300)));
+    QVERIFY2(html.contains(QStringLiteral("class=\"found\">") + count + QStringLiteral(" \u00b7 ")), qPrintable(html.left(300)));
     QCOMPARE(html.count(QStringLiteral("<div class=\"section\">")), kQuranVersesPerPage);
     QVERIFY(html.contains(QCoreApplication::translate("CQuranPage", "Show %n more verse(s)", nullptr, 13)));
 

@@ -45,10 +45,12 @@ void TestQuranText::searchForm_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Uthmani word") << QStringLiteral("ٱلۡكِتَٰبُ") << QStringLiteral("الكتاب");
+    QTest::newRow("Uthmani word, superscript alef kept") << QStringLiteral("ٱلۡكِتَٰبُ") << QStringLiteral("الكت\u0670ب");
+    QTest::newRow("signs of letters") << QStringLiteral("إِبۡرَٰهِـۧمَ بِهِۦ لَهُۥ يُحۡيِۦ دَاوُۥدَ ٱلصَّلَوٰةَ عَلَىٰ")
+                                      << QStringLiteral("ابر\u0670هيم به له يحيي داو\u06E5د الصل\u06E5\u0670ة على");
     QTest::newRow("vowelled word") << QStringLiteral("كِتَابٌ") << QStringLiteral("كتاب");
     QTest::newRow("open tanween and small marks")
-        << QStringLiteral("هُدٗى لِّلۡمُتَّقِينَ عَظِيمٞۖ ظُلُمَٰتٖ") << QStringLiteral("هدى للمتقين عظيم ظلمات");
+        << QStringLiteral("هُدٗى لِّلۡمُتَّقِينَ عَظِيمٞۖ ظُلُمَٰتٖ") << QStringLiteral("هدى للمتقين عظيم ظلم\u0670ت");
     QTest::newRow("hamza and madda alefs") << QStringLiteral("أَإِذَا ءَامَنُوٓاْ آمن") << QStringLiteral("ااذا ءامنوا امن");
     QTest::newRow("tatweel and hamza above") << QStringLiteral("يَـُٔودُهُۥ") << QStringLiteral("يوده");
     QTest::newRow("pause sign between words") << QStringLiteral("فِيهِۛ هُدٗى ۚ قَالَ") << QStringLiteral("فيه هدى قال");
@@ -164,18 +166,13 @@ void TestQuranText::skeleton_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("waw seat of a long a") << QStringLiteral("ٱلصَّلَوٰةَ") << QStringLiteral("لصله");
-    QTest::newRow("modern spelling of the same") << QStringLiteral("الصَّلاة") << QStringLiteral("لصله");
-    QTest::newRow("waw seat in the life") << QStringLiteral("ٱلۡحَيَوٰةَ") << QStringLiteral("لحيه");
-    QTest::newRow("waw with its own vowel stays") << QStringLiteral("ٱلسَّمَٰوَٰتِ") << QStringLiteral("لسموت");
-    QTest::newRow("superscript alef of this") << QStringLiteral("هَٰذَا") << QStringLiteral("هذ");
-    QTest::newRow("Uthmani vocative as one word") << QStringLiteral("يَـٰٓأَيُّهَا") << QStringLiteral("ييه");
-    QTest::newRow("modern vocative as two") << QStringLiteral("يا أيها") << QStringLiteral("ييه");
-    QTest::newRow("hamza seats and lone hamza") << QStringLiteral("يُؤۡمِنُونَ أُوْلَـٰٓئِكَ ءَامَنُواْ")
-                                                << QStringLiteral("يومنونوليكمنو");
-    QTest::newRow("alef maksura with superscript alef") << QStringLiteral("ٱسۡتَوَىٰ مُوسَى") << QStringLiteral("ستويموسي");
-    QTest::newRow("English keeps its letters") << QStringLiteral("The Book") << QStringLiteral("TheBook");
-    QTest::newRow("alefs and marks only") << QStringLiteral(" آ ٱ ً ") << QString();
+    QTest::newRow("lone hamza and alef as one alef") << QStringLiteral("ءَادَمَ") << QStringLiteral("ادم");
+    QTest::newRow("modern spelling of the same") << QStringLiteral("آدم") << QStringLiteral("ادم");
+    QTest::newRow("hamza seats") << QStringLiteral("يُؤۡمِنُونَ أُوْلَـٰٓئِكَ") << QStringLiteral("يومنون اول\u0670يك");
+    QTest::newRow("alef maksura and teh marbuta") << QStringLiteral("مُوسَى رَحۡمَةٗ") << QStringLiteral("موسي رحمه");
+    QTest::newRow("words stay apart") << QStringLiteral("يا أيها") << QStringLiteral("يا ايها");
+    QTest::newRow("English as it stands") << QStringLiteral("The Book") << QStringLiteral("The Book");
+    QTest::newRow("marks only") << QStringLiteral(" ً ۖ ") << QString();
 }
 
 void TestQuranText::skeleton()
@@ -191,28 +188,31 @@ void TestQuranText::matchTierOnRealVerses_data()
     QTest::addColumn<int>("chapter");
     QTest::addColumn<int>("section");
     QTest::addColumn<int>("tier");
-    QTest::newRow("الرحمن in 1:1") << QStringLiteral("الرحمن") << 1 << 1 << 2;
-    QTest::newRow("الرَّحْمَنِ vowelled in 1:1") << QStringLiteral("الرَّحْمَنِ") << 1 << 1 << 2;
-    QTest::newRow("الرحمن الرحيم in 1:3") << QStringLiteral("الرحمن الرحيم") << 1 << 3 << 2;
-    QTest::newRow("basmala in 1:1") << QStringLiteral("بسم الله الرحمن الرحيم") << 1 << 1 << 2;
-    QTest::newRow("بسم الله exact in 1:1") << QStringLiteral("بِسْمِ اللَّهِ") << 1 << 1 << 1;
+    QTest::newRow("الرحمن: superscript alef unwritten") << QStringLiteral("الرحمن") << 1 << 1 << 1;
+    QTest::newRow("الرحمان: superscript alef written") << QStringLiteral("الرحمان") << 1 << 1 << 1;
+    QTest::newRow("الرَّحْمَنِ vowelled") << QStringLiteral("الرَّحْمَنِ") << 1 << 1 << 1;
+    QTest::newRow("الرحمن الرحيم in 1:3") << QStringLiteral("الرحمن الرحيم") << 1 << 3 << 1;
+    QTest::newRow("basmala") << QStringLiteral("بسم الله الرحمن الرحيم") << 1 << 1 << 1;
     QTest::newRow("Uthmani الرحمن as stored") << QStringLiteral("ٱلرَّحۡمَٰنِ") << 1 << 1 << 1;
-    QTest::newRow("هذا in 2:25") << QStringLiteral("هذا") << 2 << 25 << 2;
-    QTest::newRow("هَذَا vowelled in 2:25") << QStringLiteral("هَذَا") << 2 << 25 << 2;
-    QTest::newRow("ذلك in 2:2") << QStringLiteral("ذلك") << 2 << 2 << 2;
-    QTest::newRow("ذلك الكتاب in 2:2") << QStringLiteral("ذلك الكتاب") << 2 << 2 << 2;
-    QTest::newRow("الكتاب exact in 2:2") << QStringLiteral("الكتاب") << 2 << 2 << 1;
-    QTest::newRow("الصلاة in 2:3") << QStringLiteral("الصلاة") << 2 << 3 << 2;
-    QTest::newRow("الصَّلَاةَ vowelled in 2:3") << QStringLiteral("الصَّلَاةَ") << 2 << 3 << 2;
-    QTest::newRow("يقيمون الصلاة in 2:3") << QStringLiteral("يقيمون الصلاة") << 2 << 3 << 2;
-    QTest::newRow("الحياة الدنيا in 2:86") << QStringLiteral("الحياة الدنيا") << 2 << 86 << 2;
-    QTest::newRow("يا أيها الناس in 2:21") << QStringLiteral("يا أيها الناس") << 2 << 21 << 2;
-    QTest::newRow("يَا أَيُّهَا vowelled in 2:21") << QStringLiteral("يَا أَيُّهَا") << 2 << 21 << 2;
-    QTest::newRow("السماوات exact in 2:164") << QStringLiteral("السماوات") << 2 << 164 << 1;
+    QTest::newRow("هذا") << QStringLiteral("هذا") << 2 << 25 << 1;
+    QTest::newRow("ذلك الكتاب") << QStringLiteral("ذلك الكتاب") << 2 << 2 << 1;
+    QTest::newRow("كتاب after the article") << QStringLiteral("كتاب") << 2 << 2 << 1;
+    QTest::newRow("الصلاة: the waw seat") << QStringLiteral("الصلاة") << 2 << 3 << 1;
+    QTest::newRow("الصلوة: the waw seat written") << QStringLiteral("الصلوة") << 2 << 3 << 1;
+    QTest::newRow("يقيمون الصلاة") << QStringLiteral("يقيمون الصلاة") << 2 << 3 << 1;
+    QTest::newRow("الحياة الدنيا") << QStringLiteral("الحياة الدنيا") << 2 << 86 << 1;
+    QTest::newRow("يا أيها الناس: one Uthmani word") << QStringLiteral("يا أيها الناس") << 2 << 21 << 1;
+    QTest::newRow("أيها after the vocative") << QStringLiteral("أيها") << 2 << 21 << 1;
+    QTest::newRow("ربكم begins with رب") << QStringLiteral("رب") << 2 << 21 << 1;
+    QTest::newRow("آمنوا by the skeleton") << QStringLiteral("آمنوا") << 2 << 25 << 2;
+    QTest::newRow("يومنون by the skeleton") << QStringLiteral("يومنون") << 2 << 3 << 2;
+    QTest::newRow("السماوات") << QStringLiteral("السماوات") << 2 << 164 << 1;
+    QTest::newRow("تاب inside a word: no") << QStringLiteral("تاب") << 2 << 2 << 0;
+    QTest::newRow("across a space: no") << QStringLiteral("هالرحمن") << 1 << 1 << 0;
+    QTest::newRow("words in another order: no") << QStringLiteral("الرحيم الرحمن") << 1 << 1 << 0;
+    QTest::newRow("a typed word ends at the blank: no") << QStringLiteral("الرح الرحيم") << 1 << 1 << 0;
     QTest::newRow("الرحمن not in 112:1") << QStringLiteral("الرحمن") << 112 << 1 << 0;
     QTest::newRow("الصلاة not in 2:2") << QStringLiteral("الصلاة") << 2 << 2 << 0;
-    QTest::newRow("يا أيها not in 2:164") << QStringLiteral("يا أيها") << 2 << 164 << 0;
-    QTest::newRow("الحياة not in 2:3") << QStringLiteral("الحياة") << 2 << 3 << 0;
     QTest::newRow("marks only") << QStringLiteral("ً ْ") << 1 << 1 << 0;
 }
 
@@ -233,14 +233,15 @@ void TestQuranText::matchedWords_data()
     QTest::addColumn<int>("section");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("two words by their skeleton") << 1 << 1 << QStringLiteral("الرحمن الرحيم")
+    QTest::newRow("two words") << 1 << 1 << QStringLiteral("الرحمن الرحيم")
                                                  << QStringList{QStringLiteral("ٱلرَّحۡمَٰنِ"), QStringLiteral("ٱلرَّحِيمِ")};
     QTest::newRow("two typed words, one Uthmani word") << 2 << 21 << QStringLiteral("يا أيها")
                                                        << QStringList{QStringLiteral("يَـٰٓأَيُّهَا")};
     QTest::newRow("part of a word marks the word") << 2 << 3 << QStringLiteral("صلاة")
                                                    << QStringList{QStringLiteral("ٱلصَّلَوٰةَ")};
-    QTest::newRow("first tier only, though the skeleton meets more") << 1 << 1 << QStringLiteral("الله")
-                                                                     << QStringList{QStringLiteral("ٱللَّهِ")};
+    QTest::newRow("a word from its prefix") << 2 << 25 << QStringLiteral("الذي")
+                                            << QStringList{QStringLiteral("ٱلَّذِينَ"), QStringLiteral("ٱلَّذِي")};
+    QTest::newRow("by the skeleton") << 2 << 25 << QStringLiteral("آمنوا") << QStringList{QStringLiteral("ءَامَنُواْ")};
     QTest::newRow("every occurrence") << 2 << 25 << QStringLiteral("فيها")
                                       << QStringList{QStringLiteral("فِيهَآ"), QStringLiteral("فِيهَا")};
     QTest::newRow("nothing") << 112 << 1 << QStringLiteral("الصلاة") << QStringList{};

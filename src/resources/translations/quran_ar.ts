@@ -27,6 +27,10 @@
         <translation><numerusform>لم يُعثر على أي آية</numerusform><numerusform>عُثر على آية واحدة</numerusform><numerusform>عُثر على آيتين</numerusform><numerusform>عُثر على %n آيات</numerusform><numerusform>عُثر على %n آية</numerusform><numerusform>عُثر على %n آية</numerusform></translation>
     </message>
     <message numerus="yes">
+        <source>%n occurrence(s)</source>
+        <translation><numerusform>لا مواضع</numerusform><numerusform>موضع واحد</numerusform><numerusform>موضعان</numerusform><numerusform>%n مواضع</numerusform><numerusform>%n موضعًا</numerusform><numerusform>%n موضع</numerusform></translation>
+    </message>
+    <message numerus="yes">
         <source>Show %n more verse(s)</source>
         <translation><numerusform>لا مزيد من الآيات</numerusform><numerusform>عرض آية أخرى</numerusform><numerusform>عرض آيتين أخريين</numerusform><numerusform>عرض %n آيات أخرى</numerusform><numerusform>عرض %n آية أخرى</numerusform><numerusform>عرض %n آية أخرى</numerusform></translation>
     </message>

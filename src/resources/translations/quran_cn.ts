@@ -27,6 +27,10 @@
         <translation><numerusform>找到 %n 节经文</numerusform></translation>
     </message>
     <message numerus="yes">
+        <source>%n occurrence(s)</source>
+        <translation><numerusform>共出现 %n 次</numerusform></translation>
+    </message>
+    <message numerus="yes">
         <source>Show %n more verse(s)</source>
         <translation><numerusform>再显示 %n 节经文</numerusform></translation>
     </message>

@@ -27,6 +27,10 @@
         <translation><numerusform>%n verse found</numerusform><numerusform>%n verses found</numerusform></translation>
     </message>
     <message numerus="yes">
+        <source>%n occurrence(s)</source>
+        <translation><numerusform>%n occurrence</numerusform><numerusform>%n occurrences</numerusform></translation>
+    </message>
+    <message numerus="yes">
         <source>Show %n more verse(s)</source>
         <translation><numerusform>Show %n more verse</numerusform><numerusform>Show %n more verses</numerusform></translation>
     </message>

@@ -148,10 +148,11 @@ bool writeUses(QSqlDatabase &db, const QHash<char16_t, int> &uses)
 }
 
 // Rewrites dcpy from every reading in build order: one row per word and reading (the
-// first met), common words first. There is no frequency list; a character that many
-// indexed Chinese words use is a common one, and a word is as common as its rarest character.
+// first met), common words first: by the frequency list, then (for words it lacks) a
+// character that many indexed Chinese words use is a common one, and a word is as common
+// as its rarest character.
 bool writeDerivedReadings(QSqlDatabase &db, quint16 k, const QVector<ReadingRow> &rows,
-                          const QHash<char16_t, int> &uses)
+                          const QHash<char16_t, int> &uses, const WordFrequency &frequency)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("delete from dcpy"))
@@ -166,7 +167,11 @@ bool writeDerivedReadings(QSqlDatabase &db, quint16 k, const QVector<ReadingRow>
         int rarest = 1 << 20;
         for (QChar c : r.word)
             rarest = std::min(rarest, uses.value(c.unicode()));
-        const int rank = (r.secondary ? 1 : 0) * 1000000 + (100000 - std::min(rarest, 99999));
+        // A word of the frequency list by its rank (学习 before 血洗 for xuexi), the others
+        // after them by their rarest character.
+        const int listed = frequency.Rank(r.word);
+        const int rank = (r.secondary ? 1 : 0) * 10000000
+                         + (listed < WordFrequency::kUnlisted ? listed : 1000000 + (100000 - std::min(rarest, 99999)));
         q.bindValue(0, r.toneless);
         q.bindValue(1, r.numbered);
         q.bindValue(2, scrId(r.wordId, k));
@@ -198,6 +203,8 @@ struct CDictIndexSql::Spill
     std::vector<char16_t> text;
     std::vector<quint32> start;
     std::vector<quint8> flags;
+    std::vector<int> briefRank; // of the brief given (HasBrief), lower better
+    std::vector<int> briefDict;
     std::vector<quint32> table; // word index + 1, 0 for a free slot
     qint64 rows = 0;            // positions so far
     qint64 written = 0;         // of which in "zndpos"
@@ -246,6 +253,8 @@ struct CDictIndexSql::Spill
         start.push_back(quint32(text.size()));
         text.insert(text.end(), w.utf16(), w.utf16() + w.size());
         flags.push_back(flag);
+        briefRank.push_back(0);
+        briefDict.push_back(0);
         table[slotOf(w)] = quint32(index + 1);
         return index;
     }
@@ -257,6 +266,8 @@ struct CDictIndexSql::Spill
         text.resize(start[size_t(index)]);
         start.resize(size_t(index));
         flags.resize(size_t(index));
+        briefRank.resize(size_t(index));
+        briefDict.resize(size_t(index));
         rehash(table.size());
     }
 };
@@ -363,6 +374,7 @@ int CDictIndexSql::Load()
     m_pQueries.reset(); // the tables may have been rewritten since
 
     m_lstFilter.clear();
+    m_bFrequencyRead = false; // and the frequency lists replaced
     m_vctDict.clear();
     if (m_nStatus == DictCode::DatabaseBusy || m_nStatus == DictCode::DatabaseBroken)
         m_nStatus = DatabaseStatus(QSqlDatabase::database(m_strConnection)); // the other program may be done
@@ -417,7 +429,7 @@ struct CDictIndexSql::Queries
     QSqlDatabase db;
     QSqlQuery q[int(Lookup::Count)];
     bool ready[int(Lookup::Count)] = {};
-    int sortKeys = -1, ranks = -1; // -1 not yet known
+    int sortKeys = -1, ranks = -1, frequency = -1; // -1 not yet known
 };
 
 namespace {
@@ -449,6 +461,9 @@ const char *lookupSql(int which)
         "select wz,rk from dcwz where dcsy=? and cd=? and rk=0 order by rowid limit ?",
         "select wz,rk from dcwz where dcsy=? and cd=? and rk>0 order by rk,rowid limit ? offset ?",
         "select count(*) from dcwz where dcsy=? and cd=? and rk>0",
+        // Spelling variants of one key: the most common first.
+        "select bj,cast(ct as blob),cast(js as blob) from dcsy0 where sk>=? order by sk,fq limit ?",
+        "select bj,cast(ct as blob),cast(js as blob) from dcsy0 where sk=? order by fq limit ?",
     };
     return sql[which];
 }
@@ -485,6 +500,15 @@ bool CDictIndexSql::HasSortKeys()
     return m_pQueries->sortKeys == 1;
 }
 
+bool CDictIndexSql::HasFrequencyColumn()
+{
+    if (!Prepared(Lookup::Exact))
+        return false;
+    if (m_pQueries->frequency < 0)
+        m_pQueries->frequency = hasColumn(m_pQueries->db, "dcsy0", "fq") ? 1 : 0;
+    return m_pQueries->frequency == 1;
+}
+
 bool CDictIndexSql::HasRanks()
 {
     if (!Prepared(Lookup::Positions))
@@ -513,7 +537,7 @@ int CDictIndexSql::LookupSorted(const QString &key, QVector<WordIndexItem> &out,
     out.clear();
     if (key.isEmpty() || limit <= 0 || !HasSortKeys())
         return 0;
-    if (QSqlQuery *q = Prepared(Lookup::Sorted)) {
+    if (QSqlQuery *q = Prepared(HasFrequencyColumn() ? Lookup::SortedByFrequency : Lookup::Sorted)) {
         q->bindValue(0, key);
         q->bindValue(1, limit);
         out.reserve(limit);
@@ -527,7 +551,7 @@ int CDictIndexSql::LookupSortKey(const QString &key, QVector<WordIndexItem> &out
     out.clear();
     if (key.isEmpty() || limit <= 0 || !HasSortKeys())
         return 0;
-    if (QSqlQuery *q = Prepared(Lookup::SortKey)) {
+    if (QSqlQuery *q = Prepared(HasFrequencyColumn() ? Lookup::SortKeyByFrequency : Lookup::SortKey)) {
         q->bindValue(0, key);
         q->bindValue(1, limit);
         ReadRows(*q, IndexKey(), out);
@@ -735,7 +759,8 @@ bool CDictIndexSql::FlushSpill()
     own = db.transaction(); // one write of the temporary file per batch
     sqlite3 *connection = sqliteConnection(db);
     SqliteStatement pos(connection, QStringLiteral("insert into temp.zndpos(rowid,w,d,p,r) values(?,?,?,?,?)"));
-    SqliteStatement briefs(connection, QStringLiteral("insert into temp.zndbrief(w,s,d,b) values(?,?,?,?)"));
+    // A better brief of the same dictionary replaces the one kept.
+    SqliteStatement briefs(connection, QStringLiteral("insert or replace into temp.zndbrief(w,s,d,b) values(?,?,?,?)"));
     if (!pos.ok() || !briefs.ok())
         return fail("prepare", (pos.ok() ? briefs : pos).error());
     qint64 seq = s.written;
@@ -765,6 +790,68 @@ bool CDictIndexSql::FlushSpill()
     return true;
 }
 
+int ReplaceWordFrequencies(QSqlDatabase db, const QVector<QStringList> &lists)
+{
+    if (!db.isOpen())
+        return DictCode::WriteFailed;
+    SqlTransaction tx(db);
+    if (!tx.isActive())
+        return DictCode::WriteFailed;
+    WordFrequency all;
+    for (const QStringList &list : lists) {
+        QStringList words;
+        words.reserve(list.size());
+        for (const QString &w : list) {
+            QString n = w.simplified();
+            if (classifyScript(n) == ScriptArabic)
+                removeArabicDiacritics(n);
+            else if (classifyScript(n) == ScriptOther)
+                n = n.toLower();
+            words.append(n);
+        }
+        all.AddList(words);
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS dcfreq (w VARCHAR PRIMARY KEY, n INTEGER)"))
+        || !q.exec(QStringLiteral("delete from dcfreq"))
+        || !q.prepare(QStringLiteral("insert into dcfreq(w,n) values(?,?)")))
+        return DictCode::WriteFailed;
+    for (auto it = all.Ranks().cbegin(); it != all.Ranks().cend(); ++it) {
+        q.bindValue(0, it.key());
+        q.bindValue(1, it.value());
+        if (!execOrLog(q, "dcfreq"))
+            return DictCode::WriteFailed; // the guard rolls back
+    }
+    return tx.commit() ? DictCode::Ok : DictCode::WriteFailed;
+}
+
+WordFrequency ReadWordFrequencies(QSqlDatabase db)
+{
+    WordFrequency f;
+    if (!db.isOpen())
+        return f;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QHash<QString, int> ranks;
+    // A database without the lists (an older one, an installation of its own) has no table.
+    if (q.exec(QStringLiteral("select w,n from dcfreq"))) {
+        while (q.next())
+            ranks.insert(q.value(0).toString(), q.value(1).toInt());
+    }
+    f.SetRanks(ranks);
+    return f;
+}
+
+const WordFrequency &CDictIndexSql::Frequency()
+{
+    if (!m_bFrequencyRead) {
+        m_bFrequencyRead = true;
+        if (m_nStatus == DictCode::Ok)
+            m_frequency = ReadWordFrequencies(QSqlDatabase::database(m_strConnection, false));
+    }
+    return m_frequency;
+}
+
 bool CDictIndexSql::IsFilteredWord(const QString &text) const
 {
     if (text.isEmpty())
@@ -774,7 +861,7 @@ bool CDictIndexSql::IsFilteredWord(const QString &text) const
 
 int CDictIndexSql::AddIndexWord(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split)
 {
-    return AddTerms(dictId, word, desc, pos, lang, split, nullptr);
+    return AddTerms(dictId, word, desc, pos, lang, split, nullptr, -1);
 }
 
 int CDictIndexSql::AddReverseWords(int dictId, QString &text, QString &headword, qint64 pos, int lang, bool secondary,
@@ -783,11 +870,17 @@ int CDictIndexSql::AddReverseWords(int dictId, QString &text, QString &headword,
     if (text.isEmpty())
         return DictCode::EmptyWord;
     removeTags(text);
-    // Ranked with its vowel marks (a shadda tells another word), indexed without them.
-    const QHash<QString, int> ranks = ReverseTermRanks(text, int(headword.size()) + extraLength, secondary);
+    // Ranked with its vowel marks (a shadda tells another word), indexed without them; a
+    // more common headword first among matches alike.
+    const WordFrequency &frequency = Frequency();
+    QString plain = headword.toLower();
+    removeArabicDiacritics(plain);
+    const int headwordRank = frequency.Rank(plain.simplified());
+    const QHash<QString, int> ranks =
+        ReverseTermRanks(text, int(headword.size()) + extraLength, secondary, &frequency, headwordRank);
     if (lang == 0)
         removeArabicDiacritics(text);
-    return AddTerms(dictId, text, headword, pos, lang, true, &ranks);
+    return AddTerms(dictId, text, headword, pos, lang, true, &ranks, headwordRank);
 }
 
 void CDictIndexSql::AddReading(int dictId, const QString &word, const QString &phonetic, bool secondary)
@@ -810,7 +903,7 @@ void CDictIndexSql::AddReading(int dictId, const QString &word, const QString &p
 }
 
 int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split,
-                            const QHash<QString, int> *ranks)
+                            const QHash<QString, int> *ranks, int descRank)
 {
     if (word.isEmpty())
         return DictCode::EmptyWord;
@@ -823,9 +916,40 @@ int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos
     } else {
         terms.append(word);
     }
+    // The phrases the ranking found (words joined by one blank), in a fixed order.
+    if (ranks) {
+        QStringList phrases;
+        for (auto it = ranks->cbegin(); it != ranks->cend(); ++it) {
+            if (it.key().contains(QLatin1Char(' ')))
+                phrases.append(it.key());
+        }
+        phrases.sort();
+        terms += phrases;
+    }
     if (!desc.isEmpty())
         removeTags(desc);
     const int partRank = !ranks && terms.size() > 1 ? 1 + int(std::min<qsizetype>(terms.size(), 99)) * 10 : 0;
+    // The brief a term would take from this entry, and how good a one it is: the entry's
+    // own word before a part of a longer headword before a sense that names it; then the
+    // entry whose senses hold the most common word (كبير is "Big", not "Considerably" of
+    // بشكل كبير). Senses listed alphabetically give their most common one first.
+    int briefRank = -1;
+    QString brief;
+    const auto briefFor = [&]() {
+        if (briefRank >= 0)
+            return;
+        const WordFrequency &f = Frequency();
+        const int kind = ranks ? 2 : partRank > 0 ? 1 : 0;
+        briefRank = kind * (WordFrequency::kUnlisted + 1)
+                    + (f.IsEmpty() ? 0 : descRank >= 0 ? descRank : f.EntryRank(desc));
+        brief = desc;
+        if (!ranks && !f.IsEmpty() && WordFrequency::Alphabetical(desc)) {
+            const QStringList order = f.SenseOrder(desc);
+            const QStringList given = WordFrequency().SenseOrder(desc);
+            if (order.size() > 1 && order.first() != given.first())
+                brief = order.join(QLatin1Char('\n'));
+        }
+    };
     // Stop words are left out only as parts split from a longer headword or sense: a
     // headword that is itself a stop word (من, لا, الوقت), or a sense that is nothing
     // else, is a word of the dictionary.
@@ -853,9 +977,18 @@ int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos
                 s.unitBriefs.push_back(index);
             }
             const int id = s.base + index + 1;
-            if (!desc.isEmpty() && !(s.flags[size_t(index)] & Spill::HasBrief)) {
-                s.flags[size_t(index)] |= Spill::HasBrief;
-                s.briefs.push_back(Spill::Brief{s.rows + 1, id, dictId, desc});
+            if (!desc.isEmpty()) {
+                const size_t at = size_t(index);
+                const bool has = s.flags[at] & Spill::HasBrief;
+                if (has && s.briefDict[at] == dictId)
+                    briefFor();
+                if (!has || (s.briefDict[at] == dictId && briefRank < s.briefRank[at])) {
+                    briefFor();
+                    s.flags[at] |= Spill::HasBrief;
+                    s.briefRank[at] = briefRank;
+                    s.briefDict[at] = dictId;
+                    s.briefs.push_back(Spill::Brief{s.rows + 1, id, dictId, brief});
+                }
             }
             if ((s.flags[size_t(index)] & Spill::Arabic) && t.size() > 3 && t.startsWith(kArticle)
                 && !terms.contains(t.mid(2)))
@@ -874,16 +1007,24 @@ int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos
             item.id = ++m_nWordCounter;
             item.script = classifyScript(t);
             item.word = t;
-            item.brief = desc;
-            item.briefDict = desc.isEmpty() ? 0 : dictId;
+            if (!desc.isEmpty()) {
+                briefFor();
+                item.brief = brief;
+                item.briefDict = dictId;
+                item.briefRank = briefRank;
+            }
             it = m_mapWords.insert(t, item);
             if (m_bUnit)
                 m_lstUnitNew.append(t);
-        } else if (!desc.isEmpty() && it->brief.isEmpty()) {
-            it->brief = desc;
-            it->briefDict = dictId;
-            if (m_bUnit)
-                m_lstUnitBrief.append(t);
+        } else if (!desc.isEmpty() && (it->brief.isEmpty() || it->briefDict == dictId)) {
+            briefFor();
+            if (it->brief.isEmpty() || briefRank < it->briefRank) {
+                it->brief = brief;
+                it->briefDict = dictId;
+                it->briefRank = briefRank;
+                if (m_bUnit)
+                    m_lstUnitBrief.append(t);
+            }
         }
         // The word without its article leads to this entry too, also when another entry
         // indexed the word first (else only the first dictionary's الكتاب is found by كتاب).
@@ -992,7 +1133,7 @@ int CDictIndexSql::WriteIndex()
         // The dcwz indexes are dropped while the rows go in and built once afterwards.
         if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS 'dcsy%1'").arg(t))
             || !q.exec(QStringLiteral("CREATE TABLE 'dcsy%1' ('bj' INTEGER PRIMARY KEY  NOT NULL  UNIQUE , "
-                                      "'ct' VARCHAR NOT NULL, 'js' VARCHAR, 'sk' VARCHAR, 'bd' INTEGER )").arg(t))
+                                      "'ct' VARCHAR NOT NULL, 'js' VARCHAR, 'sk' VARCHAR, 'bd' INTEGER, 'fq' INTEGER )").arg(t))
             || !q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_dcsy_index"))
             || !q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_rank_index"))
             || !q.exec(QStringLiteral("delete from dcwz"))
@@ -1007,7 +1148,7 @@ int CDictIndexSql::WriteIndex()
         // it up to date through every insert; the file ends up the same.
         if (!WriteIndexRows(db, k) || !WriteReadingRows(db, k) || !WriteStateRows(db, k, m_nWordCounter + 1)
             || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_index' ON 'dcsy%1' ('ct' ASC)").arg(t))
-            || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_sort_index' ON 'dcsy%1' ('sk' ASC)").arg(t))
+            || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_sort_index' ON 'dcsy%1' ('sk' ASC, 'fq' ASC)").arg(t))
             || !q.exec(QStringLiteral("CREATE INDEX dcwz_rank_index ON dcwz (dcsy, cd, rk)"))
             || !q.exec(QStringLiteral("CREATE INDEX dcpy_py_index ON dcpy (py, rk)"))
             || !q.exec(QStringLiteral("CREATE INDEX dcpy_pt_index ON dcpy (pt, rk)"))) {
@@ -1072,7 +1213,8 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
         };
         // Words in id order, each with its brief (zndbrief in word order).
         SqliteStatement briefs(connection, QStringLiteral("select w,d,b from temp.zndbrief order by w"));
-        SqliteStatement word(connection, QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)"));
+        SqliteStatement word(connection, QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq) values(?,?,?,?,?,?)"));
+        const WordFrequency &frequency = Frequency();
         if (!briefs.ok() || !word.ok())
             return failed(briefs.ok() ? word : briefs, "prepare");
         bool more = briefs.next();
@@ -1091,6 +1233,7 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
                 word.bind(5, scrId(briefDict, k));
             else
                 word.bindNull(5);
+            word.bind(6, frequency.Rank(text));
             if (!word.run())
                 return failed(word, "dcsy0");
         }
@@ -1117,7 +1260,7 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
     }
     // A build without the temporary tables holds its rows in memory.
     QSqlQuery words(db), pos(db);
-    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)"))
+    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq) values(?,?,?,?,?,?)"))
         || !pos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz, rk)  values(?, ?, ?, ?)"))) {
         qCDebug(lcDict) << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
         return false;
@@ -1130,6 +1273,7 @@ bool CDictIndexSql::WriteIndexRows(QSqlDatabase &db, quint16 k)
         words.bindValue(2, scrIndexText(it->brief, k)); // an empty brief is stored as NULL
         words.bindValue(3, IndexSortKey(it->word));
         words.bindValue(4, it->briefDict ? QVariant(scrId(it->briefDict, k)) : QVariant());
+        words.bindValue(5, Frequency().Rank(it->word));
         if (!execOrLog(words, "dcsy0"))
             return false;
     }
@@ -1188,10 +1332,10 @@ bool CDictIndexSql::WriteReadingRows(QSqlDatabase &db, quint16 k)
             return false;
         rows.append(ReadingRow{r.wordId, wordOf.value(r.wordId), r.toneless, r.numbered, r.secondary});
     }
-    return writeUses(db, uses) && writeDerivedReadings(db, k, rows, uses);
+    return writeUses(db, uses) && writeDerivedReadings(db, k, rows, uses, Frequency());
 }
 
-QString CDictIndexSql::StopWordsStamp() const
+QString CDictIndexSql::StopWordsStamp()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     // The rule they are applied by is part of the stamp: an index written under another
@@ -1199,6 +1343,18 @@ QString CDictIndexSql::StopWordsStamp() const
     h.addData(QByteArrayView("stop words split off only\n"));
     for (const QString &w : m_lstFilter) {
         h.addData(w.toUtf8());
+        h.addData(QByteArrayView("\n"));
+    }
+    // The frequency lists rank every term and brief: other lists make another index.
+    QStringList listed;
+    const QHash<QString, int> &ranks = Frequency().Ranks();
+    listed.reserve(ranks.size());
+    for (auto it = ranks.cbegin(); it != ranks.cend(); ++it)
+        listed.append(it.key() + QLatin1Char(' ') + QString::number(it.value()));
+    listed.sort();
+    h.addData(QByteArrayView("frequency\n"));
+    for (const QString &l : std::as_const(listed)) {
+        h.addData(l.toUtf8());
         h.addData(QByteArrayView("\n"));
     }
     return QString::fromLatin1(h.result().toHex());
@@ -1329,7 +1485,7 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
     anyPos.setForwardOnly(true);
     dictPos.setForwardOnly(true);
     if (!find.prepare(QStringLiteral("select bj,js,bd from dcsy0 where ct=?"))
-        || !insWord.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd) values(?,?,?,?,?)"))
+        || !insWord.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq) values(?,?,?,?,?,?)"))
         || !setBrief.prepare(QStringLiteral("update dcsy0 set js=?, bd=? where bj=?"))
         || !delWord.prepare(QStringLiteral("delete from dcsy0 where bj=?"))
         || !delPos.prepare(QStringLiteral("delete from dcwz where dcsy=? and cd=?"))
@@ -1432,11 +1588,8 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
                     positions.append(unscrambleNumber(qint64(readWz(dictPos.value(0))), k, ScrambleKind::Index));
             }
             dictPos.finish();
-            for (qint64 pos : std::as_const(positions)) {
-                brief = briefOf(d, pos, w);
-                if (!brief.isEmpty())
-                    break;
-            }
+            if (!positions.isEmpty())
+                brief = briefOf(d, positions, w);
             if (!brief.isEmpty()) {
                 from = d.id;
                 break;
@@ -1473,6 +1626,7 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
             insWord.bindValue(2, scrIndexText(it->brief, k));
             insWord.bindValue(3, IndexSortKey(it.key()));
             insWord.bindValue(4, it->briefDict ? QVariant(scrId(it->briefDict, k)) : QVariant());
+            insWord.bindValue(5, Frequency().Rank(it.key()));
             if (!insWord.exec())
                 return fail(insWord, "dcsy0");
             if (it->script == ScriptChinese)
@@ -1536,7 +1690,7 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
         rows.reserve(reads.size());
         for (Read &r : reads)
             rows.append(std::move(r.row));
-        if (!writeUses(db, uses) || !writeDerivedReadings(db, k, rows, uses))
+        if (!writeUses(db, uses) || !writeDerivedReadings(db, k, rows, uses, Frequency()))
             return fail(q, "dcpy");
     }
 

@@ -22,8 +22,18 @@
 #include <QSet>
 #include <QVector>
 
+#include "dict/indexterms.h"
+
 class QSqlDatabase;
 class QSqlQuery;
+
+// Replaces the word-frequency lists of the database (table dcfreq: word, rank) with
+// `lists`, each in order of frequency; the words are stored as the index keeps them
+// (Arabic without vowel marks, other text lower-cased). 0, or -411 with the previous
+// lists kept. A later rebuild of the index ranks by them.
+int ReplaceWordFrequencies(QSqlDatabase db, const QVector<QStringList> &lists);
+// The lists of the database as one WordFrequency (empty when there are none).
+WordFrequency ReadWordFrequencies(QSqlDatabase db);
 
 // Dictionary type codes (dictmgr.type and the data file header's type).
 enum DictType : int {
@@ -59,6 +69,7 @@ struct WordIndexItem
     QString word;
     QString brief;
     int briefDict = 0; // the dictionary the brief came from, filled only while building
+    int briefRank = 0; // how good a brief it is within that dictionary, lower better (building)
 };
 
 struct WordPosition
@@ -168,6 +179,14 @@ public:
     void AddReading(int dictId, const QString &word, const QString &phonetic, bool secondary);
     [[nodiscard]] bool IsFilteredWord(const QString &text) const;
     void SetStopWords(const QStringList &words) { m_lstFilter = words; }
+    // The word-frequency lists of the database (table dcfreq), read on first use; a build
+    // ranks reverse matches, readings, spelling variants and briefs by them.
+    [[nodiscard]] const WordFrequency &Frequency();
+    void SetFrequency(const WordFrequency &frequency)
+    {
+        m_frequency = frequency;
+        m_bFrequencyRead = true;
+    }
     // Rewrites dictmgr, dcsy0 and dcwz from memory in one transaction. 0, or -411 when a
     // statement fails: everything is rolled back and the previous tables stay as they were.
     // It also records what the index holds (IndexedState), for later updates.
@@ -187,8 +206,8 @@ public:
     [[nodiscard]] IndexedState ReadIndexedState();
     // Rows of dcwz in the open index (positions of every word in every dictionary); -1 on error.
     [[nodiscard]] qint64 IndexedPositionCount();
-    // A digest of the stop words in use, as IndexedState keeps it.
-    [[nodiscard]] QString StopWordsStamp() const;
+    // A digest of the stop words and frequency lists in use, as IndexedState keeps it.
+    [[nodiscard]] QString StopWordsStamp();
     // One dictionary taken out of the index or put into it; `built` holds its entries
     // indexed alone (IndexDictFile into an object of its own).
     struct DictChange
@@ -199,7 +218,8 @@ public:
     };
     // The brief that the entry at filePos of a dictionary gives word when it is indexed
     // (empty when it gives none), for the words whose brief came from a removed dictionary.
-    using BriefSource = std::function<QString(const DictInfo &dict, qint64 filePos, const QString &word)>;
+    // positions: those of the word's entries in that dictionary, in file order.
+    using BriefSource = std::function<QString(const DictInfo &dict, const QVector<qint64> &positions, const QString &word)>;
     // Applies the changes to the written index in one transaction and writes `list` as
     // dictmgr: removals first, then additions in list order. Every other dictionary's rows
     // stay as they are; the rows written are those WriteIndex would write for `list`.
@@ -227,7 +247,8 @@ public:
 
 private:
     enum class Lookup { Prefix, Exact, Positions, Sorted, SortKey, Reading, ReadingNumbered, Direct, Reverse,
-                        ReverseCount, Count };
+                        ReverseCount, SortedByFrequency, SortKeyByFrequency, Count };
+    [[nodiscard]] bool HasFrequencyColumn();
     struct Queries;
     // The kept, prepared statement of a lookup on the current default connection, or
     // nullptr when the database is not open or the statement cannot be prepared yet.
@@ -236,8 +257,9 @@ private:
     bool WriteIndexRows(QSqlDatabase &db, quint16 key);
     bool WriteReadingRows(QSqlDatabase &db, quint16 key);
     bool WriteStateRows(QSqlDatabase &db, quint16 key, int nextId);
+    // descRank: how common desc is (WordFrequency::EntryRank), -1 to work it out when needed.
     int AddTerms(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split,
-                 const QHash<QString, int> *ranks);
+                 const QHash<QString, int> *ranks, int descRank);
     void ReadRows(QSqlQuery &q, quint16 key, QVector<WordIndexItem> &out);
     void ReadPositions(QSqlQuery &q, quint16 key, int wordId, int dictId, QVector<WordPosition> &out);
 
@@ -247,6 +269,8 @@ private:
     QVector<DictInfo> m_vctDict;
     QSet<int> m_setLeftOut; // dictionary ids
     QStringList m_lstFilter;
+    WordFrequency m_frequency;
+    bool m_bFrequencyRead = false;
     QMap<QString, WordIndexItem> m_mapWords;
     QVector<WordPosition> m_vctPos;
     QVector<WordReading> m_vctReadings;

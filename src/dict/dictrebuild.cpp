@@ -245,15 +245,17 @@ bool sameDict(const DictInfo &a, const DictInfo &b)
 class BriefReader
 {
 public:
-    BriefReader(const QString &dataDir, const QStringList &stopWords)
+    BriefReader(const QString &dataDir, const QStringList &stopWords, const WordFrequency &frequency)
         : m_strDataDir(dataDir)
         , m_scratch(CDictIndexSql::BuildOnly{})
     {
         m_scratch.SetStopWords(stopWords);
+        m_scratch.SetFrequency(frequency);
     }
     ~BriefReader() = default;
 
-    QString operator()(const DictInfo &d, qint64 pos, const QString &word)
+    // The brief the entries at `positions` give word together, as the build chooses it.
+    QString operator()(const DictInfo &d, const QVector<qint64> &positions, const QString &word)
     {
         const QString path = DictFilePath(m_strDataDir, d.file);
         auto h = m_headers.find(d.id);
@@ -264,11 +266,14 @@ public:
                 header = reader.Header();
             h = m_headers.insert(d.id, header);
         }
-        DictItem e;
-        if (path.isEmpty() || h->dictId == 0 || CDictData::ReadEntryAt(path, pos, e) != DictCode::Ok)
+        if (path.isEmpty() || h->dictId == 0)
             return QString();
         m_scratch.ClearIndexBuild();
-        IndexDictEntry(m_scratch, *h, e, pos);
+        for (const qint64 pos : positions) {
+            DictItem e;
+            if (CDictData::ReadEntryAt(path, pos, e) == DictCode::Ok)
+                IndexDictEntry(m_scratch, *h, e, pos);
+        }
         return m_scratch.BuildWords().value(word).brief;
     }
 
@@ -326,6 +331,7 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
     const auto buildAlone = [&](const DictInfo &d, bool add, int *skipped) {
         auto one = std::make_unique<CDictIndexSql>(CDictIndexSql::BuildOnly{});
         one->SetStopWords(index.StopWords());
+        one->SetFrequency(index.Frequency());
         one->SetDictList({d});
         const QString path = DictFilePath(dataDir, d.file);
         int code = path.isEmpty() ? DictCode::UnsafeName
@@ -404,7 +410,7 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
         *rebuilt = false;
     p.code = 0;
     report(RebuildProgress::Writing);
-    BriefReader briefs(dataDir, index.StopWords());
+    BriefReader briefs(dataDir, index.StopWords(), index.Frequency());
     index.SetLeftOut(leftOut);
     p.code = index.WriteIndexChanges(list, changes, std::ref(briefs));
     if (p.code == 1) {

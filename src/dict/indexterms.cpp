@@ -209,15 +209,156 @@ TypedPinyin TypedPinyinKey(const QString &typed)
     return out;
 }
 
-QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary)
+namespace {
+const QRegularExpression &senseNumbering()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*\\d+\\.\\s*"));
+    return re;
+}
+} // namespace
+
+void WordFrequency::AddList(const QStringList &words)
+{
+    int rank = 0;
+    for (const QString &w : words) {
+        ++rank;
+        if (w.isEmpty())
+            continue;
+        auto it = m_ranks.find(w);
+        if (it == m_ranks.end())
+            m_ranks.insert(w, rank);
+        else if (rank < *it)
+            *it = rank;
+    }
+}
+
+int WordFrequency::Rank(const QString &word) const
+{
+    return m_ranks.value(word, kUnlisted);
+}
+
+int WordFrequency::SenseRank(QStringView sense) const
+{
+    if (m_ranks.isEmpty())
+        return kUnlisted;
+    // One pass over the text (it runs for every entry of a build): words as the index
+    // splits them, vowel marks left out, clauses ended by ";" or "," outside parentheses.
+    int best = kUnlisted;
+    int depth = 0;
+    int words = 0, rarest = 0, rarestLead = 0;
+    QString word;
+    const auto endWord = [&]() {
+        if (word.isEmpty())
+            return;
+        // A sense's number ("2.") is no word of it.
+        const bool number = std::all_of(word.cbegin(), word.cend(), [](QChar d) { return d.isDigit(); });
+        if (depth == 0 && !number) {
+            ++words;
+            (isLeadWord(word) ? rarestLead : rarest) = std::max(isLeadWord(word) ? rarestLead : rarest, Rank(word));
+        }
+        word.clear();
+    };
+    const auto endClause = [&]() {
+        endWord();
+        const int r = rarest > 0 ? rarest : rarestLead;
+        if (words > 0 && r > 0)
+            best = std::min(best, r);
+        words = rarest = rarestLead = 0;
+    };
+    for (QChar c : sense) {
+        const char16_t u = c.unicode();
+        if (u >= 0x064B && u <= 0x0652)
+            continue;
+        if (c.isLetterOrNumber() || c.isMark() || u == u'_') {
+            word += c.toLower();
+            continue;
+        }
+        endWord();
+        if (u == u'(' || u == u'[')
+            ++depth;
+        else if ((u == u')' || u == u']') && depth > 0)
+            --depth;
+        else if (depth == 0 && (u == u';' || u == u',' || u == 0x061B || u == 0x060C || u == u'\n'))
+            endClause();
+    }
+    endClause();
+    return best;
+}
+
+bool WordFrequency::Alphabetical(QStringView text)
+{
+    // The first letter of each non-blank line after its numbering.
+    QChar last;
+    int lines = 0;
+    bool atStart = true;
+    for (QChar c : text) {
+        if (c == u'\n') {
+            atStart = true;
+            continue;
+        }
+        if (!atStart || !c.isLetter())
+            continue;
+        atStart = false;
+        const QChar l = c.toLower();
+        if (lines++ > 0 && l < last)
+            return false;
+        last = l;
+    }
+    return lines > 1;
+}
+
+int WordFrequency::Bucket(int rank)
+{
+    if (rank >= kUnlisted || rank <= 0)
+        return 14;
+    int b = 0;
+    while (b < 13 && (2 << b) <= rank)
+        ++b;
+    return b;
+}
+
+QStringList WordFrequency::SenseOrder(const QString &text) const
+{
+    QStringList lines;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        QString l = line.trimmed().toString();
+        l.remove(senseNumbering());
+        if (!l.isEmpty())
+            lines.append(l);
+    }
+    if (lines.size() < 2 || m_ranks.isEmpty() || !Alphabetical(text))
+        return lines;
+    QVector<QPair<int, qsizetype>> order;
+    order.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        order.append({SenseRank(lines.at(i)), i});
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList out;
+    out.reserve(lines.size());
+    for (const auto &o : std::as_const(order))
+        out.append(lines.at(o.second));
+    return out;
+}
+
+int WordFrequency::EntryRank(const QString &text) const
+{
+    return SenseRank(text); // lines end clauses too
+}
+
+QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary,
+                                     const WordFrequency *frequency, int headwordRank)
 {
     using namespace ReverseRank;
     QHash<QString, int> ranks;
-    const int base = std::min(headwordLength, 9) * 1000 + (secondary ? 500 : 0);
+    // Within a class: the sense, how common the headword is, the headword's weight, names
+    // and cross-references after ordinary entries, the clause's length; all below half a
+    // class, so that a shadda word comes after every other of its class.
+    const int base = WordFrequency::Bucket(headwordRank) * 280 + std::min(headwordLength, 9) * 28
+                     + (secondary ? 14 : 0);
     const auto offer = [&ranks](QString term, int rank) {
         if (term.startsWith(QLatin1Char('*'))) {
             term.remove(0, 1);
-            rank += kClassStep / 2;
+            rank += kClassStep * 45 / 100;
         }
         auto it = ranks.find(term);
         if (it == ranks.end())
@@ -228,28 +369,44 @@ QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bo
             ranks.insert(term.mid(2), std::min(rank, ranks.value(term.mid(2), rank)));
     };
     int sense = 0;
-    for (QStringView line : QStringView(text).split(u'\n')) {
+    const QStringList lines = frequency && !frequency->IsEmpty() && WordFrequency::Alphabetical(text)
+                                  ? frequency->SenseOrder(text)
+                                  : text.split(u'\n');
+    for (const QString &line : lines) {
         if (line.trimmed().isEmpty())
             continue;
-        const int senseRank = std::min(sense, 9) * 10000;
+        const int senseRank = std::min(sense, 9) * 4200;
         ++sense;
+        bool headline = sense == 1; // the first clause of the first sense
         for (const QString &part : clausesOf(line)) {
             const Clause c = clauseOf(part);
             const int n = int(c.outside.size());
             const bool led = n == 2 && isLeadWord(c.outside.first());
+            const bool latin = n > 0 && classifyScript(c.outside.first()) == ScriptOther;
             // "w" itself, or "to w" and the like: the last word (marks aside) is the term.
+            // The two English words an entry opens with name it as well as one does
+            // ("Beijing municipality" is 北京 for beijing).
             for (const QString &w : c.outside) {
                 int cls = kLong;
-                if (n == 1 || (led && w == c.outside.last()))
+                if (n == 1 || (led && w == c.outside.last()) || (headline && n == 2 && latin))
                     cls = kExact;
                 else if (n <= 3)
                     cls = kShort;
                 else if (n <= 6)
                     cls = kMedium;
-                offer(w, cls * kClassStep + senseRank + base + std::min(n, 99) * 4);
+                offer(w, cls * kClassStep + senseRank + base + std::min(n, 13));
             }
+            headline = false;
+            // An English clause of two to four words is also a term of its own: the phrase
+            // typed whole ("younger brother", "take off") finds the senses equal to it.
+            QStringList phrase = c.outside;
+            if (!phrase.isEmpty() && isLeadWord(phrase.first()))
+                phrase.removeFirst();
+            if (phrase.size() >= 2 && phrase.size() <= 4 && classifyScript(phrase.first()) == ScriptOther
+                && !phrase.first().startsWith(QLatin1Char('*')))
+                offer(phrase.join(QLatin1Char(' ')), kExact * kClassStep + senseRank + base + std::min(n, 13));
             for (const QString &w : c.inside)
-                offer(w, kParenthesis * kClassStep + senseRank + base + std::min(n, 99) * 4);
+                offer(w, kParenthesis * kClassStep + senseRank + base + std::min(n, 13));
         }
     }
     return ranks;

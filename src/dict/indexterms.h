@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 // The key the word list is ordered and searched by: the stored (normalised) word with the
 // Arabic spelling variants folded, so that a word typed with or without hamza on its
@@ -33,6 +35,47 @@ struct TypedPinyin
 };
 [[nodiscard]] TypedPinyin TypedPinyinKey(const QString &typed);
 
+// How common words are, from word-frequency lists (rank 1 the most common word of its
+// language). Words are kept as the index keeps them: Arabic without vowel marks, other
+// text lower-cased. An empty list knows no word, and every rule that uses it then falls
+// back on what it did without one.
+class WordFrequency
+{
+public:
+    // A word past every list: rarer than any listed one.
+    static constexpr int kUnlisted = 1000000;
+    // Adds a list in order of frequency (the first word the most common); a word already
+    // listed keeps its better rank.
+    void AddList(const QStringList &words);
+    [[nodiscard]] bool IsEmpty() const { return m_ranks.isEmpty(); }
+    [[nodiscard]] qsizetype Size() const { return m_ranks.size(); }
+    [[nodiscard]] const QHash<QString, int> &Ranks() const { return m_ranks; }
+    void SetRanks(const QHash<QString, int> &ranks) { m_ranks = ranks; }
+    // The word's rank, kUnlisted when no list has it.
+    [[nodiscard]] int Rank(const QString &word) const;
+    // A sense's rank: that of its rarest word outside parentheses ("to", "a", "the" aside),
+    // numbering and punctuation ignored; kUnlisted for a sense of no listed word.
+    //   "to eat" -> Rank("eat");  "younger brother" -> max(Rank("younger"), Rank("brother"))
+    [[nodiscard]] int SenseRank(QStringView sense) const;
+    // The rank on a coarse scale, 0 (among the first two words) to 14 (unlisted): one step
+    // per halving of the frequency.
+    [[nodiscard]] static int Bucket(int rank);
+
+    // The senses (lines) of an explanation in the order they are ranked and briefed by: as
+    // given, unless the dictionary lists them alphabetically (their first letters never go
+    // back: "1. Ablins 2. Mayhap 3. Maybe"), when the most common come first (stable).
+    // Numbering ("2. ") is taken off the lines; blank lines are dropped.
+    [[nodiscard]] QStringList SenseOrder(const QString &text) const;
+    // The best rank of the senses of an explanation (tags already removed).
+    [[nodiscard]] int EntryRank(const QString &text) const;
+    // Whether the senses (lines) of a text are listed alphabetically: more than one, and
+    // their first letters never go back.
+    [[nodiscard]] static bool Alphabetical(QStringView text);
+
+private:
+    QHash<QString, int> m_ranks;
+};
+
 // Ranks of a reverse match, 1 and up, lower is better (0 is a direct match: the entry's
 // own headword). The class comes first: a clause (a sense, or a part of it between ";"
 // or ",") that is the term itself ("book", "to book", "a book"), then short clauses
@@ -56,7 +99,12 @@ inline constexpr int kClassStep = 100000;
 // beginning with the article also give the word without it, at the same rank.
 //   ("book; letter\nto write", 1, false): book, letter -> class 1, sense 1;
 //                                          write -> class 1, sense 2; to -> class 2
-[[nodiscard]] QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary);
+// With a frequency list the senses are taken in WordFrequency::SenseOrder, and within a
+// class and sense a more common headword (its rank on the Bucket scale, headwordRank)
+// comes first, ahead of the headword's weight and the rest.
+[[nodiscard]] QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary,
+                                                   const WordFrequency *frequency = nullptr,
+                                                   int headwordRank = WordFrequency::kUnlisted);
 
 // How common the characters of a dictionary's Chinese headwords are. There is no
 // frequency list: a character that many headwords of the dictionary use is a common one,

@@ -10,7 +10,8 @@
 
 namespace {
 // The English words a sense names by itself: the clauses of its first lines that are
-// one or two words once "to", "a", "the" are taken off ("to read; book" -> read, book).
+// one to three words once "to", "a", "the" are taken off ("to read; book" -> read, book;
+// "younger brother", a phrase the index holds whole).
 QStringList shortEnglishSenses(const QString &html, int max)
 {
     static const QRegularExpression clauseBreak(QStringLiteral("[;,]"));
@@ -28,7 +29,7 @@ QStringList shortEnglishSenses(const QString &html, int max)
                 if (c.startsWith(QLatin1String(lead)))
                     c = c.mid(int(qstrlen(lead)));
             }
-            if (c.isEmpty() || c.count(QLatin1Char(' ')) > 1 || classifyScript(c) != ScriptOther
+            if (c.isEmpty() || c.count(QLatin1Char(' ')) > 2 || classifyScript(c) != ScriptOther
                 || c.startsWith(QLatin1String("cl:")) || c.startsWith(QLatin1String("variant"))
                 || c.startsWith(QLatin1String("surname")) || out.contains(c))
                 continue;

@@ -51,6 +51,7 @@ private slots:
     void indexTerms_data();
     void indexTerms();
     void stopWordSenseOnlyWhole();
+    void rankedByFrequency();
     void sharedWordAndBrief();
     void briefLosesTags_data();
     void briefLosesTags();
@@ -166,6 +167,46 @@ void TestDictIndex::stopWordSenseOnlyWhole()
     QCOMPARE(pos.size(), 1);
     QCOMPARE(pos[0].filePos, qint64(10));
     QVERIFY(idx.LookupExact(QStringLiteral("الطاولة")) > 0);
+}
+
+// With word-frequency lists: the common spelling of one key first, the brief from the
+// entry's own word and its most common sense, the common reading first.
+void TestDictIndex::rankedByFrequency()
+{
+    CDictIndexSql idx(m_data);
+    QCOMPARE(ReplaceWordFrequencies(QSqlDatabase::database(), {{QStringLiteral("أَكَلَ")}, {QStringLiteral("学习")},
+                                                               {QStringLiteral("Maybe"), QStringLiteral("big")}}),
+             0);
+    idx.Load();
+    QCOMPARE(idx.Frequency().Rank(QStringLiteral("أكل")), 1);
+    QCOMPARE(idx.Frequency().Rank(QStringLiteral("maybe")), 1);
+    idx.ClearIndexBuild();
+    const auto add = [&](const char *word, const char *desc, qint64 pos, int lang, bool split) {
+        QString w = QString::fromUtf8(word), d = QString::fromUtf8(desc);
+        return idx.AddIndexWord(1, w, d, pos, lang, split);
+    };
+    add("آكل", "Eater", 10, 0, false);
+    add("أكل", "Ate", 20, 0, false);
+    add("بشكل كبير", "Considerably", 30, 0, true);
+    add("كبير", "1. Ablins\n2. Big", 40, 0, false);
+    add("ربما", "Ablins", 50, 0, false);
+    add("ربما", "Maybe", 60, 0, false);
+    for (const char *w : {"血洗", "学习"}) {
+        add(w, "x", 70, 1, false);
+        idx.AddReading(1, QString::fromUtf8(w), QStringLiteral("xuè xí"), false);
+    }
+    QCOMPARE(idx.WriteIndex(), 0);
+
+    QVector<WordIndexItem> rows;
+    idx.LookupSortKey(QStringLiteral("اكل"), rows, 5);
+    QCOMPARE(words(rows), (QStringList{QStringLiteral("أكل"), QStringLiteral("آكل")}));
+    QString brief;
+    QVERIFY(idx.LookupExact(QStringLiteral("كبير"), &brief) > 0);
+    QCOMPARE(brief, QStringLiteral("Big\nAblins"));
+    QVERIFY(idx.LookupExact(QStringLiteral("ربما"), &brief) > 0);
+    QCOMPARE(brief, QStringLiteral("Maybe"));
+    idx.LookupReading(QStringLiteral("xuexi"), false, rows, 5);
+    QCOMPARE(words(rows), (QStringList{QStringLiteral("学习"), QStringLiteral("血洗")}));
 }
 
 void TestDictIndex::sharedWordAndBrief()

@@ -119,6 +119,70 @@ private slots:
         QCOMPARE(ReverseTermRanks(u"الكتاب"_s, 4, false).value(u"كتاب"_s), ReverseTermRanks(u"الكتاب"_s, 4, false).value(u"الكتاب"_s));
     }
 
+    // A list: the, eat, big, brother, large, maybe, younger (in that order).
+    static WordFrequency smallList()
+    {
+        WordFrequency f;
+        f.AddList({u"the"_s, u"eat"_s, u"big"_s, u"brother"_s, u"large"_s, u"maybe"_s, u"younger"_s});
+        return f;
+    }
+
+    void frequencyRanks()
+    {
+        const WordFrequency f = smallList();
+        QCOMPARE(f.Rank(u"big"_s), 3);
+        QCOMPARE(f.Rank(u"ablins"_s), WordFrequency::kUnlisted);
+        QCOMPARE(f.SenseRank(u"to eat"_s), 2);                       // the lead word aside
+        QCOMPARE(f.SenseRank(u"younger brother"_s), 7);              // the rarest word
+        QCOMPARE(f.SenseRank(u"2. Big (in size); ablins"_s), 3);     // the best clause, numbering aside
+        QCOMPARE(f.SenseRank(u"ablins"_s), WordFrequency::kUnlisted);
+        QCOMPARE(f.EntryRank(u"1. Ablins\n2. Maybe"_s), 6);
+        QCOMPARE(WordFrequency().SenseRank(u"big"_s), WordFrequency::kUnlisted);
+        QVERIFY(WordFrequency::Bucket(1) < WordFrequency::Bucket(100));
+        QVERIFY(WordFrequency::Bucket(5000) < WordFrequency::Bucket(WordFrequency::kUnlisted));
+        QCOMPARE(WordFrequency::Bucket(WordFrequency::kUnlisted), 14);
+    }
+
+    // Senses listed alphabetically come most common first; others as given.
+    void senseOrder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("alphabetical") << u"1. Ablins\n2. Mayhap\n3. Maybe"_s
+                                      << QStringList{u"Maybe"_s, u"Ablins"_s, u"Mayhap"_s};
+        QTest::newRow("as given") << u"large\nbig"_s << QStringList{u"large"_s, u"big"_s};
+        QTest::newRow("one sense") << u"1. Ablins"_s << QStringList{u"Ablins"_s};
+    }
+    void senseOrder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, order);
+        QCOMPARE(smallList().SenseOrder(text), order);
+    }
+
+    void reverseRankByFrequency()
+    {
+        const WordFrequency f = smallList();
+        // Within a class and sense, the more common headword first; the class still first.
+        QVERIFY(ReverseTermRanks(u"big"_s, 2, false, &f, 3).value(u"big"_s)
+                < ReverseTermRanks(u"big"_s, 1, false, &f, 5000).value(u"big"_s));
+        QVERIFY(ReverseTermRanks(u"big"_s, 9, true, &f, WordFrequency::kUnlisted).value(u"big"_s)
+                < ReverseTermRanks(u"very big and wide"_s, 1, false, &f, 1).value(u"big"_s));
+        // Alphabetical senses are ranked in their order by commonness: "large" is sense 1.
+        QVERIFY(ReverseTermRanks(u"ablins\nlarge"_s, 1, false, &f).value(u"large"_s)
+                < ReverseTermRanks(u"ablins\nlarge"_s, 1, false).value(u"large"_s));
+        // Phrases: a clause of two to four English words is a term of its own, exact.
+        const QHash<QString, int> r = ReverseTermRanks(u"younger brother; to take off"_s, 1, false, &f);
+        QCOMPARE(ReverseRank::ClassOf(r.value(u"younger brother"_s)), ReverseRank::kExact);
+        QVERIFY(r.contains(u"take off"_s) && !r.contains(u"to take off"_s));
+        QVERIFY(!ReverseTermRanks(u"book"_s, 1, false).contains(u"book book"_s));
+        // The two words an entry opens with name it: exact class, a later clause only short.
+        QCOMPARE(ReverseRank::ClassOf(ReverseTermRanks(u"Beijing municipality, capital"_s, 2, false).value(u"beijing"_s)),
+                 ReverseRank::kExact);
+        QCOMPARE(ReverseRank::ClassOf(ReverseTermRanks(u"capital, Beijing municipality"_s, 2, false).value(u"beijing"_s)),
+                 ReverseRank::kShort);
+    }
+
     // Weights of headwords in a dictionary where 高 is the most used character (9 words),
     // 兴 is in 4, and 忻, 恞 in one each.
     void chineseWeight_data()

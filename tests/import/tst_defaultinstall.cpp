@@ -76,7 +76,7 @@ private slots:
         if (m_sources.isEmpty())
             m_sources = QStringLiteral(ZND_SOURCES_DIR);
         for (const char *f : {"freedict-ara-eng.index", "freedict-eng-ara.dict.dz", "cedict_ts.u8.js", "wordnet/data.noun",
-                              "stopwords-iso.json", "quran-json"}) {
+                              "stopwords-iso.json", "quran-json", "frequency/arabic.txt"}) {
             if (QFileInfo::exists(m_sources + QLatin1Char('/') + QLatin1String(f)))
                 continue;
             const QString why = QStringLiteral("the fetched sources are not in \"%1\": run scripts/fetch-sources.sh "
@@ -194,7 +194,9 @@ private slots:
     void dictionaryOrder()
     {
         const QStringList rows = rowWords(u"boo"_s, 300);
-        QCOMPARE(rows.mid(0, 2), (QStringList{u"boo"_s, u"boo-boo"_s}));
+        // Phrases of senses are words of the list too ("boo hoo").
+        QCOMPARE(rows.value(0), u"boo"_s);
+        QVERIFY(rows.mid(0, 4).contains(u"boo-boo"_s));
         QVERIFY(rows.contains(u"book"_s) && rows.contains(u"bookcase"_s));
         QVERIFY(rows.indexOf(u"book"_s) < rows.indexOf(u"bookcase"_s));
         for (qsizetype i = 1; i < rows.size(); ++i)
@@ -253,6 +255,35 @@ private slots:
         // The derived blocks.
         QCOMPARE(page(u"كتاب"_s).pivotKind, PivotKind::Chinese);
         QCOMPARE(page(u"书"_s).pivotKind, PivotKind::Arabic);
+    }
+
+    // The word-frequency lists order what a user meets first.
+    void commonFirst()
+    {
+        CDictIndexSql *index = DictArray::Instance()->Index();
+        QString brief;
+        QVERIFY(index->LookupExact(u"كبير"_s, &brief) > 0);
+        QVERIFY2(brief.contains(u"Big"_s) && !brief.contains(u"Considerably"_s), qPrintable(brief));
+        QVERIFY(index->LookupExact(u"ربما"_s, &brief) > 0);
+        QVERIFY2(brief.startsWith(u"Maybe"_s), qPrintable(brief));
+        QCOMPARE(rowWords(u"اكل"_s, 1), QStringList{u"أكل"_s});
+        QCOMPARE(rowWords(u"على"_s, 1), QStringList{u"على"_s}); // a stop word is a headword too
+        QVector<WordIndexItem> read;
+        DictArray::Instance()->LookupReadings(u"xue xi"_s, read, 2);
+        QVERIFY(!read.isEmpty());
+        QCOMPARE(read.first().word, u"学习"_s);
+        const auto firstChinese = [](const QString &english) {
+            const PageModel p = page(english);
+            for (const PageGroup &g : p.reverse) {
+                if (!g.entries.isEmpty() && g.entries.first().dictName == u"CC-CEDICT"_s)
+                    return g.entries.first().item.word;
+            }
+            return QString();
+        };
+        QCOMPARE(firstChinese(u"we"_s), u"我们"_s);
+        QCOMPARE(firstChinese(u"father"_s), u"爸爸"_s);
+        QCOMPARE(firstChinese(u"beijing"_s), u"北京"_s);
+        QCOMPARE(firstChinese(u"younger brother"_s), u"弟弟"_s); // a phrase typed whole
     }
 
     void secondRunLeavesOneInstallation()

@@ -76,6 +76,28 @@ ImportResult parseSource(const QString &sources, const Source &s)
     return parseDictd(index, dict);
 }
 
+// The word-frequency lists, one word a line, most common first (languages in the order
+// the lists are stored in).
+const char *const kFrequencyLists[] = {"frequency/arabic.txt", "frequency/chinese.txt", "frequency/english.txt"};
+
+bool readFrequencyList(const QString &path, QStringList &words, QString *error)
+{
+    QByteArray bytes;
+    if (!readSourceFile(path, bytes, error))
+        return false;
+    words.clear();
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QString w = QString::fromUtf8(line).trimmed();
+        if (!w.isEmpty())
+            words.append(w);
+    }
+    if (words.isEmpty()) {
+        *error = QStringLiteral("no words in the frequency list \"%1\"").arg(path);
+        return false;
+    }
+    return true;
+}
+
 qint64 countRows(const QString &table)
 {
     QSqlQuery q;
@@ -108,6 +130,8 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
     for (const Source &s : dicts)
         needed += s.files;
     needed << QStringLiteral("stopwords-iso.json") << QStringLiteral("quran-json");
+    for (const char *list : kFrequencyLists)
+        needed << QLatin1String(list);
     for (const QString &rel : std::as_const(needed)) {
         if (!QFileInfo::exists(sources + QLatin1Char('/') + rel))
             return failed(DictCode::OpenFailed,
@@ -182,6 +206,23 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
         report.stopWords = int(words.size());
         report.skipped += skipped;
         say(QStringLiteral("  %1 stop words").arg(words.size()));
+    }
+
+    {
+        say(QStringLiteral("reading the word-frequency lists"));
+        QVector<QStringList> lists;
+        QString error;
+        for (const char *list : kFrequencyLists) {
+            lists.append(QStringList());
+            if (!readFrequencyList(sources + QLatin1Char('/') + QLatin1String(list), lists.last(), &error))
+                return failed(DictCode::OpenFailed, error);
+        }
+        if (ReplaceWordFrequencies(QSqlDatabase::database(), lists) != DictCode::Ok)
+            return failed(DictCode::WriteFailed, QStringLiteral("cannot write the word-frequency lists"));
+        say(QStringLiteral("  %1 Arabic, %2 Chinese, %3 English words")
+                .arg(lists.at(0).size())
+                .arg(lists.at(1).size())
+                .arg(lists.at(2).size()));
     }
 
     {

@@ -120,6 +120,19 @@ void starDict(const QString &tmp)
                                     QByteArray()));
 }
 
+void dsl()
+{
+    using namespace ForeignFixtures;
+    const QString text = QStringLiteral(
+        "#NAME \"Seed\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"Chinese\"\n{{c}}\nbook\n{to }read\n"
+        "\t[m1][t]bʊk[/t] [p]n.[/p] [trn]书[/trn] [c red]x[/c][/m]\n\t[ex]a ~[/ex] [com]c[/com] [ref]cat[/ref] "
+        "<<dog>> [url]u[/url] [s]a.wav[/s] \\[x\\]\n\ncat\n  猫\n");
+    put("dsl", "utf16le", dslBytes(text, DslEncoding::Utf16LE));
+    put("dsl", "utf16be", dslBytes(text, DslEncoding::Utf16BE));
+    put("dsl", "utf8", dslBytes(text, DslEncoding::Utf8));
+    put("dsl", "dictzip", dictzip(dslBytes(text, DslEncoding::Utf16LE), 100));
+}
+
 void texts()
 {
     put("cedict", "text",
@@ -184,6 +197,7 @@ int main(int argc, char **argv)
     wordIndex(tmp.path());
     dictd(tmp.path());
     starDict(tmp.path());
+    dsl();
     texts();
     return 0;
 }

@@ -73,7 +73,7 @@ bool CDictzipFile::Open(const QString &path, QString *error)
         return failed(QStringLiteral("cannot open \"%1\""));
     const QByteArray head = m_file.read(1 << 17); // room for the largest extra field
     const auto byte = [&](qsizetype i) { return i < head.size() ? uchar(head.at(i)) : 0; };
-    if (head.size() < 18 || byte(0) != 0x1f || byte(1) != 0x8b) {
+    if (byte(0) != 0x1f || byte(1) != 0x8b) {
         m_plain = true;
         m_size = m_file.size();
         return true;
@@ -126,6 +126,7 @@ bool CDictzipFile::Open(const QString &path, QString *error)
         qsizetype whole = 0;
         while (whole + 1 < m_chunkOffsets.size() && m_chunkOffsets.at(whole + 1) <= m_file.size())
             ++whole;
+        m_bCut = whole + 1 < m_chunkOffsets.size();
         m_chunkOffsets.resize(whole + 1);
         if (m_chunkLength > kMaxChunkLength)
             return failed(QStringLiteral("\"%1\" is damaged: its chunk table is wrong"));
@@ -209,4 +210,28 @@ bool CDictzipFile::Read(qint64 offset, qint64 length, QByteArray &out)
         at += take;
     }
     return true;
+}
+
+bool CDictzipFile::ReadAll(QByteArray &out)
+{
+    out.clear();
+    if (m_plain) {
+        if (!m_file.seek(0))
+            return false;
+        out = m_file.readAll();
+        return true;
+    }
+    if (m_chunkOffsets.isEmpty()) {
+        out = m_whole;
+        return true;
+    }
+    for (qsizetype i = 0; i + 1 < m_chunkOffsets.size(); ++i) {
+        QByteArray *chunk = nullptr;
+        if (!Chunk(i, chunk))
+            return false;
+        if (out.size() + chunk->size() > kMaxSourceBytes)
+            return false;
+        out += *chunk;
+    }
+    return !m_bCut;
 }

@@ -25,6 +25,9 @@ public:
     // The `length` bytes at `offset` of the inflated data. False when the range runs
     // past the end or a chunk it needs is damaged.
     bool Read(qint64 offset, qint64 length, QByteArray &out);
+    // All the inflated data that reads, chunk by chunk. False when the file is cut short or
+    // a chunk is damaged: out then holds the chunks before that one.
+    bool ReadAll(QByteArray &out);
     // Size of the inflated data (-1 when not known: a dictzip file's is the chunks' total).
     [[nodiscard]] qint64 Size() const { return m_size; }
     [[nodiscard]] bool IsDictzip() const { return !m_chunkOffsets.isEmpty(); }
@@ -46,4 +49,5 @@ private:
     };
     Cached m_cache[2];
     int m_nextCache = 0;
+    bool m_bCut = false; // the chunk table lists chunks past the end of the file
 };

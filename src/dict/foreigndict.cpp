@@ -8,6 +8,7 @@
 #include "dict/htmlclean.h"
 #include "dict/htmltext.h"
 #include "dict/scrambler.h"
+#include "dict/dslsource.h"
 #include "dict/stardictsource.h"
 
 namespace {
@@ -93,6 +94,9 @@ ForeignDict ReadForeignDict(const QString &path)
     switch (ForeignFormatOf(path)) {
     case ForeignFormat::StarDict:
         d = ReadStarDict(path);
+        break;
+    case ForeignFormat::Dsl:
+        d = ReadDsl(path);
         break;
     default:
         d.code = DictCode::NotDictionary;

@@ -130,4 +130,18 @@ inline StarDictFiles writeStarDict(const QString &dir, const QString &base, cons
     return f;
 }
 
+// A DSL file's bytes in one of its encodings, with its byte order mark.
+enum class DslEncoding { Utf16LE, Utf16BE, Utf8 };
+inline QByteArray dslBytes(const QString &text, DslEncoding e)
+{
+    if (e == DslEncoding::Utf8)
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    QByteArray out(e == DslEncoding::Utf16LE ? "\xFF\xFE" : "\xFE\xFF");
+    for (QChar c : text) {
+        const char lo = char(c.unicode() & 0xff), hi = char(c.unicode() >> 8);
+        out.append(e == DslEncoding::Utf16LE ? lo : hi).append(e == DslEncoding::Utf16LE ? hi : lo);
+    }
+    return out;
+}
+
 } // namespace ForeignFixtures

@@ -9,6 +9,7 @@
 #include "dict/dictimport.h"
 #include "dict/dictindexsql.h"
 #include "dict/dictzip.h"
+#include "dict/dslsource.h"
 #include "dict/foreigndict.h"
 #include "dict/htmlclean.h"
 #include "dict/stardictsource.h"
@@ -41,6 +42,11 @@ private slots:
     void starDictDamaged();
     void refusedWithNothingChanged_data();
     void refusedWithNothingChanged();
+    void dslMarkup_data();
+    void dslMarkup();
+    void dslCards_data();
+    void dslCards();
+    void dslCut();
     void addedToDataFolder();
     void realStarDict();
 };
@@ -219,6 +225,9 @@ void TestForeignDict::refusedWithNothingChanged_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("code");
     QTest::newRow("not a StarDict .ifo") << "x.ifo" << QByteArray("hello\nbookname=x\n") << int(DictCode::NotDictionary);
+    QTest::newRow("not a DSL file") << "x.dsl" << QByteArray("just words\n  and more\n") << int(DictCode::NotDictionary);
+    QTest::newRow("a gzip .dsl.dz that is cut") << "c.dsl.dz" << QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03\x4b\x4c", 12)
+                                              << int(DictCode::Damaged);
     QTest::newRow(".ifo without its .idx") << "y.ifo" << QByteArray("StarDict's dict ifo file\nversion=2.4.2\n")
                                            << int(DictCode::OpenFailed);
 }
@@ -237,6 +246,104 @@ void TestForeignDict::refusedWithNothingChanged()
     QVERIFY(r.error.contains(name));
     QVERIFY(list.isEmpty());
     QCOMPARE(QDir(data.path()).entryList({QStringLiteral("*.zndd")}, QDir::Files), QStringList());
+}
+
+namespace {
+const QString kDslHeader = QStringLiteral("#NAME \"Fixture DSL\"\n#INDEX_LANGUAGE \"English\"\n"
+                                          "#CONTENTS_LANGUAGE \"Chinese\"\n\n");
+}
+
+void TestForeignDict::dslMarkup_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("desc");
+    QTest::newRow("formatting") << "[b]a[/b] [i]b[/i] [u]c[/u] [sup]2[/sup]"
+                                << "<b>a</b> <i>b</i> <u>c</u> <sup>2</sup>";
+    QTest::newRow("colour, default and named") << "[c]x[/c][c red]y[/c][c \"><script>]z[/c]"
+                                               << "<span style=\"color:#008000;\">x</span><span "
+                                                  "style=\"color:red;\">y</span><span style=\"color:script;\">z</span>";
+    QTest::newRow("label, example, comment")
+        << "[p]n[/p] [ex]an ex[/ex] [com]note[/com]"
+        << "<i style=\"color:#008000;\">n</i> <span class=\"example\">an ex</span> <span class=\"comment\">note</span>";
+    QTest::newRow("indented lines") << "[m1]one[/m]\n\t[m2]two[/m]"
+                                    << "<div style=\"margin-left:1em;\">one</div>\n<div style=\"margin-left:2em;\">two</div>";
+    QTest::newRow("lines kept apart") << "one\n\ttwo" << "one<br>\ntwo";
+    QTest::newRow("references look the word up")
+        << "see [ref]ice cream[/ref] and <<dog>>"
+        << "see <a href=\"app://word?w=ice%20cream\">ice cream</a> and <a href=\"app://word?w=dog\">dog</a>";
+    QTest::newRow("url and media as text") << "[url]http://x.org[/url] [s]cat.wav[/s]"
+                                           << "http://x.org <span style=\"color:#666666;\">[cat.wav]</span>";
+    QTest::newRow("escapes, tilde, markup characters, unknown tags")
+        << "\\[not a tag\\] ~ a<b & [foo]x[/foo] {{comment}}y"
+        << "[not a tag] cats a&lt;b &amp; x y"; // ~ is the headword as shown
+    QTest::newRow("translation spans") << "[trn]猫[/trn] [!trs]x[/!trs] [lang id=1]z[/lang]"
+                                       << "<span>猫</span> <span>x</span> <span>z</span>";
+}
+
+void TestForeignDict::dslMarkup()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, desc);
+    QString text = kDslHeader + QStringLiteral("cat{s}\n");
+    for (const QString &l : body.split(u'\n'))
+        text += (l.startsWith(u'\t') ? QString() : QStringLiteral("  ")) + l + u'\n';
+    const ForeignDict d = ParseDsl(text.toUtf8(), QStringLiteral("t.dsl"));
+    QCOMPARE(d.error, QString());
+    QCOMPARE(d.items.size(), 1);
+    QCOMPARE(d.items[0].word, QStringLiteral("cat"));
+    QCOMPARE(d.items[0].desc, desc);
+}
+
+void TestForeignDict::dslCards_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("dz");
+    QTest::newRow("UTF-16LE") << int(DslEncoding::Utf16LE) << false;
+    QTest::newRow("UTF-16BE") << int(DslEncoding::Utf16BE) << false;
+    QTest::newRow("UTF-8") << int(DslEncoding::Utf8) << false;
+    QTest::newRow("UTF-16LE in .dsl.dz") << int(DslEncoding::Utf16LE) << true;
+}
+
+void TestForeignDict::dslCards()
+{
+    QFETCH(int, encoding);
+    QFETCH(bool, dz);
+    const QString text = kDslHeader
+        + QStringLiteral("{{a comment\nover lines}}\nbook\n{to }read\n\t[t]bʊk[/t] [trn]书[/trn]\n\t[ex]a ~[/ex]\n\n"
+                         "orphan\n\ncat\n  猫\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(dz ? QStringLiteral("f.dsl.dz") : QStringLiteral("f.dsl"));
+    const QByteArray bytes = dslBytes(text, DslEncoding(encoding));
+    QVERIFY(write(path, dz ? dictzip(bytes, 64) : bytes));
+    const ForeignDict d = ReadForeignDict(path);
+    QCOMPARE(d.error, QString());
+    QCOMPARE(d.name, QStringLiteral("Fixture DSL"));
+    QCOMPARE(ForeignDictType(d), int(DictTypeEnCn)); // by the languages the file names
+    QCOMPARE(d.items.size(), 3); // both headwords of the first card, and cat
+    QCOMPARE(d.skipped, 1);      // orphan has no body
+    QCOMPARE(d.items[0].word, QStringLiteral("book"));
+    QCOMPARE(d.items[1].word, QStringLiteral("read")); // its unsorted part not indexed
+    QCOMPARE(d.items[0].desc, d.items[1].desc);
+    QCOMPARE(d.items[0].phonetic, QStringLiteral("bʊk"));
+    QCOMPARE(d.items[0].desc, QStringLiteral("<span class=\"phonetic\">bʊk</span> <span>书</span><br>\n"
+                                             "<span class=\"example\">a book</span>"));
+    QCOMPARE(d.items[2].desc, QStringLiteral("猫"));
+}
+
+void TestForeignDict::dslCut()
+{
+    QString text = kDslHeader;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("word%1\n  meaning %1\n").arg(i);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.dsl.dz"));
+    const QByteArray packed = dictzip(dslBytes(text, DslEncoding::Utf16LE), 2000);
+    QVERIFY(write(path, packed.left(packed.size() / 2)));
+    const ForeignDict d = ReadDsl(path);
+    QCOMPARE(d.error, QString());
+    QVERIFY(d.items.size() > 50 && d.items.size() < 400);
+    QCOMPARE(d.skipped, 1); // the card the cut went through
+    QCOMPARE(d.items.last().desc, QStringLiteral("meaning %1").arg(d.items.size() - 1));
 }
 
 void TestForeignDict::addedToDataFolder()

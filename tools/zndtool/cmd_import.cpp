@@ -258,6 +258,11 @@ ZndCommandRegistrar regStarDict{
     [](const QStringList &a) {
         return runImportForeign(a, ForeignFormat::StarDict, "usage: import-stardict DATA FILE.ifo [--name NAME] [--type N] [--file BASE] [--replace]", ".ifo");
     }};
+ZndCommandRegistrar regDsl{
+    "import-dsl", "DATA FILE.dsl [--name NAME] [--type N]", "import an ABBYY Lingvo DSL dictionary (.dsl, .dsl.dz)",
+    [](const QStringList &a) {
+        return runImportForeign(a, ForeignFormat::Dsl, "usage: import-dsl DATA FILE.dsl [--name NAME] [--type N] [--file BASE] [--replace]", ".dsl, .dsl.dz");
+    }};
 ZndCommandRegistrar regStopwords{"import-stopwords", "DATA FILE", "replace the Arabic stop words (stopwords-iso JSON)",
                                  runImportStopwords};
 ZndCommandRegistrar regDefault{"build-default", "DATA SOURCES", "build the default installation from fetched sources",

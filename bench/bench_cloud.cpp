@@ -12,11 +12,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <sys/resource.h>
@@ -299,13 +301,15 @@ public:
             m_process.waitForFinished();
         }
     }
-    bool start(const QStringList &args)
+    // `publicLimits`: the defaults a public server keeps; otherwise none per address, as every
+    // device of the load comes from 127.0.0.1.
+    bool start(const QStringList &args, bool publicLimits = false)
     {
         m_process.setProgram(QCoreApplication::applicationDirPath() + u"/zndcloud"_s);
-        // Every device of the load registers from 127.0.0.1: no limit per address here.
-        m_process.setArguments(QStringList{u"serve"_s, u"--listen"_s, u"127.0.0.1:0"_s, u"--threads"_s,
-                                           QString::number(serverThreads()), u"--register-rate"_s, u"1000000000"_s,
-                                           u"--max-per-address"_s, u"100000"_s} + args);
+        QStringList all{u"serve"_s, u"--listen"_s, u"127.0.0.1:0"_s, u"--threads"_s, QString::number(serverThreads())};
+        if (!publicLimits)
+            all << u"--register-rate"_s << u"1000000000"_s << u"--max-per-address"_s << u"100000"_s;
+        m_process.setArguments(all + args);
         // The request log; ZNDBENCH_CLOUD_LOG=DIR keeps it there.
         static int serial = 0;
         const QString logDir = qEnvironmentVariable("ZNDBENCH_CLOUD_LOG");
@@ -322,6 +326,7 @@ public:
         return m_url.isValid();
     }
     QUrl url() const { return m_url; }
+    qint64 pid() const { return m_process.processId(); }
     // CPU time the process has used so far (user and system), from /proc.
     double cpuSeconds() const
     {
@@ -436,6 +441,324 @@ double runScenario(const QString &scenario, const QList<const ServerProcess *> &
     return rate;
 }
 
+// ---- Against standard tools: wrk's figures beside nginx serving a small file, and the
+// server's memory under the attack cases of a hostile client.
+
+QString findProgram(const QString &name, const QStringList &dirs)
+{
+    for (const QString &d : dirs) {
+        if (QFile::exists(d + u'/' + name))
+            return d + u'/' + name;
+    }
+    return QString();
+}
+
+// One blocking request on a connection of its own; the body of the reply.
+QByteArray plainRequest(const QUrl &base, const QByteArray &method, const QByteArray &target,
+                        const QByteArray &headers = {}, const QByteArray &body = {})
+{
+    QTcpSocket s;
+    s.connectToHost(base.host(), quint16(base.port()));
+    if (!s.waitForConnected(5000))
+        return {};
+    s.write(method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers
+            + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray got;
+    while (s.waitForReadyRead(10000) || s.bytesAvailable())
+        got += s.readAll();
+    got += s.readAll();
+    return got.mid(got.indexOf("\r\n\r\n") + 4);
+}
+
+struct WrkFigures
+{
+    double rate = 0;
+    double p99 = 0;
+};
+
+double wrkMs(const QByteArray &v)
+{
+    if (v.endsWith("us"))
+        return v.chopped(2).toDouble() / 1000;
+    if (v.endsWith("ms"))
+        return v.chopped(2).toDouble();
+    if (v.endsWith('s'))
+        return v.chopped(1).toDouble() * 1000;
+    return v.toDouble();
+}
+
+WrkFigures runWrk(const QString &wrk, const QString &url, const QString &script)
+{
+    QProcess p;
+    QStringList args{u"-t4"_s, u"-c64"_s, u"-d5s"_s, u"--latency"_s};
+    if (!script.isEmpty())
+        args << u"-s"_s << script;
+    p.start(wrk, args << url);
+    WrkFigures f;
+    if (!p.waitForFinished(60000))
+        return f;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QByteArray t = line.trimmed();
+        if (t.startsWith("Requests/sec:"))
+            f.rate = t.mid(13).trimmed().toDouble();
+        else if (t.startsWith("99%"))
+            f.p99 = wrkMs(t.mid(3).trimmed());
+        else if (t.startsWith("Non-2xx"))
+            std::fprintf(stderr, "wrk: %s\n", t.constData());
+    }
+    return f;
+}
+
+// nginx serving `dir`/www on a free port, in the foreground; stopped with the object.
+class Nginx
+{
+public:
+    ~Nginx()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(10000);
+        }
+    }
+    bool start(const QString &nginx, const QString &dir, int workers)
+    {
+        QDir().mkpath(dir + u"/www"_s);
+        {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return false;
+            m_nPort = probe.serverPort();
+        }
+        QFile conf(dir + u"/nginx.conf"_s);
+        if (!conf.open(QIODevice::WriteOnly))
+            return false;
+        conf.write(u"worker_processes %1;\ndaemon off;\npid %2/nginx.pid;\nerror_log %2/error.log;\n%3"
+                   "events { worker_connections 4096; }\n"
+                   "http { access_log off; client_body_temp_path %2/body; proxy_temp_path %2/proxy;\n"
+                   "  fastcgi_temp_path %2/fcgi; uwsgi_temp_path %2/uwsgi; scgi_temp_path %2/scgi;\n"
+                   "  server { listen 127.0.0.1:%4; root %2/www; } }\n"_s
+                       .arg(workers)
+                       .arg(dir, ::geteuid() == 0 ? u"user root;\n"_s : QString())
+                       .arg(m_nPort)
+                       .toUtf8());
+        conf.close();
+        m_process.start(nginx, {u"-c"_s, conf.fileName(), u"-p"_s, dir});
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, m_nPort);
+            if (s.waitForConnected(100))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    int port() const { return m_nPort; }
+
+private:
+    QProcess m_process;
+    int m_nPort = 0;
+};
+
+// Devices for wrk's writes: registered, each with its token, as a Lua table.
+QByteArray luaDevices(const QUrl &base, const QString &scenario, int count)
+{
+    QByteArray lua = "local devices = {\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray id = u"WRK_%1_%2"_s.arg(scenario).arg(i).toLatin1();
+        const QByteArray reply = plainRequest(base, "GET", "/autoregister.php?devicetype=10&version=3&deviceid=" + id);
+        const QByteArray token = QJsonDocument::fromJson(reply).object().value(u"token"_s).toString().toLatin1();
+        lua += "  {\"" + id + "\", \"" + token + "\"},\n";
+    }
+    return lua + "}\n";
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// wrk against one zndcloud: reads (the sync time, the request a program makes most) and
+// writes (a 200-word notebook upload), each beside nginx's rate.
+void wrkScenario(const QString &wrk, const QString &dir, const QString &scenario, const QUrl &base, double nginxRate)
+{
+    const QByteArray lua = luaDevices(base, scenario, 64);
+    const QByteArray body = uploadBody(u"notebooks"_s, makeNotebook(7));
+    const QString reads = dir + u"/read-"_s + scenario + u".lua"_s;
+    const QString writes = dir + u"/write-"_s + scenario + u".lua"_s;
+    const QByteArray pick = "local n = 0\n"
+                            "request = function()\n"
+                            "  n = n + 1\n"
+                            "  local d = devices[(n % #devices) + 1]\n";
+    writeFile(reads, lua + pick
+                         + "  return wrk.format(\"GET\", \"/sync_notebook_json.php?act=getsynctime&deviceid=\" .. d[1],"
+                           " {[\"X-Device-Token\"] = d[2]})\nend\n");
+    writeFile(writes, lua + "local body = \"" + body + "\"\n" + pick
+                          + "  return wrk.format(\"POST\", \"/sync_notebook_json.php?act=syncdata&deviceid=\" .. d[1],"
+                            " {[\"X-Device-Token\"] = d[2], [\"Content-Type\"] = \"application/x-www-form-urlencoded\"},"
+                            " body)\nend\n");
+    const QString p = u"cloud.wrk."_s + scenario + u'.';
+    const QString url = base.toString();
+    for (const auto &[name, script] : {std::pair{u"read"_s, reads}, std::pair{u"write"_s, writes}}) {
+        const WrkFigures f = runWrk(wrk, url, script);
+        report(p + name + u".requests_per_s"_s, f.rate, u"req/s"_s);
+        report(p + name + u".p99_ms"_s, f.p99, u"ms"_s);
+        if (nginxRate > 0)
+            report(p + name + u".ratio_to_nginx"_s, f.rate / nginxRate, u"x"_s);
+    }
+}
+
+// Resident memory of a process in MiB.
+double residentMiB(qint64 pid)
+{
+    QFile f(u"/proc/%1/status"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+// A connection from a loopback address of its own (127.0.x.y), as clients of many addresses.
+std::unique_ptr<QTcpSocket> attacker(const QUrl &base, int n)
+{
+    auto s = std::make_unique<QTcpSocket>();
+    s->bind(QHostAddress(u"127.%1.%2.%3"_s.arg(1 + n / 62500).arg(n / 250 % 250).arg(1 + n % 250)));
+    s->connectToHost(base.host(), quint16(base.port()));
+    s->waitForConnected(2000);
+    return s;
+}
+
+// The attack cases against a server with the public defaults: bodies one byte short, idle
+// and slow connections; the server's memory at its highest and afterwards, and whether a
+// client from another address is served meanwhile.
+void attackScenario(const QString &dir)
+{
+    ServerProcess server;
+    if (!server.start({u"--data"_s, dir + u"/attack"_s, u"--quiet"_s}, true))
+        return;
+    const QUrl base = server.url();
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    const double before = residentMiB(server.pid());
+    double highest = before;
+    const auto sample = [&] { highest = qMax(highest, residentMiB(server.pid())); };
+    const auto servedMeanwhile = [&] {
+        QTcpSocket s;
+        s.bind(QHostAddress(u"127.0.0.2"_s));
+        s.connectToHost(base.host(), quint16(base.port()));
+        if (!s.waitForConnected(5000))
+            return false;
+        s.write("GET /getmessagetips_json.php?deviceid=X&type=10 HTTP/1.1\r\nHost: x\r\n\r\n");
+        return s.waitForReadyRead(5000) && s.readAll().startsWith("HTTP/1.1 200");
+    };
+    int served = 0;
+    int tries = 0;
+    // 150 uploads and 40 feedback posts of 8 MiB, each one byte short.
+    std::vector<std::unique_ptr<QTcpSocket>> open;
+    const QByteArray chunk(64 * 1024, 'A');
+    for (int i = 0; i < 190; ++i) {
+        auto s = attacker(base, i);
+        const QByteArray target = i < 150 ? "/sync_notebook_json.php?act=syncdata&deviceid=ATTACK"
+                                          : "/zindar/feedback.php?deviceid=ATTACK&type=1";
+        const qint64 length = 8 * 1024 * 1024;
+        s->write("POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n");
+        qint64 left = length - 1;
+        while (left > 0 && s->state() == QAbstractSocket::ConnectedState) {
+            const qint64 n = qMin<qint64>(left, chunk.size());
+            s->write(chunk.constData(), n);
+            left -= n;
+            if (s->bytesToWrite() > 4 * chunk.size() && !s->waitForBytesWritten(1000))
+                break;
+        }
+        s->waitForBytesWritten(1000);
+        open.push_back(std::move(s));
+        if (i % 20 == 0)
+            sample();
+    }
+    sample();
+    ++tries;
+    served += servedMeanwhile();
+    // 2,000 idle connections and 2,000 that send a head line by line, slowly.
+    for (int i = 0; i < 4000; ++i) {
+        auto s = attacker(base, 1000 + i);
+        if (i % 2)
+            s->write("GET /mini_index.php HTTP/1.1\r\n");
+        s->flush();
+        open.push_back(std::move(s));
+        if (i % 500 == 0)
+            sample();
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 190; i < open.size(); i += 2)
+            open[i]->write("X-Slow: 1\r\n"), open[i]->flush();
+        QCoreApplication::processEvents();
+        QThread::msleep(500);
+        sample();
+    }
+    ++tries;
+    served += servedMeanwhile();
+    const qint64 connectionsHeld = std::count_if(open.begin(), open.end(), [](const auto &s) {
+        return s->state() == QAbstractSocket::ConnectedState;
+    });
+    open.clear();
+    QThread::msleep(1000);
+    report(u"cloud.attack.server_rss_before_mib"_s, before, u"MiB"_s);
+    report(u"cloud.attack.server_rss_highest_mib"_s, highest, u"MiB"_s);
+    report(u"cloud.attack.server_rss_after_mib"_s, residentMiB(server.pid()), u"MiB"_s);
+    report(u"cloud.attack.connections_opened"_s, 4190, u"connections"_s);
+    report(u"cloud.attack.connections_still_open_at_end"_s, double(connectionsHeld), u"connections"_s);
+    report(u"cloud.attack.other_client_served"_s, served, u"of 2"_s);
+    Q_UNUSED(tries);
+}
+
+void benchAgainstTools(const BenchContext &ctx, const QStringList &stores)
+{
+    const QStringList dirs{u"/usr/bin"_s, u"/usr/sbin"_s, u"/usr/local/bin"_s, u"/usr/local/sbin"_s};
+    attackScenario(ctx.workDir);
+    const QString wrk = findProgram(u"wrk"_s, dirs);
+    if (wrk.isEmpty()) {
+        std::fprintf(stderr, "cloud: wrk figures skipped: wrk is not installed (Debian package wrk)\n");
+        return;
+    }
+    double nginxRate = 0;
+    const QString nginx = findProgram(u"nginx"_s, dirs);
+    Nginx web;
+    if (nginx.isEmpty()) {
+        std::fprintf(stderr, "cloud: no nginx to compare with (Debian package nginx-light)\n");
+    } else if (web.start(nginx, ctx.workDir + u"/nginx"_s, serverThreads())) {
+        // A file the size of a sync-time reply.
+        writeFile(ctx.workDir + u"/nginx/www/small.json"_s, "{\"serverTime\":\"2027-01-02T10:20:30Z\"}");
+        const WrkFigures f = runWrk(wrk, u"http://127.0.0.1:%1/small.json"_s.arg(web.port()), QString());
+        nginxRate = f.rate;
+        report(u"cloud.wrk.nginx.requests_per_s"_s, f.rate, u"req/s"_s);
+        report(u"cloud.wrk.nginx.p99_ms"_s, f.p99, u"ms"_s);
+    } else {
+        std::fprintf(stderr, "cloud: nginx did not start\n");
+    }
+    if (stores.contains(u"sqlite"_s)) {
+        ServerProcess server;
+        if (server.start({u"--data"_s, ctx.workDir + u"/wrk-sqlite"_s, u"--quiet"_s}))
+            wrkScenario(wrk, ctx.workDir, u"sqlite"_s, server.url(), nginxRate);
+    }
+    QString why;
+    if (stores.contains(u"postgres"_s) && PgCluster::available(&why)) {
+        PgCluster pg;
+        if (pg.start({u"synchronous_commit=off"_s})) {
+            const QString db = pg.createDatabase(u"wrk"_s);
+            ServerProcess server;
+            if (!db.isEmpty() && server.start({u"--db"_s, db, u"--data"_s, ctx.workDir + u"/wrk-pg"_s, u"--quiet"_s}))
+                wrkScenario(wrk, ctx.workDir, u"postgres"_s, server.url(), nginxRate);
+        }
+    }
+}
+
 void benchCloud(const BenchContext &ctx)
 {
     // ZNDBENCH_CLOUD_STORES=sqlite (or postgres) runs one store's figures only.
@@ -483,6 +806,7 @@ void benchCloud(const BenchContext &ctx)
         }
     }
     report(u"cloud.rows_lost"_s, double(rowsLost), u"rows"_s);
+    benchAgainstTools(ctx, stores);
 }
 
 ZndBenchRegistrar reg{"cloud", benchCloud};

@@ -481,7 +481,14 @@ int runCommand(const QStringList &arguments)
         bool found = false;
         if (!isValidDeviceId(args.at(1)))
             return fail(u"not a device id: %1"_s.arg(terminalSafe(args.at(1))));
-        if (!runOnStore() || !store.unlink(args.at(1), &found))
+        if (!runOnStore())
+            return fail(store.lastError());
+        const auto known = store.hasDevice(args.at(1));
+        if (!known)
+            return fail(store.lastError());
+        if (!*known)
+            return fail(u"no device %1"_s.arg(args.at(1)));
+        if (!store.unlink(args.at(1), &found))
             return fail(store.lastError());
         if (!found)
             return fail(u"%1 is not linked to other devices"_s.arg(args.at(1)));

@@ -299,8 +299,10 @@ void HttpConnection::advance()
         if (m_pSocket->bytesToWrite() > writeHighWater)
             break; // bytesWritten resumes
         if (m_phase == Phase::Idle || m_phase == Phase::Head) {
-            if (m_in.size() < maxHeadBytes + 4 && m_pSocket->bytesAvailable() > 0)
-                m_in += m_pSocket->read(maxHeadBytes + 4 - m_in.size());
+            // What came, not the most a head may be: a read of that size would allocate it.
+            const qint64 room = qMin<qint64>(maxHeadBytes + 4 - m_in.size(), m_pSocket->bytesAvailable());
+            if (room > 0)
+                m_in += m_pSocket->read(room);
             if (m_phase == Phase::Idle) {
                 // Empty lines between requests are allowed and do not start one.
                 qsizetype skip = 0;
@@ -349,8 +351,12 @@ void HttpConnection::advance()
         }
         if (m_phase == Phase::Body) {
             const qint64 want = m_head.contentLength - m_body.size();
-            if (want > 0 && m_pSocket->bytesAvailable() > 0)
-                m_body += m_pSocket->read(want);
+            const qint64 n = qMin(want, m_pSocket->bytesAvailable());
+            if (n > 0) {
+                const qsizetype at = m_body.size();
+                m_body.resize(at + n);
+                m_body.resize(at + qMax<qint64>(0, m_pSocket->read(m_body.data() + at, n)));
+            }
             if (m_body.size() < m_head.contentLength)
                 break;
             dispatch();

@@ -43,5 +43,8 @@ int main(int argc, char *argv[])
     // A later start asks this one to come forward, also from the tray.
     if (Platform::InstanceListener *listener = Platform::instanceListener())
         QObject::connect(listener, &Platform::InstanceListener::showRequested, &w, &CMainDialog::BringToFront);
-    return app.exec();
+    const int code = app.exec();
+    // Closed, so that the database's log and shared-memory files go with the last user.
+    QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+    return code;
 }

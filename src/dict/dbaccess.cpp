@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -194,4 +195,120 @@ int LastWriteErrorCode(const QSqlDatabase &db)
 {
     sqlite3 *handle = sqliteConnection(db);
     return handle ? writeCodeOf(sqlite3_errcode(handle)) : DictCode::WriteFailed;
+}
+
+int CheckDatabase(const QSqlDatabase &db, bool full, QStringList *problems)
+{
+    if (const int status = DatabaseStatus(db); status != DictCode::Ok)
+        return status;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(full ? QStringLiteral("PRAGMA integrity_check(20)") : QStringLiteral("PRAGMA quick_check(20)"))) {
+        if (problems)
+            problems->append(q.lastError().databaseText());
+        const int code = WriteErrorCode(q.lastError());
+        return code == DictCode::WriteFailed ? DictCode::DatabaseBroken : code;
+    }
+    QStringList found;
+    while (q.next()) {
+        // One finding a line, without the heading of the schema ("*** in database main ***").
+        for (const QString &line : q.value(0).toString().split(u'\n', Qt::SkipEmptyParts)) {
+            if (!line.startsWith(QLatin1String("*** ")))
+                found.append(line);
+        }
+    }
+    if (q.lastError().isValid())
+        found.append(q.lastError().databaseText());
+    if (found == QStringList{QStringLiteral("ok")})
+        return DictCode::Ok;
+    if (problems)
+        *problems = found;
+    return DictCode::DatabaseBroken;
+}
+
+int RenewDamagedDatabase(const QString &dataDir)
+{
+    const QDir dir(dataDir);
+    const QString file = dir.absoluteFilePath(QStringLiteral("znddict.znd"));
+    const QString fresh = file + QStringLiteral(".renewed");
+    const QString kept = file + QStringLiteral(".damaged");
+    // The index's tables: the rebuild writes them all again.
+    static const QStringList indexTables{QStringLiteral("dcsy0"), QStringLiteral("dcwz"),  QStringLiteral("dcpy"),
+                                         QStringLiteral("dcrd"),  QStringLiteral("dcuse"), QStringLiteral("dcinfo"),
+                                         QStringLiteral("dcdicts")};
+    QFile::remove(fresh);
+    const QString conn = QStringLiteral("znd_renew");
+    int rc = DictCode::Ok;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(fresh);
+        if (!db.open()) {
+            rc = DictCode::WriteFailed;
+        } else {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            QStringList schema;
+            QStringList tables;
+            const bool attached = q.prepare(QStringLiteral("ATTACH DATABASE ? AS damaged"));
+            q.addBindValue(file);
+            if (!attached || !q.exec()
+                || !q.exec(QStringLiteral("select type,name,tbl_name,sql from damaged.sqlite_master "
+                                          "where sql is not null and name not like 'sqlite_%' order by type='index'"))) {
+                rc = DictCode::DatabaseBroken;
+            } else {
+                while (q.next()) {
+                    if (indexTables.contains(q.value(2).toString()))
+                        continue;
+                    schema.append(q.value(3).toString());
+                    if (q.value(0).toString() == QLatin1String("table"))
+                        tables.append(q.value(1).toString());
+                }
+                if (q.lastError().isValid())
+                    rc = DictCode::DatabaseBroken;
+                q.finish();
+            }
+            if (rc == DictCode::Ok && !q.exec(QStringLiteral("BEGIN")))
+                rc = LastWriteErrorCode(db);
+            for (const QString &sql : std::as_const(schema)) {
+                if (rc == DictCode::Ok && !q.exec(sql))
+                    rc = LastWriteErrorCode(db);
+            }
+            for (const QString &t : std::as_const(tables)) {
+                const QString quoted = u'"' + QString(t).replace(u'"', QLatin1String("\"\"")) + u'"';
+                if (rc == DictCode::Ok
+                    && !q.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM damaged.%1").arg(quoted))) {
+                    const int code = LastWriteErrorCode(db);
+                    rc = code == DictCode::WriteFailed ? DictCode::DatabaseBroken : code;
+                    qCDebug(lcDict) << "cannot copy the table" << t << q.lastError().text();
+                }
+            }
+            if (rc == DictCode::Ok
+                && (!q.exec(QStringLiteral("PRAGMA application_id=%1").arg(kDatabaseApplicationId))
+                    || !q.exec(QStringLiteral("COMMIT"))))
+                rc = LastWriteErrorCode(db);
+            q.finish();
+            q.exec(QStringLiteral("ROLLBACK"));
+            q.exec(QStringLiteral("DETACH DATABASE damaged"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (rc != DictCode::Ok) {
+        QFile::remove(fresh);
+        return rc;
+    }
+    QFile::remove(kept);
+    if (!QFile::rename(file, kept)) {
+        QFile::remove(fresh);
+        return DictCode::WriteFailed;
+    }
+    // Its log goes with it (what the copy read from it is in the new file).
+    QFile::remove(kept + QStringLiteral("-wal"));
+    QFile::rename(file + QStringLiteral("-wal"), kept + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    if (!QFile::rename(fresh, file)) {
+        QFile::rename(kept, file);
+        return DictCode::WriteFailed;
+    }
+    return DictCode::Ok;
 }

@@ -47,3 +47,17 @@ int CheckDatabaseOwner(const QSqlDatabase &db, bool mark);
 [[nodiscard]] int WriteErrorCode(const QSqlError &error);
 // The same for the last failed statement on db's connection (any kind of statement).
 [[nodiscard]] int LastWriteErrorCode(const QSqlDatabase &db);
+
+// SQLite's check of the whole file: `full` runs integrity_check (every index against its
+// table, seconds on a large file), else quick_check (about half a second for 270 MB).
+// 0 when the file is sound; DictCode::DatabaseBroken with SQLite's findings in
+// `problems` (at most 20 lines); the status of DatabaseStatus when it cannot be read.
+int CheckDatabase(const QSqlDatabase &db, bool full, QStringList *problems = nullptr);
+
+// A damaged database made anew beside it for a full rebuild of the index: every table
+// but the index's (which the rebuild writes again) is copied into a new file, which then
+// takes the file's place; the damaged file is kept as "znddict.znd.damaged". No
+// connection may be open on the file. 0; DictCode::DatabaseBroken when a table that is
+// not the index's cannot be read whole (the file is then left as it is, nothing changed);
+// another code when the new file cannot be written.
+int RenewDamagedDatabase(const QString &dataDir);

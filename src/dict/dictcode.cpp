@@ -27,7 +27,8 @@ QString DictCodeMessage(int code)
         text = QT_TRANSLATE_NOOP("DictCode", "the database is busy: another program is using it");
         break;
     case DictCode::DatabaseBroken:
-        text = QT_TRANSLATE_NOOP("DictCode", "the database file is damaged or not a database");
+        text = QT_TRANSLATE_NOOP("DictCode", "the database is damaged or not a database; restore it or rebuild it "
+                                             "with `zndtool reindex`");
         break;
     case DictCode::NotDictionary: text = QT_TRANSLATE_NOOP("DictCode", "not a dictionary file"); break;
     case DictCode::DiskFull: text = QT_TRANSLATE_NOOP("DictCode", "disk full; nothing was changed"); break;
@@ -37,10 +38,10 @@ QString DictCodeMessage(int code)
         text = QT_TRANSLATE_NOOP("DictCode", "it would replace an installed dictionary of another name");
         break;
     case DictCode::ReadOnly:
-        text = QT_TRANSLATE_NOOP("DictCode", "the data folder is read-only; nothing was changed");
+        text = QT_TRANSLATE_NOOP("DictCode", "the data folder is read-only");
         break;
     case DictCode::ForeignDatabase:
-        text = QT_TRANSLATE_NOOP("DictCode", "the database file belongs to another program; nothing was changed");
+        text = QT_TRANSLATE_NOOP("DictCode", "the database file belongs to another program");
         break;
     default:
         return QCoreApplication::translate("DictCode", "error %1").arg(code);
@@ -53,8 +54,7 @@ QString DatabaseProblemMessage(int code, const QString &databasePath)
     if (code == DictCode::Ok)
         return QString();
     return QCoreApplication::translate("DictCode",
-                                       "The dictionary database \"%1\" cannot be used: %2. Nothing has been changed; "
-                                       "close the other program or restore the file, then start again.")
+                                       "The dictionary database \"%1\" cannot be used: %2. Nothing has been changed.")
         .arg(databasePath, DictCodeMessage(code));
 }
 

@@ -518,6 +518,18 @@ bool CDictIndexSql::HasRanks()
     return m_pQueries->ranks == 1;
 }
 
+void CDictIndexSql::FinishRead(QSqlQuery &q)
+{
+    // A page that cannot be read is damage, not an empty answer: the status says so.
+    if (q.lastError().isValid() && WriteErrorCode(q.lastError()) == DictCode::DatabaseBroken
+        && m_nStatus == DictCode::Ok) {
+        qCDebug(lcDict) << "the database is damaged:" << q.lastError().databaseText();
+        m_nStatus = DictCode::DatabaseBroken;
+        m_strDamage = q.lastError().databaseText();
+    }
+    q.finish();
+}
+
 void CDictIndexSql::ReadRows(QSqlQuery &q, quint16 k, QVector<WordIndexItem> &out)
 {
     if (q.exec()) {
@@ -529,7 +541,7 @@ void CDictIndexSql::ReadRows(QSqlQuery &q, quint16 k, QVector<WordIndexItem> &ou
             out.append(std::move(it));
         }
     }
-    q.finish();
+    FinishRead(q);
 }
 
 int CDictIndexSql::LookupSorted(const QString &key, QVector<WordIndexItem> &out, int limit)
@@ -585,7 +597,7 @@ void CDictIndexSql::ReadPositions(QSqlQuery &q, quint16 k, int wordId, int dictI
             out.append(p);
         }
     }
-    q.finish();
+    FinishRead(q);
 }
 
 int CDictIndexSql::DirectPositions(int wordId, int dictId, QVector<WordPosition> &out, int limit)
@@ -638,7 +650,7 @@ int CDictIndexSql::ReverseCount(int wordId, int dictId)
         q->bindValue(1, scrId(dictId, k));
         if (q->exec() && q->next())
             n = q->value(0).toInt();
-        q->finish();
+        FinishRead(*q);
     }
     return n;
 }
@@ -678,7 +690,7 @@ int CDictIndexSql::LookupExact(const QString &word, QString *brief)
         if (brief)
             *brief = unscrIndexText(q->value(2).toString(), k);
     }
-    q->finish();
+    FinishRead(*q);
     return id;
 }
 
@@ -699,7 +711,7 @@ int CDictIndexSql::WordPositions(int wordId, QVector<WordPosition> &out)
             out.append(p);
         }
     }
-    q->finish();
+    FinishRead(*q);
     return 0;
 }
 

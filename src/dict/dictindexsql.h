@@ -112,6 +112,8 @@ public:
     // holds it locked (DictCode::DatabaseBusy); -414 it is damaged or not a database
     // (DictCode::DatabaseBroken). Set on opening and by Load.
     [[nodiscard]] int Status() const { return m_nStatus; }
+    // What SQLite said of the damage a lookup met (Status() is then DatabaseBroken).
+    [[nodiscard]] const QString &Damage() const { return m_strDamage; }
     // The folder or the file cannot be written: opened for reading only.
     [[nodiscard]] bool IsReadOnly() const { return m_bReadOnly; }
     // The database file, absolute.
@@ -261,10 +263,12 @@ private:
     int AddTerms(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split,
                  const QHash<QString, int> *ranks, int descRank);
     void ReadRows(QSqlQuery &q, quint16 key, QVector<WordIndexItem> &out);
+    void FinishRead(QSqlQuery &q);
     void ReadPositions(QSqlQuery &q, quint16 key, int wordId, int dictId, QVector<WordPosition> &out);
 
     QString m_strDataPath;
     int m_nStatus = 0;
+    QString m_strDamage; // what SQLite said of the damage a read met
     bool m_bReadOnly = false;
     QVector<DictInfo> m_vctDict;
     QSet<int> m_setLeftOut; // dictionary ids

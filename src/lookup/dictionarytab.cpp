@@ -90,20 +90,7 @@ CDictionaryTab::CDictionaryTab(const Widgets &widgets, QObject *parent)
     m_pIndexModel = new QIndexModel(this);
     DictArray::Instance()->Open(CAppConfig::Instance()->GetDataPath());
     // A busy or broken database is said, with where it is, once the window shows.
-    // A read-only folder is said too: lookups work, nothing can be saved.
-    if (const CDictIndexSql *index = DictArray::Instance()->Index();
-        index && (index->Status() != DictCode::Ok || index->IsReadOnly())) {
-        const QString text = index->Status() != DictCode::Ok
-            ? DatabaseProblemMessage(index->Status(), index->DatabasePath())
-            : ReadOnlyDatabaseNote(index->DatabasePath());
-        QTimer::singleShot(0, this, [this, text] {
-            auto *box = new QMessageBox(QMessageBox::Warning, windowText("Zindar Dict"), text, QMessageBox::Ok,
-                                        m_w.wordInput->window());
-            box->setObjectName(QStringLiteral("databaseProblem"));
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        });
-    }
+    SayDatabaseProblem();
     m_w.indexList->setModel(m_pIndexModel);
     addScriptFonts(m_w.indexList);
     addScriptFonts(m_w.wordInput);
@@ -139,6 +126,27 @@ CDictionaryTab::CDictionaryTab(const Widgets &widgets, QObject *parent)
         row->addWidget(m_pBtnResults);
         homeLayout->insertLayout(at, row);
     }
+}
+
+void CDictionaryTab::SayDatabaseProblem()
+{
+    // Said once the window shows, and once only: a busy, damaged or foreign database,
+    // or a read-only folder (lookups work, nothing can be saved).
+    const CDictIndexSql *index = DictArray::Instance()->Index();
+    if (m_bProblemSaid || !index || (index->Status() == DictCode::Ok && !index->IsReadOnly()))
+        return;
+    m_bProblemSaid = true;
+    QString text = index->Status() != DictCode::Ok ? DatabaseProblemMessage(index->Status(), index->DatabasePath())
+                                                   : ReadOnlyDatabaseNote(index->DatabasePath());
+    if (!index->Damage().isEmpty())
+        text += QStringLiteral(" (%1)").arg(index->Damage());
+    QTimer::singleShot(0, this, [this, text] {
+        auto *box = new QMessageBox(QMessageBox::Warning, windowText("Zindar Dict"), text, QMessageBox::Ok,
+                                    m_w.wordInput->window());
+        box->setObjectName(QStringLiteral("databaseProblem"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
 }
 
 void CDictionaryTab::LookUp(const QString &word)
@@ -224,6 +232,7 @@ void CDictionaryTab::OnTextChanged(const QString &text)
     }
     const QVector<DictItem> personal = personalWordsFor(step.text, false);
     const TypedRows typed = LookupTypedRows(*DictArray::Instance(), step.text, personal);
+    SayDatabaseProblem(); // damage the lookup met
     // A missed word counts once the typing pauses on it, not at every keystroke.
     if (typed.missed) {
         m_strMissedPending = step.text;
@@ -349,6 +358,7 @@ void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
     const QVector<DictItem> personal = personalWordsFor(m_pCurItem->word, true);
     const PageModel page = BuildPageModel(*DictArray::Instance(), m_pCurItem->id, m_pCurItem->word, personal,
                                           windowText("My Word"), m_mapMoreShown);
+    SayDatabaseProblem();
     if (page.IsEmpty()) {
         ShowNotFoundPage();
         return;

@@ -99,6 +99,7 @@ signals:
     void copied();
 
 private:
+    void SayDatabaseProblem();
     void ShowNotFoundPage();
     void RenderResultPage(const QString &html, bool found);
     void RecordMissedWord(const QString &word);
@@ -122,6 +123,7 @@ private:
     int m_nShownId = 0;                        // its row id
     QHash<int, int> m_mapMoreShown;            // dictionary id -> reverse matches shown after "more"
     QResultPage *m_pResultPage = nullptr;
+    bool m_bProblemSaid = false;   // the database's problem has been said
     bool m_bKeepScroll = false;    // the page rendered now is the shown one grown by "more"
     QTimer m_missedTimer;          // one-shot: the typing paused on a missed word
     QString m_strMissedPending;    // the word it will record

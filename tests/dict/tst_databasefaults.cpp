@@ -2,6 +2,8 @@
 // writer gives up within its bounded wait with one clear message, and nothing changes.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -77,8 +79,15 @@ private slots:
     void initTestCase();
     void heldLock_data();
     void heldLock();
+    void damagedIndex_data();
+    void damagedIndex();
+    void damagedIndexRebuilt();
+    void foreignDatabase_data();
+    void foreignDatabase();
 
 private:
+    // A copy of the installation whose word index has a damaged page.
+    QString damagedCopy(QTemporaryDir &tmp);
     // Holds the database the way another program would, until the connection goes.
     bool hold(QSqlDatabase &db, Hold kind);
 };
@@ -188,6 +197,136 @@ void TestDatabaseFaults::heldLock()
     // Given up within the wait, not after each statement's.
     QVERIFY2(r.ms >= wait - 100 && r.ms < wait + 4000, qPrintable(QString::number(r.ms)));
     QCOMPARE(state(m_data), before);
+}
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+QString TestDatabaseFaults::damagedCopy(QTemporaryDir &tmp)
+{
+    const QString data = tmp.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    for (const QString &f : QDir(m_data).entryList(QDir::Files))
+        QFile::copy(m_data + u'/' + f, data + u'/' + f);
+    int root = 0, pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(data + QStringLiteral("/znddict.znd"));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("select rootpage from sqlite_master where name='dcsy0'")) && q.next())
+            root = q.value(0).toInt();
+        if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next())
+            pageSize = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    QFile f(data + QStringLiteral("/znddict.znd"));
+    if (root <= 1 || pageSize <= 0 || !f.open(QIODevice::ReadWrite) || !f.seek(qint64(root - 1) * pageSize + 8))
+        return QString();
+    f.write(QByteArray(64, char(0xA5))); // the page's cells point anywhere
+    return data;
+}
+
+// A damaged index page is damage, said with SQLite's own words, never an empty answer;
+// no change is written into the damaged file.
+void TestDatabaseFaults::damagedIndex_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("lookup") << QStringList{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("book")};
+    QTest::newRow("disable") << QStringList{QStringLiteral("disable"), QStringLiteral("@"), QStringLiteral("first")};
+    QTest::newRow("add") << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("$")};
+    QTest::newRow("check") << QStringList{QStringLiteral("check"), QStringLiteral("@")};
+}
+
+void TestDatabaseFaults::damagedIndex()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir tmp;
+    const QString data = damagedCopy(tmp);
+    QVERIFY(!data.isEmpty());
+    for (QString &a : args) {
+        a.replace(QLatin1Char('@'), data);
+        a.replace(QLatin1Char('$'), m_source);
+    }
+    const QByteArray before = fileBytes(data + QStringLiteral("/znddict.znd"));
+    const QStringList files = QDir(data).entryList(QDir::Files);
+    const Run r = zndtool(args);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.count(QLatin1String("the database is damaged")) == 1, qPrintable(r.err));
+    QVERIFY2(r.err.contains(QLatin1String("restore it or rebuild it with `zndtool reindex`")), qPrintable(r.err));
+    QCOMPARE(fileBytes(data + QStringLiteral("/znddict.znd")), before);
+    QCOMPARE(QDir(data).entryList(QDir::Files), files);
+    if (args.first() == QLatin1String("check"))
+        QVERIFY2(!r.out.trimmed().isEmpty() && !r.out.contains(QLatin1String(": ok")), qPrintable(r.out));
+}
+
+// reindex makes the file anew around the other tables, keeps the damaged one, and the
+// installation answers again.
+void TestDatabaseFaults::damagedIndexRebuilt()
+{
+    QTemporaryDir tmp;
+    const QString data = damagedCopy(tmp);
+    QVERIFY(!data.isEmpty());
+    const Run r = zndtool({QStringLiteral("reindex"), data});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.err.contains(QLatin1String("znddict.znd.damaged")), qPrintable(r.err));
+    QVERIFY(QFileInfo::exists(data + QStringLiteral("/znddict.znd.damaged")));
+    QCOMPARE(zndtool({QStringLiteral("check"), data}).code, 0);
+    QCOMPARE(state(data), state(m_data));
+}
+
+// Another program's database is refused and left as it is: not a table added, no data
+// file installed beside it.
+void TestDatabaseFaults::foreignDatabase_data()
+{
+    QTest::addColumn<int>("applicationId");
+    QTest::addColumn<QStringList>("args");
+    const QStringList lookup{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("book")};
+    const QStringList add{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("$")};
+    const QStringList list{QStringLiteral("list"), QStringLiteral("@")};
+    QTest::newRow("unmarked, lookup") << 0 << lookup;
+    QTest::newRow("unmarked, add") << 0 << add;
+    QTest::newRow("unmarked, init") << 0 << QStringList{QStringLiteral("init"), QStringLiteral("@")};
+    QTest::newRow("another mark, list") << 0x12345678 << list;
+    QTest::newRow("another mark, reindex") << 0x12345678 << QStringList{QStringLiteral("reindex"), QStringLiteral("@")};
+}
+
+void TestDatabaseFaults::foreignDatabase()
+{
+    QFETCH(int, applicationId);
+    QFETCH(QStringList, args);
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    const QString file = data + QStringLiteral("/znddict.znd");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE photos (id INTEGER PRIMARY KEY, path TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO photos(path) VALUES ('a.jpg')")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA application_id=%1").arg(applicationId)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    for (QString &a : args) {
+        a.replace(QLatin1Char('@'), data);
+        a.replace(QLatin1Char('$'), m_source);
+    }
+    const QByteArray before = fileBytes(file);
+    const Run r = zndtool(args);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.count(QLatin1String("the database file belongs to another program")) == 1, qPrintable(r.err));
+    QVERIFY2(r.err.count(QLatin1String("othing ")) == 1, qPrintable(r.err)); // nothing changed, said once
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("znddict.znd")});
 }
 
 ZND_TEST_GUILESS_MAIN(TestDatabaseFaults)

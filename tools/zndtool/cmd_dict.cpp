@@ -10,6 +10,7 @@
 
 #include "command.h"
 #include "dict/datafilejournal.h"
+#include "dict/dbaccess.h"
 #include "dict/dbschema.h"
 #include "dict/dictarray.h"
 #include "dict/dictimport.h"
@@ -30,8 +31,15 @@ QString statusText(int status)
     return status == 0 ? QStringLiteral("enabled") : status == 1 ? QStringLiteral("disabled") : QStringLiteral("locked");
 }
 
-// Opens an existing installation; "" on success, else the error line.
-QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &idx)
+// What SQLite found wrong, for the damage message.
+QString findings(const QStringList &problems)
+{
+    return problems.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(problems.first());
+}
+
+// Opens an existing installation; "" on success, else the error line. A change is not
+// made into a damaged file (its quick check, about half a second).
+QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &idx, bool toChange = true)
 {
     if (data.isEmpty())
         return QStringLiteral("empty data folder path");
@@ -43,6 +51,11 @@ QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &id
     // A busy or broken database is not an empty installation.
     if (idx->Load() != DictCode::Ok)
         return DatabaseProblemMessage(idx->Status(), idx->DatabasePath());
+    if (toChange) {
+        QStringList problems;
+        if (const int checked = CheckDatabase(QSqlDatabase::database(), false, &problems); checked != DictCode::Ok)
+            return DatabaseProblemMessage(checked, idx->DatabasePath()) + findings(problems);
+    }
     RemoveUnlistedDataFiles(data); // what a stopped install left
     return QString();
 }
@@ -94,6 +107,8 @@ int runInit(const QStringList &args)
     CDictIndexSql idx(data);
     if (!idx.IsOpen())
         return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));
+    if (idx.Status() != DictCode::Ok)
+        return fail(DatabaseProblemMessage(idx.Status(), idx.DatabasePath()));
     const QStringList tables = QSqlDatabase::database().tables();
     for (const char *t : {"dictmgr", "ar_filter", "dcwz", "notebook", "myword", "quran", "quran_names"}) {
         if (!tables.contains(QString::fromLatin1(t)))
@@ -230,8 +245,24 @@ int runReindex(const QStringList &args)
         return fail(QStringLiteral("usage: zndtool reindex DATA"));
     std::unique_ptr<CDictIndexSql> idx;
     const QString data = args.first();
-    if (const QString err = openInstallation(data, idx); !err.isEmpty())
-        return fail(err);
+    if (QString err = openInstallation(data, idx); !err.isEmpty()) {
+        // A damaged file is made anew around the tables that are not the index's, which
+        // the rebuild then writes whole.
+        if (!idx || (idx->Status() != DictCode::DatabaseBroken
+                     && CheckDatabase(QSqlDatabase::database(), false) != DictCode::DatabaseBroken))
+            return fail(err);
+        idx.reset();
+        QSqlDatabase::database().close();
+        if (const int renewed = RenewDamagedDatabase(data); renewed != DictCode::Ok)
+            return fail(renewed == DictCode::DatabaseBroken
+                            ? QStringLiteral("%1 Its notebook, words or dictionary list cannot be read whole "
+                                             "either: restore it from a copy.").arg(err)
+                            : QStringLiteral("cannot make the database anew: %1").arg(NothingChangedMessage(renewed)));
+        std::fprintf(stderr, "the database was damaged: made anew, the damaged file kept as %s\n",
+                     qPrintable(QDir(data).absoluteFilePath(QStringLiteral("znddict.znd.damaged"))));
+        if (err = openInstallation(data, idx); !err.isEmpty())
+            return fail(err);
+    }
     const bool tty = ::isatty(fileno(stderr));
     QStringList leftOut, damaged;
     const QVector<DictInfo> list = idx->DictList();
@@ -288,8 +319,15 @@ int runLookup(const QStringList &args)
         return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));
     if (da->Index()->Status() != DictCode::Ok)
         return fail(DatabaseProblemMessage(da->Index()->Status(), da->Index()->DatabasePath()));
+    // Damage a lookup meets is said, not taken for an empty answer.
+    const auto damaged = [da] {
+        return fail(DatabaseProblemMessage(da->Index()->Status(), da->Index()->DatabasePath())
+                    + findings({da->Index()->Damage()}));
+    };
     // The word list as the Dictionary tab shows it (without the user's own words).
     const TypedRows typed = LookupTypedRows(*da, word, {});
+    if (da->Index()->Status() != DictCode::Ok)
+        return damaged();
     if (!typed.missed) {
         for (const WordIndexItem &r : typed.rows)
             out(QStringLiteral("%1\t%2").arg(r.word, plainText(r.brief).simplified()));
@@ -301,6 +339,8 @@ int runLookup(const QStringList &args)
     // The page in its order: the word's own entries, each dictionary's best reverse
     // matches with the count of the rest, the derived block.
     const PageModel page = BuildPageModel(*da, id, shown, {}, QStringLiteral("My Word"));
+    if (da->Index()->Status() != DictCode::Ok)
+        return damaged();
     const auto printEntry = [](const PageEntry &e) {
         out(QString());
         out(QStringLiteral("== %1").arg(e.dictName));
@@ -333,6 +373,29 @@ int runLookup(const QStringList &args)
     return 0;
 }
 
+int runCheck(const QStringList &args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: zndtool check DATA"));
+    const QString data = args.first();
+    if (!QFileInfo::exists(data + QStringLiteral("/znddict.znd")))
+        return fail(QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(data));
+    CDictIndexSql idx(data);
+    if (!idx.IsOpen())
+        return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));
+    if (idx.Status() != DictCode::Ok && idx.Status() != DictCode::DatabaseBroken)
+        return fail(DatabaseProblemMessage(idx.Status(), idx.DatabasePath()));
+    QStringList problems;
+    const int rc = CheckDatabase(QSqlDatabase::database(), true, &problems);
+    if (rc == DictCode::Ok) {
+        out(QStringLiteral("%1: ok").arg(idx.DatabasePath()));
+        return 0;
+    }
+    for (const QString &p : std::as_const(problems))
+        out(p);
+    return fail(DatabaseProblemMessage(rc, idx.DatabasePath()));
+}
+
 int runInfo(const QStringList &args)
 {
     if (args.size() != 1)
@@ -360,7 +423,7 @@ int runList(const QStringList &args)
     if (args.size() != 1)
         return fail(QStringLiteral("usage: zndtool list DATA"));
     std::unique_ptr<CDictIndexSql> idx;
-    if (const QString err = openInstallation(args.first(), idx); !err.isEmpty())
+    if (const QString err = openInstallation(args.first(), idx, false); !err.isEmpty())
         return fail(err);
     int i = 0;
     for (const DictInfo &d : idx->DictList()) {
@@ -387,6 +450,7 @@ ZndCommandRegistrar regDisable{"disable", "DATA NAME|FILE|ID", "disable a dictio
 ZndCommandRegistrar regReindex{"reindex", "DATA", "rebuild the word index over the enabled dictionaries", runReindex};
 ZndCommandRegistrar regLookup{"lookup", "DATA WORD", "words from WORD on, then the page of WORD in its order", runLookup};
 ZndCommandRegistrar regInfo{"info", "FILE", "header of a data or source file", runInfo};
+ZndCommandRegistrar regCheck{"check", "DATA", "check the whole database file (SQLite's integrity check)", runCheck};
 ZndCommandRegistrar regList{"list", "DATA", "installed dictionaries in order", runList};
 
 } // namespace

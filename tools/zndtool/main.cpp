@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QSqlDatabase>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,8 +35,13 @@ int main(int argc, char *argv[])
     }
     const QString name = args.takeFirst();
     for (const ZndCommand &c : zndCommands()) {
-        if (c.name == name)
-            return c.run(args);
+        if (c.name != name)
+            continue;
+        const int code = c.run(args);
+        // Closed, so that the database's log and shared-memory files go with the last user.
+        for (const QString &connection : QSqlDatabase::connectionNames())
+            QSqlDatabase::database(connection, false).close();
+        return code;
     }
     std::fprintf(stderr, "zndtool: unknown command \"%s\"\n", name.toUtf8().constData());
     usage();

@@ -654,11 +654,11 @@ Thanks for support!</source>
     </message>
     <message>
         <source>the database is busy: another program is using it</source>
-        <translation>قاعدة البيانات مشغولة: برنامج آخر يقفلها</translation>
+        <translation>قاعدة البيانات مشغولة: برنامج آخر يستخدمها</translation>
     </message>
     <message>
-        <source>the database file is damaged or not a database</source>
-        <translation>ملف قاعدة البيانات تالف أو ليس قاعدة بيانات</translation>
+        <source>the database is damaged or not a database; restore it or rebuild it with `zndtool reindex`</source>
+        <translation>قاعدة البيانات تالفة أو ليست قاعدة بيانات؛ استعدها أو أعد بناءها بالأمر `zndtool reindex`</translation>
     </message>
     <message>
         <source>not a dictionary file</source>
@@ -685,8 +685,8 @@ Thanks for support!</source>
         <translation>خطأ %1</translation>
     </message>
     <message>
-        <source>The dictionary database &quot;%1&quot; cannot be used: %2. Nothing has been changed; close the other program or restore the file, then start again.</source>
-        <translation>تعذّر استخدام قاعدة بيانات المعاجم «%1»: %2. لم يتغير شيء؛ أغلق البرنامج الآخر أو استعد الملف، ثم أعد التشغيل.</translation>
+        <source>The dictionary database &quot;%1&quot; cannot be used: %2. Nothing has been changed.</source>
+        <translation>تعذّر استخدام قاعدة بيانات المعاجم «%1»: %2. لم يتغير شيء.</translation>
     </message>
 </context>
 <context>

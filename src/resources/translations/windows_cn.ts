@@ -606,11 +606,11 @@ Thanks for support!</source>
     </message>
     <message>
         <source>the database is busy: another program is using it</source>
-        <translation>数据库正忙：另一个程序锁定了它</translation>
+        <translation>数据库正忙：另一个程序正在使用它</translation>
     </message>
     <message>
-        <source>the database file is damaged or not a database</source>
-        <translation>数据库文件已损坏或不是数据库</translation>
+        <source>the database is damaged or not a database; restore it or rebuild it with `zndtool reindex`</source>
+        <translation>数据库已损坏或不是数据库；请恢复它，或用 `zndtool reindex` 重建</translation>
     </message>
     <message>
         <source>not a dictionary file</source>
@@ -637,8 +637,8 @@ Thanks for support!</source>
         <translation>错误 %1</translation>
     </message>
     <message>
-        <source>The dictionary database &quot;%1&quot; cannot be used: %2. Nothing has been changed; close the other program or restore the file, then start again.</source>
-        <translation>词典数据库“%1”无法使用：%2。未做任何更改；请关闭另一个程序或恢复该文件，然后重新启动。</translation>
+        <source>The dictionary database &quot;%1&quot; cannot be used: %2. Nothing has been changed.</source>
+        <translation>词典数据库“%1”无法使用：%2。未做任何更改。</translation>
     </message>
 </context>
 <context>

@@ -7,23 +7,55 @@
 #include "quran/qurantext.h"
 
 namespace {
-// The Arabic text drawn, with the words a search matched marked.
-QString arabicHtml(const QString &text, const QString &highlight)
+// A text with the spans marked, escaped: display is the text as drawn (the same length).
+QString markedHtml(const QString &display, const QList<QuranWordSpan> &spans)
 {
-    const QString shown = quranDisplayText(text); // same length: one code point for one
-    if (highlight.isEmpty())
-        return shown.toHtmlEscaped();
     QString html;
     qsizetype at = 0;
-    for (const QuranWordSpan &w : quranMatchedWords(text, highlight)) {
-        html += shown.mid(at, w.start - at).toHtmlEscaped();
-        html += QStringLiteral("<span class=match>") + shown.mid(w.start, w.length).toHtmlEscaped()
-                + QStringLiteral("</span>");
+    for (const QuranWordSpan &w : spans) {
+        html += display.mid(at, w.start - at).toHtmlEscaped() + QStringLiteral("<span class=match>")
+                + display.mid(w.start, w.length).toHtmlEscaped() + QStringLiteral("</span>");
         at = w.start + w.length;
     }
-    return html + shown.mid(at).toHtmlEscaped();
+    return html + display.mid(at).toHtmlEscaped();
 }
 } // namespace
+
+QList<QuranWordSpan> quranMatchSpans(const QString &text, const QString &typed)
+{
+    const QString pattern = quranAsciiFold(typed.simplified());
+    if (pattern.isEmpty())
+        return {};
+    if (classifyScript(pattern) == ScriptArabic)
+        return classifyScript(text) == ScriptArabic ? quranMatchedWords(text, typed) : QList<QuranWordSpan>();
+    QList<QuranWordSpan> spans;
+    const QString folded = quranAsciiFold(text);
+    for (qsizetype at = folded.indexOf(pattern); at >= 0; at = folded.indexOf(pattern, at + pattern.size()))
+        spans.append(QuranWordSpan{at, pattern.size()});
+    return spans;
+}
+
+QString quranMarkedText(const QString &text, const QString &typed, const QString &open, const QString &close)
+{
+    QString out;
+    qsizetype at = 0;
+    for (const QuranWordSpan &w : quranMatchSpans(text, typed)) {
+        out += text.mid(at, w.start - at) + open + text.mid(w.start, w.length) + close;
+        at = w.start + w.length;
+    }
+    return out + text.mid(at);
+}
+
+QString quranVerseReference(int chapter, int section, const QString &chapterName)
+{
+    const QString ref = QStringLiteral("%1:%2").arg(chapter).arg(section);
+    return chapterName.isEmpty() ? ref : chapterName + QLatin1Char(' ') + ref;
+}
+
+QString quranVerseElementId(int chapter, int section)
+{
+    return QStringLiteral("v-%1-%2").arg(chapter).arg(section);
+}
 
 QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &names, const QuranPageOptions &options)
 {
@@ -35,17 +67,28 @@ QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &
                      + QCoreApplication::translate("CQuranPage", "%n occurrence(s)", nullptr, options.occurrences);
         html += QStringLiteral("<table width=100%><tr><td class=found>%1</td></tr></table>").arg(found.toHtmlEscaped());
     }
+    if (!options.title.isEmpty() && !verses.isEmpty())
+        html += QStringLiteral("<div class=chapter>%1</div>").arg(options.title.toHtmlEscaped());
     qint32 lastChapter = 0;
     qint32 lastSection = 0;
     bool newVerse = true;
+    bool open = false; // a verse's <div class=verse> is open
     for (qsizetype i = 0; i < verses.size(); ++i) {
         const QuranVerse &v = verses.at(i);
         if (i == 0 || v.chapter != lastChapter || v.section != lastSection) {
             newVerse = true;
-            if (options.withHeadings)
-                html += QStringLiteral("<table width=100%><tr><td class=section><div class=section>%1.%2</div></td></tr></table>")
-                            .arg(v.chapter)
-                            .arg(v.section);
+            if (options.withHeadings) {
+                if (open)
+                    html += QStringLiteral("</div>");
+                const bool current = v.chapter == options.currentChapter && v.section == options.currentSection;
+                html += QStringLiteral("<div class='verse%1' id='%2'><table width=100%><tr><td class=section>"
+                                       "<div class=section dir='auto'>%3</div></td></tr></table>")
+                            .arg(current ? QStringLiteral(" current") : QString(),
+                                 quranVerseElementId(v.chapter, v.section),
+                                 quranVerseReference(v.chapter, v.section, options.chapterNames.value(v.chapter - 1))
+                                     .toHtmlEscaped());
+                open = true;
+            }
             lastChapter = v.chapter;
             lastSection = v.section;
         }
@@ -64,7 +107,10 @@ QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &
                                  QCoreApplication::translate("CQuranPage", "Copy %1").arg(ref).toHtmlEscaped());
         }
         newVerse = false;
-        QString text = arabic ? arabicHtml(v.text, options.highlight) : v.text.toHtmlEscaped();
+        // The Arabic text drawn as quranDisplayText has it (one code point for one).
+        QString text = markedHtml(arabic ? quranDisplayText(v.text) : v.text,
+                                  options.highlight.isEmpty() ? QList<QuranWordSpan>()
+                                                              : quranMatchSpans(v.text, options.highlight));
         if (arabic && options.transliteration && !v.transliteration.isEmpty())
             text += QStringLiteral("</div><div class=translit dir='ltr'>") + v.transliteration.toHtmlEscaped();
         const QString block = (i % 2 == 0)
@@ -74,6 +120,8 @@ QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &
                              "<div class=quran2 >%3</div></td></tr></table>");
         html += block.arg(dir, nameHtml, text);
     }
+    if (open)
+        html += QStringLiteral("</div>");
     if (options.more > 0 && !verses.isEmpty())
         html += QStringLiteral("<table width=100%><tr><td class=more><a class=more href='%1'>%2</a></td></tr></table>")
                     .arg(quranMoreUrl().toString(QUrl::FullyEncoded),
@@ -142,9 +190,6 @@ QString quranVerseCopyText(const QVector<QuranVerse> &verse, bool withTransliter
     }
     if (verse.isEmpty())
         return QString();
-    QString ref = QStringLiteral("%1:%2").arg(verse.first().chapter).arg(verse.first().section);
-    if (!chapterName.isEmpty())
-        ref = chapterName + QLatin1Char(' ') + ref;
-    lines.append(ref);
+    lines.append(quranVerseReference(verse.first().chapter, verse.first().section, chapterName));
     return lines.join(QLatin1Char('\n'));
 }

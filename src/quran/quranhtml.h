@@ -5,8 +5,9 @@
 //   <table width=100% dir='rtl'><tr><td class=font1><div class=quran_name>NAME</div>
 //    <div class=quran1 >TEXT</div></td></tr></table>
 // Even indexes take font1/quran1, odd ones font2/quran2 (by index in the whole list);
-// dir follows the version's name (textDirection). With headings, a
-// "<div class=section>C.S</div>" table goes before the first record of every verse.
+// dir follows the version's name (textDirection). With headings, every verse's blocks
+// stand in <div class='verse' id='v-C-S'> (class 'verse current' for the marked one),
+// after a heading table "<div class=section>NAME C:S</div>".
 // Records without text are left out. Names and texts are escaped; the Arabic text is
 // shown through quranDisplayText.
 
@@ -16,6 +17,7 @@
 #include <QVector>
 
 #include "quran/dbindexbase.h"
+#include "quran/qurantext.h"
 
 // The verses a search shows at once; a link at the end shows as many more.
 inline constexpr int kQuranVersesPerPage = 50;
@@ -24,8 +26,15 @@ inline constexpr int kQuranVersesPerPage = 50;
 struct QuranPageOptions
 {
     bool withHeadings = false;
-    // The typed search text: the words of the Arabic text it matched are put in
-    // <span class=match>.
+    // The chapters' names (by chapter - 1) the headings give before "C:S".
+    QStringList chapterNames;
+    // The verse marked as the current one (0: none).
+    int currentChapter = 0;
+    int currentSection = 0;
+    // A first line, <div class=chapter> (the chapter's name on a chapter's page).
+    QString title;
+    // The typed search text: the words of the Arabic text it matched, and its
+    // occurrences in the translations, are put in <span class=match>.
     QString highlight;
     // The transliteration of the Arabic, in <div class=translit dir='ltr'> under it.
     bool transliteration = false;
@@ -50,6 +59,19 @@ struct QuranPageOptions
     options.withHeadings = withHeadings;
     return RenderQuranVerses(verses, names, options);
 }
+
+// A verse's reference: "C:S", after the chapter's name when given ("Al-Baqarah 2:255").
+[[nodiscard]] QString quranVerseReference(int chapter, int section, const QString &chapterName = QString());
+// The id of a verse's element on the page: "v-C-S".
+[[nodiscard]] QString quranVerseElementId(int chapter, int section);
+
+// Where the typed search text matched in one version's text, in text order: for Arabic
+// typed text the matched words of an Arabic text (quranMatchedWords), otherwise every
+// occurrence of it, ASCII case ignored, as the search compares.
+[[nodiscard]] QList<QuranWordSpan> quranMatchSpans(const QString &text, const QString &typed);
+// The text with every match put between open and close.
+[[nodiscard]] QString quranMarkedText(const QString &text, const QString &typed, const QString &open,
+                                      const QString &close);
 
 // The link of a verse's copy link, "app://quran-copy?chapter=C&section=S", and back:
 // true with the verse for such a link.

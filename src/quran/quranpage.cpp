@@ -30,7 +30,7 @@ CQuranPage::CQuranPage(QObject *parent)
         if (IsContentReady())
             ApplyDirection();
         if (IsContentReady() && !m_strPending.isEmpty()) {
-            SetContentHtml(m_strPending);
+            SetContentHtml(m_strPending, false, m_strPendingMark);
             m_strPending.clear();
         }
     });
@@ -67,17 +67,28 @@ void CQuranPage::LoadQuranPage()
     load(PageUrl());
 }
 
-void CQuranPage::SetContentWhenLoaded(const QString &html)
+void CQuranPage::SetContentWhenLoaded(const QString &html, const QString &markId)
 {
     m_strPending = html;
+    m_strPendingMark = markId;
     LoadQuranPage();
 }
 
-void CQuranPage::SetContentHtml(const QString &html, bool keepScroll)
+void CQuranPage::SetContentHtml(const QString &html, bool keepScroll, const QString &markId)
 {
+    QString after;
+    if (!markId.isEmpty())
+        after = QStringLiteral("markVerse(%1);").arg(jsString(markId));
+    else if (!keepScroll)
+        after = QStringLiteral("window.scrollTo(0,0);");
     runJavaScript(QStringLiteral("(function(){var c=document.querySelector('#content');"
                                  "if(c){c.innerHTML=%1;%2}})()")
-                      .arg(jsString(html), keepScroll ? QString() : QStringLiteral("window.scrollTo(0,0);")));
+                      .arg(jsString(html), after));
+}
+
+void CQuranPage::MarkVerse(const QString &id)
+{
+    runJavaScript(QStringLiteral("markVerse(%1);").arg(jsString(id)));
 }
 
 void CQuranPage::SetDirection(Qt::LayoutDirection dir)

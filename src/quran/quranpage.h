@@ -20,13 +20,15 @@ public:
     // once it is.
     void LoadQuranPage();
     // Replaces the inner HTML of "#content" (asynchronously), then scrolls to the top
-    // unless keepScroll.
-    void SetContentHtml(const QString &html, bool keepScroll = false);
+    // unless keepScroll, or marks the verse whose element id is markId and scrolls to it.
+    void SetContentHtml(const QString &html, bool keepScroll = false, const QString &markId = QString());
+    // Marks the verse with the element id as the current one and scrolls to it.
+    void MarkVerse(const QString &id);
     // The page's base direction (the interface language's), now and after every load.
     void SetDirection(Qt::LayoutDirection dir);
     // For a page that is not ready yet: loads it (once shown) and shows html once it has
     // loaded (the latest html given wins). DiscardPending forgets it.
-    void SetContentWhenLoaded(const QString &html);
+    void SetContentWhenLoaded(const QString &html, const QString &markId = QString());
     void DiscardPending() { m_strPending.clear(); }
 
 protected:
@@ -40,4 +42,5 @@ private:
     bool m_bLoadWhenShown = false; // a load waits for that
     Qt::LayoutDirection m_dir = Qt::LeftToRight;
     QString m_strPending;
+    QString m_strPendingMark;
 };

@@ -90,6 +90,7 @@ void CQuranTab::FillChapterNames()
     if (m_pQuranIndex->GetChapterNames(chapters) <= 0)
         return; // a text imported without them: numbers only
     m_chapterNames = QStringList(kQuranChapters);
+    m_chapterTitles = QStringList(kQuranChapters);
     const QFontMetrics metrics(m_w.chapter->view()->font());
     int widest = 0;
     for (const QuranChapterName &c : std::as_const(chapters)) {
@@ -102,6 +103,7 @@ void CQuranTab::FillChapterNames()
                 parts.append(part);
         }
         const QString names = parts.join(QStringLiteral(" \u2013 "));
+        m_chapterTitles[c.chapter - 1] = QStringList(parts.crbegin(), parts.crend()).join(QStringLiteral(" \u00b7 "));
         m_w.chapter->setItemData(c.chapter - 1, names, Qt::ToolTipRole);
         widest = qMax(widest, metrics.horizontalAdvance(QString::number(c.chapter) + QStringLiteral("  ") + names));
     }
@@ -163,17 +165,24 @@ QuranPosition CQuranTab::ReadPosition()
 void CQuranTab::OnSectionEdited()
 {
     const QuranPosition pos = ReadPosition();
-    QVector<QuranVerse> verses;
-    QStringList names;
-    m_pQuranIndex->GetVerse(quint16(pos.chapter), quint16(pos.section), verses, names);
-    if (ShowVerses(verses, names, false) != 0)
+    if (m_pShown && !m_pShown->search && m_pShown->current.chapter == pos.chapter && m_pQuranPage->IsContentReady()) {
+        // The chapter's page is there: the verse is marked and scrolled to.
+        m_pShown->current = pos;
+        m_pQuranPage->MarkVerse(quranVerseElementId(pos.chapter, pos.section));
+    } else if (ShowChapter(pos) != 0) {
         return;
+    }
     CAppConfig::Instance()->SetQuranPosition(quint16(pos.chapter), quint16(pos.section));
 }
 
 void CQuranTab::StepForward()
 {
     const QuranPosition pos = ReadPosition();
+    if (!m_pShown) {
+        // The page's introduction: the first step shows the verse the lists stand at.
+        OnSectionEdited();
+        return;
+    }
     const QuranPosition to = NextVerse(pos, m_w.section->count());
     if (to == pos)
         return;
@@ -275,12 +284,16 @@ void CQuranTab::OnLinkClicked(const QUrl &url)
         QDesktopServices::openUrl(url);
 }
 
-int CQuranTab::ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings)
+int CQuranTab::ShowChapter(const QuranPosition &pos)
 {
-    m_pShown = std::make_unique<Shown>();
-    m_pShown->verses = verses;
-    m_pShown->names = names;
-    m_pShown->search = withHeadings;
+    auto shown = std::make_unique<Shown>();
+    const int count = m_pQuranIndex->GetSectionCount(quint16(pos.chapter));
+    QList<QuranVerseRef> refs;
+    for (int s = 1; s <= count; ++s)
+        refs.append(QuranVerseRef{pos.chapter, s});
+    m_pQuranIndex->GetVerses(refs, shown->verses, shown->names);
+    shown->current = pos;
+    m_pShown = std::move(shown);
     return Render();
 }
 
@@ -296,8 +309,17 @@ void CQuranTab::ApplyLanguage(int lang)
 int CQuranTab::Render(bool keepScroll)
 {
     QuranPageOptions options;
-    options.withHeadings = m_pShown->search;
+    options.withHeadings = true;
+    options.chapterNames = m_chapterNames;
     options.copyLinks = true;
+    QString mark;
+    if (!m_pShown->search && m_pShown->current.chapter > 0) {
+        options.currentChapter = m_pShown->current.chapter;
+        options.currentSection = m_pShown->current.section;
+        options.title = m_chapterTitles.value(options.currentChapter - 1);
+        if (!keepScroll)
+            mark = quranVerseElementId(options.currentChapter, options.currentSection);
+    }
     options.transliteration = m_w.transliteration && m_w.transliteration->isChecked();
     if (m_pShown->search) {
         options.highlight = m_pShown->typed;
@@ -312,9 +334,9 @@ int CQuranTab::Render(bool keepScroll)
         html = windowText("<table width=100%><tr><td class=font1>Can't get any quran result,please retry!</td></tr></table>");
     if (!m_pQuranPage->IsContentReady()) {
         // The page loads asynchronously: what was asked for is shown once it has loaded.
-        m_pQuranPage->SetContentWhenLoaded(html);
+        m_pQuranPage->SetContentWhenLoaded(html, mark);
         return -1;
     }
-    m_pQuranPage->SetContentHtml(html, keepScroll);
+    m_pQuranPage->SetContentHtml(html, keepScroll, mark);
     return 0;
 }

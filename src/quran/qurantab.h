@@ -78,12 +78,15 @@ private:
         int found = 0;
         QList<QuranVerseRef> refs; // of a search: every verse found, the shown ones first
         int shownVerses = 0;       // of refs, read into verses
+        QuranPosition current;     // of a chapter's page: the chapter and the marked verse
     };
     int Render(bool keepScroll = false);
     void FillChapterNames();
     // The position of the lists, clamped; updates the step buttons.
     QuranPosition ReadPosition();
-    int ShowVerses(const QVector<QuranVerse> &verses, const QStringList &names, bool withHeadings);
+    // The chapter of pos as a page of verses, pos marked: 0, or -1 when the page is not
+    // ready (shown once it is).
+    int ShowChapter(const QuranPosition &pos);
     void FillSections(const QString &chapterText);
 
     Widgets m_w;
@@ -91,4 +94,5 @@ private:
     CQuranPage *m_pQuranPage = nullptr;
     std::unique_ptr<Shown> m_pShown;
     QStringList m_chapterNames; // transliterated, by chapter - 1
+    QStringList m_chapterTitles; // "Al-Baqarah · البقرة", by chapter - 1
 };

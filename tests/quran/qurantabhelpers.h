@@ -93,11 +93,23 @@ inline void select(CMainDialog &w, int chapter, int section)
     w.form()->cmbSection->setCurrentIndex(section - 1);
 }
 
-// The page shows exactly the verse c:s of the fixture.
+// The page shows the chapter of the verse c:s of the fixture with that verse marked.
 inline bool showsVerse(CMainDialog &w, int c, int s)
 {
     const QString html = content(w);
-    return html.contains(QStringLiteral("Verse %1:%2<").arg(c).arg(s))
-           || html.contains(QStringLiteral("Verse %1:%2 of the Book<").arg(c).arg(s));
+    const QString marked = QStringLiteral("<div class=\"verse current\" id=\"v-%1-%2\">").arg(c).arg(s);
+    const qsizetype at = html.indexOf(marked);
+    if (at < 0 || html.count(QStringLiteral("verse current")) != 1)
+        return false;
+    const QString verse = html.mid(at, html.indexOf(QStringLiteral("<div class=\"verse"), at + 1) - at);
+    return verse.contains(QStringLiteral("Verse %1:%2<").arg(c).arg(s))
+           || verse.contains(QStringLiteral("Verse %1:%2 of the Book<").arg(c).arg(s));
+}
+
+// Where the marked verse stands in the view: its top, in pixels from the view's top.
+inline int markedVerseTop(CMainDialog &w)
+{
+    return runScript(w, QStringLiteral("Math.round(document.querySelector('.verse.current').getBoundingClientRect().top)"))
+        .toInt();
 }
 } // namespace QuranTab

@@ -6,6 +6,7 @@
 
 #include "common/zndtest.h"
 #include "quranfixture.h"
+#include "realverses.h"
 #include "quran/quranimport.h"
 #include "quran/qurantext.h"
 
@@ -109,6 +110,8 @@ private slots:
     void badPackage();
     void failedWriteChangesNothing();
     void toolFillsNewDataFolder();
+    void toolSearchesAndShowsVerses_data();
+    void toolSearchesAndShowsVerses();
 
 private:
     QSqlDatabase openDb(const QString &folder);
@@ -303,6 +306,55 @@ void TestQuranImport::toolFillsNewDataFolder()
     QVERIFY(QString::fromUtf8(tool.readAllStandardError()).startsWith(QStringLiteral("zndtool: cannot read")));
     db.open();
     QCOMPARE(column(db, QStringLiteral("select count(*) from quran")), QStringList{u"4"_s});
+}
+
+void TestQuranImport::toolSearchesAndShowsVerses_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // the first lines of standard output
+    QTest::addColumn<QString>("error");     // standard error
+    QTest::newRow("Arabic: reference, text, matched words marked")
+        << QStringList{u"search-quran"_s, u"الرحمن"_s} << 0
+        << QStringList{u"3 verses, 3 occurrences"_s, u"Al-Fatihah 1:1\tبِسۡمِ ٱللَّهِ «ٱلرَّحۡمَٰنِ» ٱلرَّحِيمِ"_s,
+                       u"Al-Fatihah 1:3\t«ٱلرَّحۡمَٰنِ» ٱلرَّحِيمِ"_s, u"20:5\t«ٱلرَّحۡمَٰنُ» عَلَى ٱلۡعَرۡشِ ٱسۡتَوَىٰ"_s}
+        << QString();
+    QTest::newRow("English: the English text, every match, case ignored")
+        << QStringList{u"search-quran"_s, u"merciful"_s} << 0
+        << QStringList{u"3 verses, 5 occurrences"_s,
+                       u"Al-Fatihah 1:1\tIn the name of Allah, the Entirely «Merciful», the Especially «Merciful»"_s}
+        << QString();
+    QTest::newRow("nothing found") << QStringList{u"search-quran"_s, u"zebra"_s} << 0
+                                   << QStringList{u"0 verses, 0 occurrences"_s} << QString();
+    QTest::newRow("a verse") << QStringList{u"show-verse"_s, u"112"_s, u"1"_s} << 0
+                             << QStringList{u"112:1"_s, u"القرآن الكريم: قُلۡ هُوَ ٱللَّهُ أَحَدٌ"_s} << QString();
+    QTest::newRow("no chapter 115") << QStringList{u"show-verse"_s, u"115"_s, u"1"_s} << 1 << QStringList{}
+                                    << u"zndtool: no chapter 115: the chapters are 1-114"_s;
+    QTest::newRow("no chapter 0") << QStringList{u"show-verse"_s, u"0"_s, u"1"_s} << 1 << QStringList{}
+                                  << u"zndtool: no chapter 0: the chapters are 1-114"_s;
+    QTest::newRow("no such verse") << QStringList{u"show-verse"_s, u"112"_s, u"5"_s} << 1 << QStringList{}
+                                   << u"zndtool: no verse 112:5: chapter 112 has 1 verse"_s;
+    QTest::newRow("not a number") << QStringList{u"show-verse"_s, u"two"_s, u"1"_s} << 1 << QStringList{}
+                                  << u"zndtool: usage: show-verse DATA CHAPTER VERSE"_s;
+}
+
+void TestQuranImport::toolSearchesAndShowsVerses()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(QuranFixture::writeDatabase(dir.path(), RealVerses::rows(), QuranPackageVersionNames(),
+                                        {{1, u"الفاتحة"_s, u"Al-Fatihah"_s}}));
+    args.insert(1, dir.path());
+    QProcess tool;
+    tool.start(QStringLiteral(ZNDTOOL_EXE), args);
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), exitCode);
+    const QStringList output = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(output.mid(0, lines.size()), lines);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()).trimmed(), error);
 }
 
 ZND_TEST_GUILESS_MAIN(TestQuranImport)

@@ -88,11 +88,11 @@ void TestQuranReader::searchListsTiersWithCountAndMarks_data()
     QTest::addColumn<QStringList>("headings");
     QTest::addColumn<int>("marks");
     QTest::addColumn<int>("occurrences");
-    QTest::newRow("الرحمن الرحيم") << QStringLiteral("الرحمن الرحيم") << QStringList{u"1.1"_s, u"1.3"_s} << 4 << 2;
-    QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{u"2.25"_s} << 1 << 1;
-    QTest::newRow("آمنوا, as typed first") << QStringLiteral("آمنوا") << QStringList{u"114.7"_s, u"2.25"_s} << 2 << 2;
-    QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{u"2.21"_s} << 1 << 1;
-    QTest::newRow("الذي, twice in 2:25") << QStringLiteral("الذي") << QStringList{u"2.3"_s, u"2.21"_s, u"2.25"_s, u"2.86"_s, u"114.7"_s} << 7 << 7;
+    QTest::newRow("الرحمن الرحيم") << QStringLiteral("الرحمن الرحيم") << QStringList{u"Al-Fatihah 1:1"_s, u"Al-Fatihah 1:3"_s} << 4 << 2;
+    QTest::newRow("هذا") << QStringLiteral("هذا") << QStringList{u"Al-Baqarah 2:25"_s} << 1 << 1;
+    QTest::newRow("آمنوا, as typed first") << QStringLiteral("آمنوا") << QStringList{u"114:7"_s, u"Al-Baqarah 2:25"_s} << 2 << 2;
+    QTest::newRow("يا أيها") << QStringLiteral("يا أيها") << QStringList{u"Al-Baqarah 2:21"_s} << 1 << 1;
+    QTest::newRow("الذي, twice in 2:25") << QStringLiteral("الذي") << QStringList{u"Al-Baqarah 2:3"_s, u"Al-Baqarah 2:21"_s, u"Al-Baqarah 2:25"_s, u"Al-Baqarah 2:86"_s, u"114:7"_s} << 7 << 7;
 }
 
 void TestQuranReader::searchListsTiersWithCountAndMarks()
@@ -109,11 +109,11 @@ void TestQuranReader::searchListsTiersWithCountAndMarks()
     QVERIFY2(html.contains(QStringLiteral("class=\"found\">") + count + QLatin1Char('<')), qPrintable(html.left(300)));
     qsizetype at = -1;
     for (const QString &h : headings) {
-        const qsizetype next = html.indexOf(QStringLiteral("class=\"section\">") + h + QLatin1Char('<'));
+        const qsizetype next = html.indexOf(QStringLiteral("dir=\"auto\">") + h + QLatin1Char('<'));
         QVERIFY2(next > at, qPrintable(h));
         at = next;
     }
-    QCOMPARE(html.count(QStringLiteral("<div class=\"section\">")), headings.size());
+    QCOMPARE(html.count(QStringLiteral("<div class=\"section\"")), headings.size());
     QCOMPARE(html.count(QStringLiteral("<span class=\"match\">")), marks);
 }
 
@@ -185,7 +185,8 @@ void TestQuranReader::doubleClickLooksWordUp()
     ZND_TRY_VERIFY(content(*m_window).contains(word));
     // What a double click does: the browser selects the word, the page's script sends it.
     const QString script = QStringLiteral(
-        "(function(){var div=document.querySelector('.quran1');var node=div.firstChild;"
+        "(function(){var div=document.querySelector(\".verse.current table[dir='rtl'] .quran1, .verse.current table[dir='rtl'] .quran2\");"
+        "if(!div)return -2;var node=div.firstChild;"
         "var at=node.textContent.indexOf(%1);if(at<0)return -1;var r=document.createRange();"
         "r.setStart(node,at);r.setEnd(node,at+%1.length);var s=window.getSelection();s.removeAllRanges();"
         "s.addRange(r);div.dispatchEvent(new MouseEvent('dblclick',{bubbles:true}));return at;})()")
@@ -209,16 +210,16 @@ void TestQuranReader::searchShowsFirstVersesThenMore()
     QString html = content(*m_window);
     const QString count = QCoreApplication::translate("CQuranPage", "%n verse(s) found", nullptr, 63);
     QVERIFY2(html.contains(QStringLiteral("class=\"found\">") + count + QStringLiteral(" \u00b7 ")), qPrintable(html.left(300)));
-    QCOMPARE(html.count(QStringLiteral("<div class=\"section\">")), kQuranVersesPerPage);
+    QCOMPARE(html.count(QStringLiteral("<div class=\"section\"")), kQuranVersesPerPage);
     QVERIFY(html.contains(QCoreApplication::translate("CQuranPage", "Show %n more verse(s)", nullptr, 13)));
 
     runScript(*m_window, QStringLiteral("document.querySelector('a.more').click()"));
-    ZND_TRY_COMPARE(content(*m_window).count(QStringLiteral("<div class=\"section\">")), 63);
+    ZND_TRY_COMPARE(content(*m_window).count(QStringLiteral("<div class=\"section\"")), 63);
     html = content(*m_window);
     QVERIFY(!html.contains(QStringLiteral("class=\"more\"")));
     // Quran order across the two pages.
-    QVERIFY(html.indexOf(QStringLiteral(">1.3<")) < html.indexOf(QStringLiteral(">3.1<")));
-    QVERIFY(html.indexOf(QStringLiteral(">3.60<")) < html.indexOf(QStringLiteral(">20.5<")));
+    QVERIFY(html.indexOf(QStringLiteral(">Al-Fatihah 1:3<")) < html.indexOf(QStringLiteral(">3:1<")));
+    QVERIFY(html.indexOf(QStringLiteral(">3:60<")) < html.indexOf(QStringLiteral(">20:5<")));
     QVERIFY(QuranFixture::writeDatabase(m_install.Path(), original, QuranPackageVersionNames(),
                                         {{1, QStringLiteral("الفاتحة"), QStringLiteral("Al-Fatihah")},
                                          {2, QStringLiteral("البقرة"), QStringLiteral("Al-Baqarah")}}));

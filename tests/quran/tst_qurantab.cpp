@@ -30,6 +30,8 @@ private slots:
     void firstTickRestoresLastVerse(); // first: it needs the process's first tick
     void chapterFillsVerseList();
     void stepsAcrossChapterEnds();
+    void nextFromTheGuideShowsFirstVerse();
+    void chapterPageScrollsToTheChosenVerse();
     void stepButtonsAtTheEnds_data();
     void stepButtonsAtTheEnds();
     void typedVerseOutOfRangeShowsVerseOne();
@@ -51,7 +53,9 @@ void TestQuranTab::initTestCase()
 {
     QVERIFY(m_data.isValid());
     qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
-    QVERIFY(QuranFixture::writeDatabase(m_data.path(), QuranFixture::fullLayout(), QuranPackageVersionNames()));
+    QVERIFY(QuranFixture::writeDatabase(m_data.path(), QuranFixture::fullLayout(), QuranPackageVersionNames(),
+                                        {{1, QStringLiteral("الفاتحة"), QStringLiteral("Al-Fatihah")},
+                                         {2, QStringLiteral("البقرة"), QStringLiteral("Al-Baqarah")}}));
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_sink, "open");
 }
 
@@ -91,7 +95,9 @@ void TestQuranTab::firstTickRestoresLastVerse()
     showQuranTab(*w);
     ZND_TRY_VERIFY(quranPage(*w)->IsContentReady());
     ZND_TRY_VERIFY(showsVerse(*w, 2, 255));
-    QVERIFY(!content(*w).contains(QStringLiteral("class=\"section\"")));
+    // The whole chapter, scrolled to the verse.
+    QCOMPARE(content(*w).count(QStringLiteral("<div class=\"verse")), 286);
+    ZND_TRY_VERIFY(qAbs(markedVerseTop(*w)) <= 2);
     // Later ticks do not move the position again.
     select(*w, 3, 1);
     w->on_timer_event();
@@ -114,9 +120,12 @@ void TestQuranTab::chapterFillsVerseList()
     QCOMPARE(ui->cmbSection->itemText(285), QStringLiteral("286"));
     QCOMPARE(position(*w), QStringLiteral("2.1"));
     ZND_TRY_VERIFY(showsVerse(*w, 2, 1));
-    // Arabic, the Chinese translation and the English one; no empty blocks.
+    // The chapter's name on top and in every heading; Arabic, the Chinese translation and
+    // the English one of every verse, no empty blocks.
     const QString html = content(*w);
-    QCOMPARE(html.count(QStringLiteral("class=\"quran_name\"")), 3);
+    QVERIFY(html.startsWith(QStringLiteral("<div class=\"chapter\">Al-Baqarah · البقرة</div>")));
+    QVERIFY(html.contains(QStringLiteral(">Al-Baqarah 2:286</div>")));
+    QCOMPARE(html.count(QStringLiteral("class=\"quran_name\"")), 3 * 286);
     QVERIFY(html.contains(QStringLiteral("dir=\"rtl\"")));
     QVERIFY(html.contains(QStringLiteral("第2章第1节")));
     // Typing a chapter number refills the list as well.
@@ -143,6 +152,38 @@ void TestQuranTab::stepsAcrossChapterEnds()
     ui->btnQuranPre->click();
     QCOMPARE(position(*w), QStringLiteral("2.285"));
     QCOMPARE(CAppConfig::Instance()->m_nQuranSection, quint16(285));
+}
+
+void TestQuranTab::nextFromTheGuideShowsFirstVerse()
+{
+    auto w = openWindow();
+    QVERIFY(w);
+    QVERIFY(content(*w).contains(QStringLiteral("class=\"intro\"")));
+    w->form()->btnQuranNext->click();
+    QCOMPARE(position(*w), QStringLiteral("1.1"));
+    ZND_TRY_VERIFY(showsVerse(*w, 1, 1));
+    QVERIFY(content(*w).contains(QStringLiteral(">Al-Fatihah 1:1</div>")));
+    w->form()->btnQuranNext->click();
+    QCOMPARE(position(*w), QStringLiteral("1.2"));
+    ZND_TRY_VERIFY(showsVerse(*w, 1, 2));
+}
+
+void TestQuranTab::chapterPageScrollsToTheChosenVerse()
+{
+    CMainDialog *w = window();
+    QVERIFY(w);
+    select(*w, 2, 200);
+    ZND_TRY_VERIFY(showsVerse(*w, 2, 200));
+    ZND_TRY_VERIFY(qAbs(markedVerseTop(*w)) <= 2);
+    QVERIFY(runScript(*w, QStringLiteral("window.scrollY")).toInt() > 1000);
+    // A step within the chapter moves the mark and the view; the page stays.
+    runScript(*w, QStringLiteral("document.querySelector('#content').dataset.probe = 'kept'"));
+    w->form()->btnQuranPre->click();
+    ZND_TRY_VERIFY(showsVerse(*w, 2, 199));
+    ZND_TRY_VERIFY(qAbs(markedVerseTop(*w)) <= 2);
+    QCOMPARE(runScript(*w, QStringLiteral("document.querySelector('#content').dataset.probe")).toString(),
+             QStringLiteral("kept"));
+    QCOMPARE(CAppConfig::Instance()->m_nQuranSection, quint16(199));
 }
 
 void TestQuranTab::stepButtonsAtTheEnds_data()
@@ -196,12 +237,15 @@ void TestQuranTab::searchPutsHeadingsBeforeEachVerse()
     select(*w, 1, 3);
     w->form()->leQuranInput->setText(QStringLiteral("Book"));
     QTest::keyClick(w->form()->leQuranInput, Qt::Key_Return); // Enter searches like the button
-    ZND_TRY_VERIFY(content(*w).contains(QStringLiteral(">2.5</div>")));
+    ZND_TRY_VERIFY(content(*w).contains(QStringLiteral(">Al-Baqarah 2:5</div>")));
     const QString html = content(*w);
-    QCOMPARE(html.count(QStringLiteral("<div class=\"section\">")), 2);
-    const qsizetype second = html.indexOf(QStringLiteral(">3.2</div>"));
-    QVERIFY(second > html.indexOf(QStringLiteral("Verse 2:5 of the Book")));
-    QVERIFY(html.indexOf(QStringLiteral("Verse 3:2 of the Book")) > second);
+    QCOMPARE(html.count(QStringLiteral("<div class=\"section\"")), 2);
+    QVERIFY(!html.contains(QStringLiteral("verse current")));
+    // The English matches marked, case ignored as the search does.
+    QCOMPARE(html.count(QStringLiteral("<span class=\"match\">Book</span>")), 2);
+    const qsizetype second = html.indexOf(QStringLiteral(">3:2</div>"));
+    QVERIFY(second > html.indexOf(QStringLiteral("Verse 2:5 of the ")));
+    QVERIFY(html.indexOf(QStringLiteral("Verse 3:2 of the ")) > second);
     QCOMPARE(position(*w), QStringLiteral("1.3")); // a search does not move the position
 }
 

@@ -16,6 +16,8 @@ private slots:
     void displayMapsOpenTanween();
     void renderAlternatesAndFollowsNames();
     void renderHeadingsOnlyWhenAsked();
+    void renderMarksTranslations_data();
+    void renderMarksTranslations();
     void renderLeavesOutEmptyVersions();
     void renderEscapesText();
     void skeleton_data();
@@ -123,21 +125,60 @@ void TestQuranText::renderAlternatesAndFollowsNames()
 
 void TestQuranText::renderHeadingsOnlyWhenAsked()
 {
-    const QString heading = QStringLiteral("<div class=section>%1</div>");
     QVERIFY(!RenderQuranVerses(oneVerse(2, 255), kNames, false).contains(QStringLiteral("class=section")));
 
     QVector<QuranVerse> found = oneVerse(2, 5) + oneVerse(2, 7) + oneVerse(3, 7);
     const QStringList names = kNames + kNames + kNames;
-    const QString html = RenderQuranVerses(found, names, true);
-    QCOMPARE(html.count(QStringLiteral("<div class=section>")), 3);
-    const qsizetype h1 = html.indexOf(heading.arg(QStringLiteral("2.5")));
-    const qsizetype h2 = html.indexOf(heading.arg(QStringLiteral("2.7")));
-    const qsizetype h3 = html.indexOf(heading.arg(QStringLiteral("3.7")));
-    QVERIFY(html.startsWith(QStringLiteral("<table width=100%><tr><td class=section>")));
-    QVERIFY(h1 < h2 && h2 < h3);
+    QuranPageOptions options;
+    options.withHeadings = true;
+    options.chapterNames = QStringList{QStringLiteral("Al-Fatihah"), QStringLiteral("Al-Baqarah")};
+    options.currentChapter = 2;
+    options.currentSection = 7;
+    options.title = QStringLiteral("Al-Baqarah · البقرة");
+    const QString html = RenderQuranVerses(found, names, options);
+    QCOMPARE(html.count(QStringLiteral("<div class=section dir='auto'>")), 3);
+    QVERIFY(html.startsWith(QStringLiteral("<div class=chapter>Al-Baqarah · البقرة</div><div class='verse' id='v-2-5'>")));
+    // One form, C:S, after the chapter's name when there is one.
+    const qsizetype h1 = html.indexOf(QStringLiteral(">Al-Baqarah 2:5</div>"));
+    const qsizetype h2 = html.indexOf(QStringLiteral("<div class='verse current' id='v-2-7'><table width=100%><tr><td class=section>"
+                                                     "<div class=section dir='auto'>Al-Baqarah 2:7</div>"));
+    const qsizetype h3 = html.indexOf(QStringLiteral("<div class='verse' id='v-3-7'><table width=100%><tr><td class=section>"
+                                                     "<div class=section dir='auto'>3:7</div>"));
+    QVERIFY(h1 > 0 && h1 < h2 && h2 < h3);
+    QCOMPARE(html.count(QStringLiteral("current")), 1);
     QCOMPARE(html.mid(h1, h2 - h1).count(QStringLiteral("class=quran_name")), 5);
+    QVERIFY(html.mid(h2, h3 - h2).endsWith(QStringLiteral("</table></div>"))); // each verse's blocks closed
     // The row style runs on through the whole list: the second verse starts with font2.
-    QVERIFY(html.mid(h2).startsWith(heading.arg(QStringLiteral("2.7")) + QStringLiteral("</td></tr></table><table width=100% dir='rtl'><tr><td class=font2>")));
+    QVERIFY(html.mid(h2).contains(QStringLiteral("2:7</div></td></tr></table><table width=100% dir='rtl'><tr><td class=font2>")));
+}
+
+void TestQuranText::renderMarksTranslations_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("English, case ignored, every occurrence")
+        << QStringLiteral("lord") << QStringLiteral("Lord of the worlds, my lord <Lord>")
+        << QStringLiteral("<span class=match>Lord</span> of the worlds, my <span class=match>lord</span> "
+                          "&lt;<span class=match>Lord</span>&gt;");
+    QTest::newRow("Chinese") << QStringLiteral("经典") << QStringLiteral("这部经典，经典")
+                             << QStringLiteral("这部<span class=match>经典</span>，<span class=match>经典</span>");
+    QTest::newRow("Arabic search leaves translations alone") << QStringLiteral("الله") << QStringLiteral("Allah")
+                                                             << QStringLiteral("Allah");
+    QTest::newRow("nothing found") << QStringLiteral("book") << QStringLiteral("a & b") << QStringLiteral("a &amp; b");
+}
+
+void TestQuranText::renderMarksTranslations()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QVector<QuranVerse> verse = oneVerse(1, 2);
+    verse[4].text = text;
+    QuranPageOptions options;
+    options.highlight = typed;
+    QVERIFY2(RenderQuranVerses(verse, kNames, options).contains(QStringLiteral("<div class=quran1 >") + html + QStringLiteral("</div>")),
+             qPrintable(RenderQuranVerses(verse, kNames, options)));
 }
 
 void TestQuranText::renderLeavesOutEmptyVersions()

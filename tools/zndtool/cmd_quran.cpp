@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "dict/dbschema.h"
+#include "quran/quranhtml.h"
 #include "quran/quranimport.h"
 #include "quran/quranindexsql.h"
 
@@ -44,6 +45,20 @@ int runImportQuran(const QStringList &args)
     return 0;
 }
 
+// The chapters' transliterated names, by chapter - 1 (empty for a file without them).
+QStringList chapterNames(CQuranIndexSql &index)
+{
+    QList<QuranChapterName> chapters;
+    QStringList names(114);
+    if (index.GetChapterNames(chapters) > 0) {
+        for (const QuranChapterName &c : std::as_const(chapters)) {
+            if (c.chapter >= 1 && c.chapter <= 114)
+                names[c.chapter - 1] = c.transliterated;
+        }
+    }
+    return names;
+}
+
 int runSearchQuran(const QStringList &args)
 {
     if (args.size() != 2)
@@ -52,14 +67,29 @@ int runSearchQuran(const QStringList &args)
     QString error;
     if (!openData(args.at(0), index, error))
         return fail(error);
-    QString text = args.at(1);
+    const QString typed = args.at(1);
+    QString text = typed;
+    QList<QuranVerseRef> refs;
+    const int found = index.FindVerses(text, refs);
+    if (found == QuranNoNames)
+        return fail(QStringLiteral("the database holds no Quran text"));
+    int occurrences = 0;
+    for (const QuranVerseRef &r : std::as_const(refs))
+        occurrences += r.occurrences;
+    out(QStringLiteral("%1 verses, %2 occurrences").arg(refs.size()).arg(occurrences));
     QVector<QuranVerse> verses;
     QStringList names;
-    const int found = index.Search(text, verses, names);
-    out(QStringLiteral("%1 verses").arg(qMax(found, 0)));
-    for (qsizetype i = 0; i < verses.size(); i += 5)
-        out(QStringLiteral("%1:%2").arg(verses.at(i).chapter).arg(verses.at(i).section));
-    return found >= 0 || found == -401 ? 0 : 1;
+    index.GetVerses(refs, verses, names);
+    // Each verse's reference and the version the search looked in, the matches in « ».
+    const QString column = CQuranIndexSql::SearchColumn(text);
+    const int version = column == QLatin1String("content_cn_mj") ? 1 : column == QLatin1String("content_en") ? 4 : 0;
+    const QStringList chapters = chapterNames(index);
+    for (qsizetype i = 0; i + version < verses.size(); i += 5) {
+        const QuranVerse &v = verses.at(i + version);
+        out(QStringLiteral("%1\t%2").arg(quranVerseReference(v.chapter, v.section, chapters.value(v.chapter - 1)),
+                                         quranMarkedText(v.text, typed, QStringLiteral("«"), QStringLiteral("»"))));
+    }
+    return 0;
 }
 
 int runShowVerse(const QStringList &args)
@@ -67,24 +97,35 @@ int runShowVerse(const QStringList &args)
     bool okChapter = false, okSection = false;
     const int chapter = args.value(1).toInt(&okChapter);
     const int section = args.value(2).toInt(&okSection);
-    if (args.size() != 3 || !okChapter || !okSection || chapter < 1 || chapter > 114 || section < 1 || section > 65535)
+    if (args.size() != 3 || !okChapter || !okSection)
         return fail(QStringLiteral("usage: show-verse DATA CHAPTER VERSE"));
+    if (chapter < 1 || chapter > 114)
+        return fail(QStringLiteral("no chapter %1: the chapters are 1-114").arg(chapter));
     CQuranIndexSql index(args.at(0));
     QString error;
     if (!openData(args.at(0), index, error))
         return fail(error);
+    const int count = index.GetSectionCount(quint16(chapter));
     QVector<QuranVerse> verses;
     QStringList names;
-    if (index.GetVerse(quint16(chapter), quint16(section), verses, names) != 0)
-        return fail(QStringLiteral("no verse %1:%2").arg(chapter).arg(section));
-    for (qsizetype i = 0; i < verses.size(); ++i)
-        out(QStringLiteral("%1: %2").arg(names.at(i), verses.at(i).text));
+    if (section < 1 || section > 65535 || index.GetVerse(quint16(chapter), quint16(section), verses, names) != 0)
+        return fail(count > 0 ? QStringLiteral("no verse %1:%2: chapter %1 has %3 %4")
+                                    .arg(chapter).arg(section).arg(count)
+                                    .arg(count == 1 ? QStringLiteral("verse") : QStringLiteral("verses"))
+                              : QStringLiteral("no verse %1:%2").arg(chapter).arg(section));
+    out(quranVerseReference(chapter, section, chapterNames(index).value(chapter - 1)));
+    for (qsizetype i = 0; i < verses.size(); ++i) {
+        if (!verses.at(i).text.isEmpty())
+            out(QStringLiteral("%1: %2").arg(names.at(i), verses.at(i).text));
+    }
     return 0;
 }
 
 ZndCommandRegistrar regImport{"import-quran", "DATA DIR",
                               "replace the Quran text with the quran-json package in DIR (its dist folder)",
                               runImportQuran};
-ZndCommandRegistrar regSearch{"search-quran", "DATA TEXT", "list the verses that contain TEXT", runSearchQuran};
+ZndCommandRegistrar regSearch{"search-quran", "DATA TEXT",
+                              "print the verses that contain TEXT, each with its reference, the matches in « »",
+                              runSearchQuran};
 ZndCommandRegistrar regVerse{"show-verse", "DATA CHAPTER VERSE", "print the five versions of one verse", runShowVerse};
 } // namespace

@@ -495,6 +495,7 @@ HttpFront::HttpFront(CloudHandler *handler, ConnectionBudget *budget, const Limi
     , m_pSweep(new QTimer(this))
 {
     m_clock.start();
+    setMaxPendingConnections(1);
     connect(m_pSweep, &QTimer::timeout, this, &HttpFront::sweep);
     m_pSweep->start(250);
     // Out of descriptors (or memory) the listening socket stays readable: accepting pauses
@@ -543,6 +544,12 @@ void HttpFront::incomingConnection(qintptr socketDescriptor)
     }
     auto *c = new HttpConnection(this, socket, address, tls);
     m_connections.insert(c);
+    // One connection per turn of this worker's loop: the workers all accept on one socket,
+    // and a worker that took a burst of connections whole would serve them all while the
+    // others idle. Taken as pending (the limit is one), the connection stops this worker
+    // accepting until the next turn.
+    addPendingConnection(socket);
+    QMetaObject::invokeMethod(this, [this] { (void)nextPendingConnection(); }, Qt::QueuedConnection);
     if (tls) {
         auto *secure = static_cast<QSslSocket *>(socket);
         secure->setSslConfiguration(m_tls);

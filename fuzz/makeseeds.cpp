@@ -9,6 +9,7 @@
 
 #include "dict/dictfixtures.h"
 #include "dict/foreignfixtures.h"
+#include "dict/mdictfixture.h"
 #include "dict/wordindexfile.h"
 #include "fuzzsupport.h"
 #include "import/importfixtures.h"
@@ -133,6 +134,24 @@ void dsl()
     put("dsl", "dictzip", dictzip(dslBytes(text, DslEncoding::Utf16LE), 100));
 }
 
+void mdict()
+{
+    const QVector<QPair<QString, QString>> entries{
+        {QStringLiteral("book"), QStringLiteral("<b>book</b> see <a href=\"entry://cat\">cat</a><script>x</script>")},
+        {QStringLiteral("books"), QStringLiteral("@@@LINK=book")},
+        {QStringLiteral("cat"), QStringLiteral("<img src=\"c.png\">猫")}};
+    MdictFixture::Options o;
+    put("mdict", "v2-zlib-enciphered", MdictFixture::mdx(entries, o));
+    o.keyCompression = 1;
+    o.recordCompression = 0;
+    o.utf16 = true;
+    put("mdict", "v2-lzo-utf16", MdictFixture::mdx(entries, o));
+    o = {};
+    o.v2 = false;
+    o.recordCompression = 1;
+    put("mdict", "v1-lzo", MdictFixture::mdx(entries, o));
+}
+
 void texts()
 {
     put("cedict", "text",
@@ -198,6 +217,7 @@ int main(int argc, char **argv)
     dictd(tmp.path());
     starDict(tmp.path());
     dsl();
+    mdict();
     texts();
     return 0;
 }

@@ -137,6 +137,8 @@ public:
                 i = j;
             }
         }
+        // The brackets the phonetic was written in stay behind empty.
+        m_out.replace(QLatin1String("[]"), QString());
         return m_out;
     }
 
@@ -155,8 +157,10 @@ private:
             m_captured += t;
             return;
         }
-        if (m_recording)
+        if (m_recording) {
             m_phonetic += t;
+            return;
+        }
         m_out += escapeHtmlText(t);
     }
 
@@ -195,8 +199,15 @@ private:
         else if (name == u"trn" || name == u"!trs" || name == u"!trn" || name == u"trs" || name == u"*" || name == u"lang")
             pair("<span>", "</span>");
         else if (name == u"t") {
-            pair("<span class=\"phonetic\">", "</span>");
-            m_recording = !closing && m_phonetic.isEmpty();
+            // The first transcription is the entry's phonetic, shown in its own place.
+            if (!closing && !m_tookPhonetic) {
+                m_recording = true;
+                m_tookPhonetic = true;
+            } else if (closing && m_recording) {
+                m_recording = false;
+            } else {
+                pair("<span class=\"phonetic\">", "</span>");
+            }
         } else if (!closing && (name == u"ref" || name == u"url" || name == u"s")) {
             m_capture = name == u"ref" ? Capture::Ref : name == u"url" ? Capture::Url : Capture::Media;
             m_captured.clear();
@@ -225,6 +236,7 @@ private:
     Capture m_capture = Capture::None;
     QString m_captured;
     bool m_recording = false;
+    bool m_tookPhonetic = false;
 };
 
 } // namespace

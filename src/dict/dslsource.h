@@ -10,7 +10,7 @@
 // The body's markup becomes HTML: [b] [i] [u] [sup] [sub] ['] as the same formatting,
 // [c] and [c colour] colour, [p] a label, [m] and [m1]…[m9] an indented line, [trn]
 // [!trs] [*] [lang] spans, [ex] an example, [com] a comment, [t] the transcription (the
-// first one also the entry's phonetic), [ref]…[/ref] and <<…>> links that look the word
+// first one is the entry's phonetic instead), [ref]…[/ref] and <<…>> links that look the word
 // up, [url]…[/url] and the media of [s]…[/s] as text. Unknown tags are dropped.
 
 #include "dict/foreigndict.h"

@@ -9,6 +9,7 @@
 #include "dict/htmltext.h"
 #include "dict/scrambler.h"
 #include "dict/dslsource.h"
+#include "dict/mdictsource.h"
 #include "dict/stardictsource.h"
 
 namespace {
@@ -97,6 +98,9 @@ ForeignDict ReadForeignDict(const QString &path)
         break;
     case ForeignFormat::Dsl:
         d = ReadDsl(path);
+        break;
+    case ForeignFormat::MDict:
+        d = ReadMdx(path);
         break;
     default:
         d.code = DictCode::NotDictionary;

@@ -309,7 +309,7 @@ void TestForeignDict::dslCards()
     QFETCH(int, encoding);
     QFETCH(bool, dz);
     const QString text = kDslHeader
-        + QStringLiteral("{{a comment\nover lines}}\nbook\n{to }read\n\t[t]bʊk[/t] [trn]书[/trn]\n\t[ex]a ~[/ex]\n\n"
+        + QStringLiteral("{{a comment\nover lines}}\nbook\n{to }read\n\t\\[[t]bʊk[/t]\\] [trn]书[/trn]\n\t[ex]a ~[/ex]\n\n"
                          "orphan\n\ncat\n  猫\n");
     QTemporaryDir dir;
     const QString path = dir.filePath(dz ? QStringLiteral("f.dsl.dz") : QStringLiteral("f.dsl"));
@@ -325,8 +325,7 @@ void TestForeignDict::dslCards()
     QCOMPARE(d.items[1].word, QStringLiteral("read")); // its unsorted part not indexed
     QCOMPARE(d.items[0].desc, d.items[1].desc);
     QCOMPARE(d.items[0].phonetic, QStringLiteral("bʊk"));
-    QCOMPARE(d.items[0].desc, QStringLiteral("<span class=\"phonetic\">bʊk</span> <span>书</span><br>\n"
-                                             "<span class=\"example\">a book</span>"));
+    QCOMPARE(d.items[0].desc, QStringLiteral("<span>书</span><br>\n<span class=\"example\">a book</span>"));
     QCOMPARE(d.items[2].desc, QStringLiteral("猫"));
 }
 

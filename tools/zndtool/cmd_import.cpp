@@ -263,6 +263,11 @@ ZndCommandRegistrar regDsl{
     [](const QStringList &a) {
         return runImportForeign(a, ForeignFormat::Dsl, "usage: import-dsl DATA FILE.dsl [--name NAME] [--type N] [--file BASE] [--replace]", ".dsl, .dsl.dz");
     }};
+ZndCommandRegistrar regMdict{
+    "import-mdict", "DATA FILE.mdx [--name NAME] [--type N]", "import an MDict dictionary (.mdx, versions 1.2 and 2.0)",
+    [](const QStringList &a) {
+        return runImportForeign(a, ForeignFormat::MDict, "usage: import-mdict DATA FILE.mdx [--name NAME] [--type N] [--file BASE] [--replace]", ".mdx");
+    }};
 ZndCommandRegistrar regStopwords{"import-stopwords", "DATA FILE", "replace the Arabic stop words (stopwords-iso JSON)",
                                  runImportStopwords};
 ZndCommandRegistrar regDefault{"build-default", "DATA SOURCES", "build the default installation from fetched sources",

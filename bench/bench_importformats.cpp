@@ -1,0 +1,195 @@
+// Importing the dictionaries of other programs into a real installation:
+//   zndbench import --data DATA
+// writes the same made-up 100,000-entry dictionary as dictd, StarDict (.dict.dz), DSL
+// (.dsl.dz, UTF-16) and MDict (.mdx, zlib), imports each with zndtool into a private copy of
+// DATA (then removes it again), and prints the medians of the wall times, each format's
+// ratio to dictd (goal: at most 2), and the peak memory of the importing process against
+// the size of its file (import.<format>100k_peak_mib, ..._peak_per_file; the dictd import's
+// peak is the base a process of the program needs). Without --data it prints nothing.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench.h"
+#include "dict/foreignfixtures.h"
+#include "dict/mdictfixture.h"
+#include "import/importfixtures.h"
+
+namespace {
+constexpr int kEntries = 100000;
+constexpr int kRounds = 3;
+
+struct Entry
+{
+    QByteArray word, meaning;
+};
+
+QVector<Entry> makeEntries()
+{
+    static const char *const syllables[] = {"ka", "lo", "mi", "ren", "tas", "vo", "quel", "dor", "phi", "gan", "sur", "bel"};
+    static const char *const common[] = {"the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "with",
+                                         "book", "water", "house", "small", "river", "light"};
+    QVector<Entry> out;
+    quint32 seed = 11;
+    const auto next = [&seed](quint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < kEntries; ++i) {
+        Entry e;
+        for (int s = 0; s < 3; ++s)
+            e.word += syllables[next(12)];
+        e.word += QByteArray::number(i);
+        for (int w = 0; w < 12; ++w)
+            e.meaning += (w ? " " : "") + QByteArray(common[next(18)]);
+        out.append(e);
+    }
+    return out;
+}
+
+struct Source
+{
+    QString format;     // figure name
+    QStringList import; // zndtool arguments after DATA... filled below
+    qint64 bytes = 0;   // size of the files read
+};
+
+// The four sources; false when one cannot be written.
+bool writeSources(const QString &dir, QVector<Source> &out)
+{
+    const QVector<Entry> entries = makeEntries();
+    QByteArray index, dict;
+    QVector<ForeignFixtures::StarDictEntry> sd;
+    QString dsl = QStringLiteral("#NAME \"Bench DSL\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"English\"\n\n");
+    QVector<QPair<QString, QString>> mdx;
+    for (const Entry &e : entries) {
+        const QByteArray body = e.word + "\n  " + e.meaning + "\n";
+        index += e.word + '\t' + ImportFixtures::b64(dict.size()) + '\t' + ImportFixtures::b64(body.size()) + '\n';
+        dict += body;
+        sd.append({e.word, e.meaning});
+        dsl += QString::fromLatin1(e.word) + QStringLiteral("\n\t[trn]") + QString::fromLatin1(e.meaning)
+            + QStringLiteral("[/trn]\n");
+        mdx.append({QString::fromLatin1(e.word), QString::fromLatin1(e.meaning)});
+    }
+    using namespace ForeignFixtures;
+    const QString b = dir + QStringLiteral("/bench100k");
+    if (!write(b + QStringLiteral(".index"), index) || !write(b + QStringLiteral(".dict.dz"), dictzip(dict, 60000)))
+        return false;
+    const StarDictFiles f = writeStarDict(dir, QStringLiteral("bench100k"), sd, "m", true);
+    if (!write(b + QStringLiteral(".dsl.dz"), dictzip(dslBytes(dsl, DslEncoding::Utf16LE), 60000)))
+        return false;
+    MdictFixture::Options o;
+    o.keysPerBlock = 1000;
+    o.recordBlockSize = 64 * 1024;
+    if (!write(b + QStringLiteral(".mdx"), MdictFixture::mdx(mdx, o)))
+        return false;
+    const auto size = [](const QStringList &files) {
+        qint64 n = 0;
+        for (const QString &p : files)
+            n += QFileInfo(p).size();
+        return n;
+    };
+    const QString name = QStringLiteral("--name");
+    out = {{QStringLiteral("dictd"),
+            {QStringLiteral("import-dictd"), b + QStringLiteral(".index"), b + QStringLiteral(".dict.dz"),
+             QStringLiteral("--type"), QStringLiteral("8"), name, QStringLiteral("Bench dictd")},
+            size({b + QStringLiteral(".index"), b + QStringLiteral(".dict.dz")})},
+           {QStringLiteral("stardict"), {QStringLiteral("import-stardict"), f.ifo, name, QStringLiteral("Bench StarDict")},
+            size({f.ifo, f.idx, f.dict})},
+           {QStringLiteral("dsl"), {QStringLiteral("import-dsl"), b + QStringLiteral(".dsl.dz"), name,
+                                    QStringLiteral("Bench DSL")},
+            size({b + QStringLiteral(".dsl.dz")})},
+           {QStringLiteral("mdict"), {QStringLiteral("import-mdict"), b + QStringLiteral(".mdx"), name,
+                                      QStringLiteral("Bench MDict")},
+            size({b + QStringLiteral(".mdx")})}};
+    return true;
+}
+
+struct Measured
+{
+    double ms = -1;
+    double peakMiB = 0;
+};
+
+// Runs zndtool as a child of its own, so that its peak memory is its own.
+Measured run(const QStringList &args)
+{
+    Measured m;
+    QList<QByteArray> bytes{QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/zndtool"))};
+    for (const QString &a : args)
+        bytes.append(a.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    QElapsedTimer t;
+    t.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return m;
+    m.ms = double(t.nsecsElapsed()) / 1e6;
+    m.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    return m;
+}
+
+void benchImportFormats(const BenchContext &ctx)
+{
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--data"));
+    if (at < 0 || at + 1 >= args.size())
+        return;
+    const QString from = args.at(at + 1);
+    const QString data = ctx.workDir + QStringLiteral("/data100k");
+    QVector<Source> sources;
+    if (!QFile::exists(from + QStringLiteral("/znddict.znd")) || !copyInstallation(from, data)
+        || !writeSources(ctx.workDir, sources)) {
+        report(QStringLiteral("import100k setup failed"), 1, QStringLiteral("error"));
+        return;
+    }
+    double dictdMs = 0;
+    for (const Source &s : std::as_const(sources)) {
+        QStringList import = s.import;
+        import.insert(1, data);
+        const QStringList remove{QStringLiteral("remove"), data, s.import.at(s.import.indexOf(QStringLiteral("--name")) + 1)};
+        QList<double> times;
+        double peak = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            const Measured m = run(import);
+            if (m.ms < 0 || run(remove).ms < 0) {
+                report(QStringLiteral("import.%1_100k failed").arg(s.format), 1, QStringLiteral("error"));
+                return;
+            }
+            times << m.ms;
+            peak = std::max(peak, m.peakMiB);
+        }
+        const double ms = median(times);
+        if (s.format == u"dictd")
+            dictdMs = ms;
+        report(QStringLiteral("import.%1_100k_ms").arg(s.format), ms, QStringLiteral("ms"));
+        if (s.format != u"dictd" && dictdMs > 0)
+            report(QStringLiteral("import.%1_100k_per_dictd").arg(s.format), ms / dictdMs, QStringLiteral("x"));
+        report(QStringLiteral("import.%1_100k_file_mib").arg(s.format), double(s.bytes) / (1 << 20), QStringLiteral("MiB"));
+        report(QStringLiteral("import.%1_100k_peak_mib").arg(s.format), peak, QStringLiteral("MiB"));
+        report(QStringLiteral("import.%1_100k_peak_per_file").arg(s.format), peak * (1 << 20) / double(s.bytes),
+               QStringLiteral("x"));
+    }
+}
+
+ZndBenchRegistrar reg{"import", benchImportFormats};
+} // namespace

@@ -207,25 +207,14 @@ void CDictionaryTab::ListRows(const QVector<WordIndexItem> &rows)
 
 void CDictionaryTab::OnTextChanged(const QString &text)
 {
-    TypedTextStep step = StepForTypedText(text, m_pIndexModel->Items());
-    // A listed Arabic word that only begins with the text: the text may be a word with
-    // attached prefixes, which the query finds.
-    if (step.action == TypedTextAction::SelectRow && classifyScript(step.text) == ScriptArabic) {
-        const WordIndexItem *row = m_pIndexModel->ItemAt(step.row);
-        if (row && IndexSortKey(row->word) != IndexSortKey(step.text))
-            step.action = TypedTextAction::Query;
-    }
+    const TypedTextStep step = StepForTypedTextIn(*DictArray::Instance(), text, m_pIndexModel->Items());
     if (step.action == TypedTextAction::ShowHome) {
         ShowPage(0);
         return;
     }
     ShowPage(1);
-    // A text that is also a pinyin reading is listed again, so that its Chinese words
-    // come up among the first rows.
-    QVector<WordIndexItem> readings;
-    if (step.action == TypedTextAction::SelectRow)
-        DictArray::Instance()->LookupReadings(step.text, readings, 1);
-    if (step.action == TypedTextAction::SelectRow && readings.isEmpty()) {
+    m_strTyped = step.text;
+    if (step.action == TypedTextAction::SelectRow) {
         qCDebug(lcLookup) << "current index:" << step.row;
         m_w.indexList->ShowRowAtTop(step.row);
         return;
@@ -289,6 +278,7 @@ void CDictionaryTab::LocalSearch()
     const QString indexed = DictArray::Instance()->IndexedForm(t);
     if (indexed.isEmpty())
         RecordMissedWord(t);
+    m_strTyped = normaliseTypedText(t);
     QVector<WordIndexItem> rows;
     DictArray::Instance()->LookupPrefix(indexed.isEmpty() ? normaliseTypedText(t) : indexed, rows);
     ListRows(rows);
@@ -369,7 +359,12 @@ void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
                                     PageExtraTexts{windowText("%1 more"), windowText("Chinese (via English)"),
                                                    windowText("Arabic (via English)"), windowText("via %1")},
                                     m_vecEntries);
-    RenderResultPage(html, true);
+    // Another word's page for a typed word no dictionary has: said on top, with the
+    // other forms that have entries.
+    const FallbackNotice notice = FallbackFor(*DictArray::Instance(), m_strTyped, m_pCurItem->word);
+    RenderResultPage(FallbackNoticeHtml(notice, windowText("Shown for %1 \u2014 no entry for %2"), windowText("Also: %1"))
+                         + html,
+                     true);
 }
 
 void CDictionaryTab::ShowNotFoundPage()

@@ -5,14 +5,14 @@
 
 #include "app/appconfig.h"
 #include "dict/arabicforms.h"
+#include "dict/htmlclean.h"
 #include "dict/indexterms.h"
 #include "dict/scrambler.h"
 
-namespace {
 // The English words a sense names by itself: the clauses of its first lines that are
 // one to three words once "to", "a", "the" are taken off ("to read; book" -> read, book;
 // "younger brother", a phrase the index holds whole).
-QStringList shortEnglishSenses(const QString &html, int max)
+QStringList ShortEnglishSenses(const QString &html, int max)
 {
     static const QRegularExpression clauseBreak(QStringLiteral("[;,]"));
     static const QRegularExpression paren(QStringLiteral("\\([^)]*\\)|\\[[^\\]]*\\]"));
@@ -46,6 +46,7 @@ QStringList shortEnglishSenses(const QString &html, int max)
     return out;
 }
 
+namespace {
 QString firstSense(const QString &html)
 {
     static const QRegularExpression numbering(QStringLiteral("^\\d+\\.\\s*"));
@@ -92,7 +93,7 @@ QVector<PivotLine> chineseViaEnglish(DictArray &dicts, const WordPage &page)
     }
     for (const DictResult &r : page.direct) {
         if (r.dict.type == DictTypeArEn || r.dict.type == DictTypeArCnEn) {
-            for (const QString &w : shortEnglishSenses(r.dict.type == DictTypeArEn ? r.item.desc : r.item.comment, 3)) {
+            for (const QString &w : ShortEnglishSenses(r.dict.type == DictTypeArEn ? r.item.desc : r.item.comment, 3)) {
                 if (!english.contains(w))
                     english.append(w);
             }
@@ -126,7 +127,7 @@ QVector<PivotLine> arabicViaEnglish(DictArray &dicts, const WordPage &page)
     for (const DictResult &r : page.direct) {
         if (!isChineseToEnglish(r.dict.type))
             continue;
-        for (const QString &w : shortEnglishSenses(r.item.desc, 3)) {
+        for (const QString &w : ShortEnglishSenses(r.item.desc, 3)) {
             if (!english.contains(w))
                 english.append(w);
         }
@@ -160,6 +161,80 @@ QVector<PivotLine> arabicViaEnglish(DictArray &dicts, const WordPage &page)
 }
 
 } // namespace
+
+TypedTextStep StepForTypedTextIn(DictArray &dicts, const QString &typed, const QVector<WordIndexItem> &shownRows)
+{
+    TypedTextStep step = StepForTypedText(typed, shownRows);
+    if (step.action != TypedTextAction::SelectRow)
+        return step;
+    if (classifyScript(step.text) == ScriptArabic) {
+        const WordIndexItem &row = shownRows.at(step.row);
+        if (IndexSortKey(row.word) != IndexSortKey(step.text))
+            step.action = TypedTextAction::Query;
+        return step;
+    }
+    // A text that is also a pinyin reading is listed again, so that its Chinese words
+    // come up among the first rows.
+    QVector<WordIndexItem> readings;
+    dicts.LookupReadings(step.text, readings, 1);
+    if (!readings.isEmpty())
+        step.action = TypedTextAction::Query;
+    return step;
+}
+
+FallbackNotice FallbackFor(DictArray &dicts, const QString &typed, const QString &shownWord)
+{
+    FallbackNotice n;
+    CDictIndexSql *index = dicts.Index();
+    const QString t = normaliseTypedText(typed.simplified());
+    if (!index || t.isEmpty() || shownWord.isEmpty() || shownWord == t || index->LookupExact(t) > 0)
+        return n;
+    // The forms the lookups fall back on, in their order: spelling variants (the common
+    // one first), then the stems without the attached prefixes.
+    QStringList forms;
+    QVector<WordIndexItem> rows;
+    const auto addVariants = [&](const QString &w) {
+        if (index->LookupExact(w) > 0 && !forms.contains(w))
+            forms.append(w);
+        index->LookupSortKey(IndexSortKey(w), rows, 8);
+        for (const WordIndexItem &r : std::as_const(rows)) {
+            if (!forms.contains(r.word))
+                forms.append(r.word);
+        }
+    };
+    addVariants(t);
+    if (classifyScript(t) == ScriptArabic) {
+        for (const QString &stem : arabicPrefixStems(t))
+            addVariants(stem);
+    }
+    if (!forms.contains(shownWord))
+        return n;
+    n.typed = t;
+    n.shown = shownWord;
+    for (const QString &f : std::as_const(forms)) {
+        if (f != shownWord && n.others.size() < kFallbackLinks)
+            n.others.append(f);
+    }
+    return n;
+}
+
+QString FallbackNoticeHtml(const FallbackNotice &notice, const QString &shownFor, const QString &also)
+{
+    if (notice.IsEmpty())
+        return QString();
+    // Each word isolated: an Arabic word in an English sentence keeps its own direction.
+    const auto word = [](const QString &w) { return QStringLiteral("<b><bdi>%1</bdi></b>").arg(w.toHtmlEscaped()); };
+    QString html = QStringLiteral("<div class=fallback style='padding:4px 7px;margin:2px 0 6px;background:#FFFABD;"
+                                  "border:1px solid #DBCA90'>")
+                   + FillTemplate(shownFor.toHtmlEscaped(), {word(notice.shown), word(notice.typed)});
+    if (!notice.others.isEmpty()) {
+        QStringList links;
+        for (const QString &o : notice.others)
+            links << QStringLiteral("<a href='%1'><bdi>%2</bdi></a>").arg(WordLookupLink(o).toHtmlEscaped(), o.toHtmlEscaped());
+        html += QStringLiteral("<br>") + FillTemplate(also.toHtmlEscaped(), {links.join(QStringLiteral(", "))});
+    }
+    return html + QStringLiteral("</div>");
+}
 
 TypedRows LookupTypedRows(DictArray &dicts, const QString &t, const QVector<DictItem> &personalWords)
 {

@@ -25,6 +25,35 @@ struct TypedRows
 };
 TypedRows LookupTypedRows(DictArray &dicts, const QString &t, const QVector<DictItem> &personalWords);
 
+// The step the word list takes for a typed text (StepForTypedText), asking the index
+// where the rows shown cannot tell: a listed Arabic row that only begins with the text
+// (the text may be a word with attached prefixes) and a text that is also a pinyin
+// reading are queried again.
+TypedTextStep StepForTypedTextIn(DictArray &dicts, const QString &typed, const QVector<WordIndexItem> &shownRows);
+
+// The page of another word shown for a typed text that no dictionary has (as typed or
+// with other vowel marks): a spelling variant or the word without its attached
+// prefixes. `others` are the further forms that have entries, for links. Empty when
+// the text has entries of its own or `shownWord` is none of its forms (a row the user
+// chose).
+//   ("اكل", "أكل") -> {typed "اكل", shown "أكل", others [آكل, …]};  ("أكل", "أكل") -> {}
+struct FallbackNotice
+{
+    QString typed;
+    QString shown;
+    QStringList others;
+    [[nodiscard]] bool IsEmpty() const { return shown.isEmpty(); }
+};
+inline constexpr int kFallbackLinks = 5;
+FallbackNotice FallbackFor(DictArray &dicts, const QString &typed, const QString &shownWord);
+// The notice's block at the page's top: `shownFor` ("Shown for %1 — no entry for %2") and,
+// when there are others, `also` ("Also: %1") with a link "app://word?w=<word>" for each.
+QString FallbackNoticeHtml(const FallbackNotice &notice, const QString &shownFor, const QString &also);
+
+// The English senses of an entry that a sense names by itself, at most max (see the
+// "via English" block): clauses of one to three words, "to", "a", "the" taken off.
+QStringList ShortEnglishSenses(const QString &html, int max);
+
 // Reverse matches shown per dictionary before its "more" link, and added per click.
 inline constexpr int kReverseShown = 5;
 inline constexpr int kReverseMoreStep = 50;

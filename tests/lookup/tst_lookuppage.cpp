@@ -9,6 +9,7 @@
 #include "app/appconfig.h"
 #include "common/installation.h"
 #include "dict/dictarray.h"
+#include "dict/htmlclean.h"
 #include "dict/indexterms.h"
 #include "dict/scrambler.h"
 #include "lookup/lookuppage.h"
@@ -204,6 +205,41 @@ private slots:
         const PageModel p = page(QStringLiteral("كتاب"));
         QCOMPARE(words(p.direct), (QStringList{u"كتاب"_s, u"الكتاب"_s}));
         QCOMPARE(words(p.reverse.first().entries), (QStringList{u"book"_s, u"volume"_s}));
+    }
+
+    // Another word's page for a word no dictionary has says so, with the other forms.
+    void fallbackNotice_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<QStringList>("others");
+        QTest::newRow("variant") << u"اكل"_s << u"أكل"_s << true << QStringList();
+        QTest::newRow("stem, others linked") << u"والكتاب"_s << u"الكتاب"_s << true << QStringList{u"كتاب"_s};
+        QTest::newRow("the word itself") << u"كتاب"_s << u"كتاب"_s << false << QStringList();
+        QTest::newRow("vowel marks only") << u"كِتَاب"_s << u"كتاب"_s << false << QStringList();
+        QTest::newRow("word has entries, another row chosen") << u"كره"_s << u"كرة"_s << false << QStringList();
+        QTest::newRow("a row that is no form of it") << u"اكل"_s << u"كتاب"_s << false << QStringList();
+    }
+    void fallbackNotice()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, notice);
+        QFETCH(QStringList, others);
+        const FallbackNotice n = FallbackFor(dicts(), typed, shown);
+        QCOMPARE(!n.IsEmpty(), notice);
+        if (!notice) {
+            QVERIFY(FallbackNoticeHtml(n, u"Shown for %1 — no entry for %2"_s, u"Also: %1"_s).isEmpty());
+            return;
+        }
+        QCOMPARE(n.others, others);
+        const QString html = FallbackNoticeHtml(n, u"Shown for %1 — no entry for %2"_s, u"Also: %1"_s);
+        QVERIFY2(html.contains(u"Shown for <b><bdi>%1</bdi></b> — no entry for <b><bdi>%2</bdi></b>"_s.arg(shown, normaliseTypedText(typed))),
+                 qPrintable(html));
+        for (const QString &o : others)
+            QVERIFY2(html.contains(WordLookupLink(o)), qPrintable(html));
+        QCOMPARE(html.contains(u"Also: "_s), !others.isEmpty());
     }
 
     void unknownArabicStaysMissed()

@@ -39,5 +39,13 @@
         <source>via %1</source>
         <translation>عبر %1</translation>
     </message>
+    <message>
+        <source>Shown for %1 — no entry for %2</source>
+        <translation>المعروض: %1 — لا مدخل لـ %2</translation>
+    </message>
+    <message>
+        <source>Also: %1</source>
+        <translation>وأيضًا: %1</translation>
+    </message>
 </context>
 </TS>

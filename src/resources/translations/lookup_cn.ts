@@ -39,5 +39,13 @@
         <source>via %1</source>
         <translation>经 %1</translation>
     </message>
+    <message>
+        <source>Shown for %1 — no entry for %2</source>
+        <translation>显示的是 %1 —— 没有 %2 的词条</translation>
+    </message>
+    <message>
+        <source>Also: %1</source>
+        <translation>另见：%1</translation>
+    </message>
 </context>
 </TS>

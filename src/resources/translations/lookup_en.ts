@@ -39,5 +39,13 @@
         <source>via %1</source>
         <translation>via %1</translation>
     </message>
+    <message>
+        <source>Shown for %1 — no entry for %2</source>
+        <translation>Shown for %1 — no entry for %2</translation>
+    </message>
+    <message>
+        <source>Also: %1</source>
+        <translation>Also: %1</translation>
+    </message>
 </context>
 </TS>

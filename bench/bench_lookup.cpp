@@ -447,7 +447,11 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
             while (page->PendingFills() > 0 && done)
                 done = filled.wait(10000);
             if (!done) {
+                // A key whose page never came is the worst of all.
                 ++timeouts;
+                const double ms = double(t.nsecsElapsed()) / 1e6;
+                if (ms > worst.ms)
+                    worst = Sample{ms, word, n};
                 continue;
             }
             const double ms = double(t.nsecsElapsed()) / 1e6;
@@ -458,11 +462,10 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
             std::sort(slowest.begin(), slowest.end(), [](const Sample &a, const Sample &b) { return a.ms > b.ms; });
             if (slowest.size() > 5)
                 slowest.removeLast();
-            if (isEnglish) {
+            if (isEnglish)
                 englishMs << ms;
-                if (ms > worst.ms)
-                    worst = Sample{ms, word, n};
-            }
+            if (ms > worst.ms)
+                worst = Sample{ms, word, n, syncMs};
         }
     };
     // Memory and CPU of the whole process tree (the web engine's processes included):
@@ -508,8 +511,13 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
     report(QStringLiteral("lookup.real.keystroke_median"), median(all), QStringLiteral("ms"));
     report(QStringLiteral("lookup.real.keystroke_p90"), percentile(all, 0.9), QStringLiteral("ms"));
     report(QStringLiteral("lookup.real.keystroke_p99"), percentile(all, 0.99), QStringLiteral("ms"));
+    // The worst key of every language; a key that timed out counts as its wait.
     report(QStringLiteral("lookup.real.worst"), worst.ms,
-           QStringLiteral("ms (English word \"%1\", key %2 \"%3\")").arg(worst.word).arg(worst.key).arg(worst.word.left(worst.key)));
+           QStringLiteral("ms (word \"%1\", key %2 \"%3\"%4)")
+               .arg(worst.word)
+               .arg(worst.key)
+               .arg(worst.word.left(worst.key), timeouts > 0 ? QStringLiteral(", %1 keys timed out").arg(timeouts)
+                                                            : QString()));
     QStringList slow;
     for (const Sample &x : std::as_const(slowest))
         slow << QStringLiteral("%1 ms \"%2\" (window %3 ms)").arg(x.ms, 0, 'f', 1).arg(x.word.left(x.key)).arg(x.windowMs, 0, 'f', 1);

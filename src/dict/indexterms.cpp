@@ -287,24 +287,37 @@ int WordFrequency::SenseRank(QStringView sense) const
 
 bool WordFrequency::Alphabetical(QStringView text)
 {
-    // The first letter of each non-blank line after its numbering.
+    // The first letter of each non-blank line, its numbering and a leading "to", "a",
+    // "the" aside ("to think", "to want" are not in order by their "t").
     QChar last;
-    int lines = 0;
-    bool atStart = true;
-    for (QChar c : text) {
-        if (c == u'\n') {
-            atStart = true;
-            continue;
+    int lines = 0, distinct = 0;
+    for (QStringView line : text.split(u'\n')) {
+        QChar first;
+        QString word;
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            const QChar c = i < line.size() ? line.at(i) : QChar(u' ');
+            if (c.isLetter()) {
+                word += c.toLower();
+                continue;
+            }
+            if (word.isEmpty())
+                continue;
+            if (!isLeadWord(word)) {
+                first = word.at(0);
+                break;
+            }
+            word.clear();
         }
-        if (!atStart || !c.isLetter())
+        if (first.isNull())
             continue;
-        atStart = false;
-        const QChar l = c.toLower();
-        if (lines++ > 0 && l < last)
+        if (lines++ > 0 && first < last)
             return false;
-        last = l;
+        distinct += lines == 1 || first != last ? 1 : 0;
+        last = first;
     }
-    return lines > 1;
+    // Three senses or more, not all of one letter ("to thank; thanks; thank you" is in no
+    // order of its own).
+    return lines > 2 && distinct > 1;
 }
 
 int WordFrequency::Bucket(int rank)

@@ -63,13 +63,14 @@ public:
 
     // The senses (lines) of an explanation in the order they are ranked and briefed by: as
     // given, unless the dictionary lists them alphabetically (their first letters never go
-    // back: "1. Ablins 2. Mayhap 3. Maybe"), when the most common come first (stable).
+    // back: "1. Ablins 2. Mayhap 3. Maybe", see Alphabetical), when the most common come
+    // first (stable).
     // Numbering ("2. ") is taken off the lines; blank lines are dropped.
     [[nodiscard]] QStringList SenseOrder(const QString &text) const;
     // The best rank of the senses of an explanation (tags already removed).
     [[nodiscard]] int EntryRank(const QString &text) const;
-    // Whether the senses (lines) of a text are listed alphabetically: more than one, and
-    // their first letters never go back.
+    // Whether the senses (lines) of a text are listed alphabetically: three or more, their
+    // first letters ("to", "a", "the" aside) never going back and not all the same.
     [[nodiscard]] static bool Alphabetical(QStringView text);
 
 private:

@@ -188,7 +188,7 @@ void TestDictIndex::rankedByFrequency()
     add("آكل", "Eater", 10, 0, false);
     add("أكل", "Ate", 20, 0, false);
     add("بشكل كبير", "Considerably", 30, 0, true);
-    add("كبير", "1. Ablins\n2. Big", 40, 0, false);
+    add("كبير", "1. Ablins\n2. Big\n3. Bulky", 40, 0, false);
     add("ربما", "Ablins", 50, 0, false);
     add("ربما", "Maybe", 60, 0, false);
     for (const char *w : {"血洗", "学习"}) {
@@ -202,7 +202,7 @@ void TestDictIndex::rankedByFrequency()
     QCOMPARE(words(rows), (QStringList{QStringLiteral("أكل"), QStringLiteral("آكل")}));
     QString brief;
     QVERIFY(idx.LookupExact(QStringLiteral("كبير"), &brief) > 0);
-    QCOMPARE(brief, QStringLiteral("Big\nAblins"));
+    QCOMPARE(brief, QStringLiteral("Big\nAblins\nBulky"));
     QVERIFY(idx.LookupExact(QStringLiteral("ربما"), &brief) > 0);
     QCOMPARE(brief, QStringLiteral("Maybe"));
     idx.LookupReading(QStringLiteral("xuexi"), false, rows, 5);

@@ -152,6 +152,10 @@ private slots:
                                       << QStringList{u"Maybe"_s, u"Ablins"_s, u"Mayhap"_s};
         QTest::newRow("as given") << u"large\nbig"_s << QStringList{u"large"_s, u"big"_s};
         QTest::newRow("one sense") << u"1. Ablins"_s << QStringList{u"Ablins"_s};
+        QTest::newRow("one letter, no order") << u"to thank\nthanks\nthank you"_s
+                                              << QStringList{u"to thank"_s, u"thanks"_s, u"thank you"_s};
+        QTest::newRow("by the word after to") << u"to think\nto eat\nto want"_s
+                                              << QStringList{u"to think"_s, u"to eat"_s, u"to want"_s};
     }
     void senseOrder()
     {
@@ -169,8 +173,8 @@ private slots:
         QVERIFY(ReverseTermRanks(u"big"_s, 9, true, &f, WordFrequency::kUnlisted).value(u"big"_s)
                 < ReverseTermRanks(u"very big and wide"_s, 1, false, &f, 1).value(u"big"_s));
         // Alphabetical senses are ranked in their order by commonness: "large" is sense 1.
-        QVERIFY(ReverseTermRanks(u"ablins\nlarge"_s, 1, false, &f).value(u"large"_s)
-                < ReverseTermRanks(u"ablins\nlarge"_s, 1, false).value(u"large"_s));
+        QVERIFY(ReverseTermRanks(u"ablins\nlarge\nmaybe"_s, 1, false, &f).value(u"large"_s)
+                < ReverseTermRanks(u"ablins\nlarge\nmaybe"_s, 1, false).value(u"large"_s));
         // Phrases: a clause of two to four English words is a term of its own, exact.
         const QHash<QString, int> r = ReverseTermRanks(u"younger brother; to take off"_s, 1, false, &f);
         QCOMPARE(ReverseRank::ClassOf(r.value(u"younger brother"_s)), ReverseRank::kExact);

@@ -1,5 +1,7 @@
 #include "dict/dictarray.h"
 
+#include <QFileInfo>
+
 
 #include "dict/datafilejournal.h"
 #include <algorithm>
@@ -134,8 +136,12 @@ void DictArray::ReadResult(const WordPosition &p, const DictInfo &dict, QVector<
     // A listed file name that would leave the data folder is never opened.
     const QString path = DictFilePath(m_strDataPath, r.dict.file);
     qCDebug(lcDict) << "dict file:" << path;
-    if (!path.isEmpty())
-        CDictData::ReadEntryAt(path, p.filePos, r.item);
+    r.readCode = path.isEmpty() ? DictCode::UnsafeName : CDictData::ReadEntryAt(path, p.filePos, r.item);
+    // Missing, or there and unreadable (cut short, damaged, replaced by another file).
+    if (r.readCode != DictCode::Ok && r.readCode != DictCode::OpenFailed)
+        r.readCode = DictCode::Damaged;
+    else if (r.readCode == DictCode::OpenFailed && QFileInfo::exists(path))
+        r.readCode = DictCode::Damaged;
     ++m_nEntriesRead;
     out.append(std::move(r));
 }
@@ -243,4 +249,22 @@ bool DictArray::FindDict(int id, DictInfo &out) const
         }
     }
     return false;
+}
+
+int DictFileState(const QString &dataDir, const DictInfo &dict, qint64 lastPos)
+{
+    const QString path = DictFilePath(dataDir, dict.file);
+    if (path.isEmpty())
+        return DictCode::Damaged;
+    if (!QFileInfo::exists(path))
+        return DictCode::OpenFailed;
+    DictHeader h;
+    if (CDictData::ReadHeaderInfo(path, h) != DictCode::Ok || !h.isCurrentLayout())
+        return DictCode::Damaged;
+    if (lastPos >= 0) {
+        DictItem item;
+        if (CDictData::ReadEntryAt(path, lastPos, item) != DictCode::Ok)
+            return DictCode::Damaged;
+    }
+    return DictCode::Ok;
 }

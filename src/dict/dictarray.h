@@ -21,6 +21,7 @@ struct DictResult
     DictInfo dict;
     DictItem item;
     int rank = 0; // 0: an entry of the word itself; above 0: a reverse match (lower is better)
+    int readCode = 0; // ReadEntryAt's result; DictCode::OpenFailed only when the file is missing
 };
 
 // The reverse matches of a word in one dictionary: the best few read, the count of all.
@@ -103,3 +104,8 @@ private:
     QString m_strDataPath;
     mutable qint64 m_nEntriesRead = 0;
 };
+
+// Whether a listed dictionary's data file reads: 0; DictCode::OpenFailed when it is
+// missing; DictCode::Damaged when its header or its entry at `lastPos` (the last position
+// the index holds in it, -1 when none) cannot be read, as in a file cut short.
+int DictFileState(const QString &dataDir, const DictInfo &dict, qint64 lastPos);

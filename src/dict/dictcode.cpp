@@ -73,3 +73,9 @@ QString ReadOnlyDatabaseNote(const QString &databasePath)
                                        "dictionaries). Set ZNDDICT_DATA to a folder of your own to keep them.")
         .arg(databasePath);
 }
+
+QString DictFileProblem(const QString &name, bool missing)
+{
+    return missing ? QCoreApplication::translate("DictCode", "%1: its file is missing").arg(name)
+                   : QCoreApplication::translate("DictCode", "%1: its file is damaged").arg(name);
+}

@@ -49,3 +49,7 @@ inline constexpr int ForeignDatabase = -422;  // the database file belongs to an
 // The note for a database opened read-only:
 //   "The dictionary database \"/d/znddict.znd\" is in a folder that cannot be written: ..."
 [[nodiscard]] QString ReadOnlyDatabaseNote(const QString &databasePath);
+
+// A dictionary whose data file cannot be read, said with its name:
+//   ("WordNet 3.0", true) -> "WordNet 3.0: its file is missing"; false -> "...: its file is damaged"
+[[nodiscard]] QString DictFileProblem(const QString &name, bool missing);

@@ -1715,3 +1715,26 @@ int CDictIndexSql::WriteIndexChanges(const QVector<DictInfo> &list, const QVecto
     }
     return 0;
 }
+
+QHash<int, qint64> CDictIndexSql::LastEntryPositions()
+{
+    QHash<int, qint64> last;
+    QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!db.isOpen() || !q.exec(QStringLiteral("select cd,wz from dcwz")))
+        return last;
+    const quint16 k = IndexKey();
+    QHash<qlonglong, int> dictOf; // scrambled id -> id
+    while (q.next()) {
+        const qlonglong cd = q.value(0).toLongLong();
+        auto d = dictOf.find(cd);
+        if (d == dictOf.end())
+            d = dictOf.insert(cd, unscrId(q.value(0), k));
+        const qint64 pos = unscrambleNumber(qint64(readWz(q.value(1))), k, ScrambleKind::Index);
+        qint64 &l = last[*d];
+        l = std::max(l, pos);
+    }
+    FinishRead(q);
+    return last;
+}

@@ -208,6 +208,9 @@ public:
     [[nodiscard]] IndexedState ReadIndexedState();
     // Rows of dcwz in the open index (positions of every word in every dictionary); -1 on error.
     [[nodiscard]] qint64 IndexedPositionCount();
+    // Per dictionary id, the last entry position the index holds in its data file (one
+    // pass over dcwz): reading there tells a data file cut short since the index was built.
+    [[nodiscard]] QHash<int, qint64> LastEntryPositions();
     // A digest of the stop words and frequency lists in use, as IndexedState keeps it.
     [[nodiscard]] QString StopWordsStamp();
     // One dictionary taken out of the index or put into it; `built` holds its entries

@@ -160,8 +160,9 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
         qDebug() << "damaged entries skipped:" << reader.Skipped() << path;
     if (skipped)
         *skipped = reader.Skipped();
+    // What was read, which a file cut short makes fewer than its header counts.
     if (onEntries)
-        onEntries(total, total);
+        onEntries(reader.EntriesRead(), total);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "lookup/lookuppage.h"
+#include "dict/dictcode.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -311,6 +312,21 @@ PageModel BuildPageModel(DictArray &dicts, int wordId, const QString &word, cons
     }
     if (m.pivot.isEmpty())
         m.pivotKind = PivotKind::None;
+    const auto noteUnreadable = [&m](const DictResult &r) {
+        if (r.readCode == DictCode::Ok)
+            return;
+        for (const UnreadableDict &u : std::as_const(m.unreadable)) {
+            if (u.dictId == r.dict.id)
+                return;
+        }
+        m.unreadable.append(UnreadableDict{r.dict.id, r.dict.name, r.readCode == DictCode::OpenFailed});
+    };
+    for (const DictResult &r : std::as_const(page.direct))
+        noteUnreadable(r);
+    for (const ReverseGroup &g : std::as_const(page.reverse)) {
+        for (const DictResult &r : g.results)
+            noteUnreadable(r);
+    }
     m.entriesRead = int(m.direct.size());
     for (const PageGroup &g : std::as_const(m.reverse))
         m.entriesRead += int(g.entries.size());
@@ -321,6 +337,9 @@ QString RenderPage(const QString &tpl, const PageModel &page, int lang, const Pa
                    const PageExtraTexts &extra, QVector<DictItem> &shown)
 {
     QString html;
+    for (const UnreadableDict &u : page.unreadable)
+        html += QStringLiteral("<div class=unreadable style='padding:4px 7px;color:#A02020'>%1</div>")
+                    .arg(DictFileProblem(u.name, u.missing).toHtmlEscaped());
     // One entry at a time through the entry rule (empty ones skipped, directions).
     auto show = [&](const PageEntry &e) { html += RenderEntries(tpl, {e}, lang, texts, shown); };
     for (const PageEntry &e : page.personal)

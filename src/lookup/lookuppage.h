@@ -77,6 +77,14 @@ struct PageGroup
     int total = 0; // reverse matches in the dictionary, shown or not
 };
 
+// A dictionary the page could not read (its file missing or damaged), said once.
+struct UnreadableDict
+{
+    int dictId = 0;
+    QString name;
+    bool missing = false;
+};
+
 struct PageModel
 {
     QVector<PageEntry> personal; // "My Word": first, never cut off
@@ -85,6 +93,7 @@ struct PageModel
     PivotKind pivotKind = PivotKind::None;
     QVector<PivotLine> pivot;
     int entriesRead = 0;
+    QVector<UnreadableDict> unreadable; // said at the top of the page
     [[nodiscard]] bool IsEmpty() const { return personal.isEmpty() && direct.isEmpty() && reverse.isEmpty(); }
 };
 

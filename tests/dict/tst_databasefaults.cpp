@@ -84,8 +84,12 @@ private slots:
     void damagedIndexRebuilt();
     void foreignDatabase_data();
     void foreignDatabase();
+    void dataFileUnreadable_data();
+    void dataFileUnreadable();
 
 private:
+    // A copy of the installation.
+    QString copyInstallation(QTemporaryDir &tmp);
     // A copy of the installation whose word index has a damaged page.
     QString damagedCopy(QTemporaryDir &tmp);
     // Holds the database the way another program would, until the connection goes.
@@ -207,12 +211,18 @@ QByteArray fileBytes(const QString &path)
 }
 } // namespace
 
-QString TestDatabaseFaults::damagedCopy(QTemporaryDir &tmp)
+QString TestDatabaseFaults::copyInstallation(QTemporaryDir &tmp)
 {
     const QString data = tmp.filePath(QStringLiteral("data"));
     QDir().mkpath(data);
     for (const QString &f : QDir(m_data).entryList(QDir::Files))
         QFile::copy(m_data + u'/' + f, data + u'/' + f);
+    return data;
+}
+
+QString TestDatabaseFaults::damagedCopy(QTemporaryDir &tmp)
+{
+    const QString data = copyInstallation(tmp);
     int root = 0, pageSize = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
@@ -327,6 +337,45 @@ void TestDatabaseFaults::foreignDatabase()
     QVERIFY2(r.err.count(QLatin1String("othing ")) == 1, qPrintable(r.err)); // nothing changed, said once
     QCOMPARE(fileBytes(file), before);
     QCOMPARE(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("znddict.znd")});
+}
+
+// A data file gone or cut short after it was indexed: list and lookup name the
+// dictionary once, and exit non-zero.
+void TestDatabaseFaults::dataFileUnreadable_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<QStringList>("args");
+    const QStringList list{QStringLiteral("list"), QStringLiteral("@")};
+    const QStringList lookup{QStringLiteral("lookup"), QStringLiteral("@"), QStringLiteral("book")};
+    QTest::newRow("missing, list") << true << list;
+    QTest::newRow("missing, lookup") << true << lookup;
+    QTest::newRow("cut, list") << false << list;
+    QTest::newRow("cut, lookup") << false << lookup;
+}
+
+void TestDatabaseFaults::dataFileUnreadable()
+{
+    QFETCH(bool, missing);
+    QFETCH(QStringList, args);
+    QTemporaryDir tmp;
+    const QString data = copyInstallation(tmp);
+    const QString file = data + QStringLiteral("/first.zndd");
+    if (missing) {
+        QVERIFY(QFile::remove(file));
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.resize(f.size() - 20)); // its last entry cut
+    }
+    args.replaceInStrings(QStringLiteral("@"), data);
+    const Run r = zndtool(args);
+    QCOMPARE(r.code, 1);
+    const QString said = missing ? QStringLiteral("zndtool: Dict first: its file is missing\n")
+                                 : QStringLiteral("zndtool: Dict first: its file is damaged\n");
+    QCOMPARE(r.err, said);
+    if (args.first() == QLatin1String("list"))
+        QVERIFY(r.out.contains(QLatin1String("Dict first\tEnglish\tenabled")));
+    else
+        QVERIFY2(!r.out.contains(QLatin1String("== Dict first")), qPrintable(r.out)); // no empty entry
 }
 
 ZND_TEST_GUILESS_MAIN(TestDatabaseFaults)

@@ -343,6 +343,26 @@ private slots:
     }
 
     // The words of common characters before single characters that few words use.
+    // A dictionary whose file has gone is named once at the top of the page, as text,
+    // and shows no empty entry.
+    void unreadableDictionarySaidOnce()
+    {
+        const QString file = m_inst.Path() + QStringLiteral("/english.zndd");
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".away")));
+        const auto back = qScopeGuard([&] { QFile::rename(file + QStringLiteral(".away"), file); });
+        const PageModel p = page(u"book"_s);
+        QCOMPARE(p.unreadable.size(), 1);
+        QCOMPARE(p.unreadable.first().name, u"English"_s);
+        QVERIFY(p.unreadable.first().missing);
+        QVector<DictItem> shown;
+        const QString html = RenderPage(QStringLiteral("[%1|%3]"), p, LangEnglish, {}, {u"%1 more"_s, {}, {}, {}}, shown);
+        QVERIFY2(html.startsWith(u"<div class=unreadable style='padding:4px 7px;color:#A02020'>English: its file is missing</div>"
+                                 "[EN-AR|book]"_s),
+                 qPrintable(html));
+        QCOMPARE(html.count(u"its file is"_s), 1);
+        QVERIFY(!html.contains(u"[English|"_s));
+    }
+
     void happyFindsChineseWords()
     {
         const PageModel p = page(u"happy"_s);

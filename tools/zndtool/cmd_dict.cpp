@@ -274,9 +274,13 @@ int runReindex(const QStringList &args)
                 std::fprintf(stderr, "\r%s: %lld/%lld entries", head.toUtf8().constData(), p.entriesDone, p.entriesTotal);
             break;
         case RebuildProgress::DictEnd:
-            if (p.code == 0)
-                std::fprintf(stderr, "%s%s: %lld entries indexed\n", tty ? "\r" : "", head.toUtf8().constData(),
-                             p.entriesTotal - p.skipped);
+            if (p.code == 0) {
+                // The entries read, and what the header promised when the file ends early.
+                QString line = QStringLiteral("%1: %2 entries indexed").arg(head).arg(p.entriesDone);
+                if (p.entriesDone + p.skipped < p.entriesTotal)
+                    line += QStringLiteral(" (its header counts %1: the file ends early)").arg(p.entriesTotal);
+                std::fprintf(stderr, "%s%s\n", tty ? "\r" : "", line.toUtf8().constData());
+            }
             if (p.code != 0)
                 leftOut.append(RebuildNote(p));
             else if (p.skipped > 0)
@@ -354,11 +358,18 @@ int runLookup(const QStringList &args)
         printIndented(QStringLiteral("comment"), plainText(e.item.comment));
         printIndented(QStringLiteral("example"), plainText(e.item.example));
     };
-    for (const PageEntry &e : page.direct)
-        printEntry(e);
-    for (const PageGroup &g : page.reverse) {
-        for (const PageEntry &e : g.entries)
+    int rc = 0;
+    for (const UnreadableDict &u : page.unreadable)
+        rc = fail(DictFileProblem(u.name, u.missing));
+    for (const PageEntry &e : page.direct) {
+        if (!e.item.word.isEmpty())
             printEntry(e);
+    }
+    for (const PageGroup &g : page.reverse) {
+        for (const PageEntry &e : g.entries) {
+            if (!e.item.word.isEmpty())
+                printEntry(e);
+        }
         if (g.total > g.entries.size())
             out(QStringLiteral("  ... %1 more in %2").arg(g.total - g.entries.size()).arg(g.entries.value(0).dictName));
     }
@@ -370,7 +381,7 @@ int runLookup(const QStringList &args)
             out(QStringLiteral("%1%2\t%3\t(via %4)")
                     .arg(l.word, l.phonetic.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(l.phonetic), l.meaning, l.via));
     }
-    return 0;
+    return rc;
 }
 
 int runCheck(const QStringList &args)
@@ -426,17 +437,22 @@ int runList(const QStringList &args)
     if (const QString err = openInstallation(args.first(), idx, false); !err.isEmpty())
         return fail(err);
     int i = 0;
+    int rc = 0;
+    const QHash<int, qint64> last = idx->LastEntryPositions();
     for (const DictInfo &d : idx->DictList()) {
         out(QStringLiteral("%1\t%2\t%3\t%4\tid %5\t%6.zndd")
                 .arg(++i)
                 .arg(d.name, QString::fromLatin1(DictTypeLabel(d.type)), statusText(d.status))
                 .arg(d.id)
                 .arg(d.file));
+        // A file gone or cut short since it was indexed is said, with the dictionary's name.
+        if (const int state = DictFileState(args.first(), d, last.value(d.id, -1)); state != DictCode::Ok)
+            rc = fail(DictFileProblem(d.name, state == DictCode::OpenFailed));
     }
     // Left by hand, or by the manager's Delete: said, never removed.
     for (const QString &f : UnlistedDataFiles(args.first(), idx->DictList()))
         out(QStringLiteral("not listed: %1.zndd").arg(f));
-    return 0;
+    return rc;
 }
 
 ZndCommandRegistrar regInit{"init", "DATA", "create an empty installation", runInit};

@@ -393,6 +393,19 @@ int runCommand(const QStringList &arguments)
     // never a new empty store.
     CloudStore store;
     const auto runOnStore = [&]() -> bool { return store.open(*target, CloudStore::Mode::Existing); };
+    // The store opened and the account of the device named on the command line; not 0: the
+    // exit code of an error already told.
+    const auto openDevice = [&](const QString &id, QString *account) -> int {
+        if (!isValidDeviceId(id))
+            return fail(u"not a device id: %1"_s.arg(terminalSafe(id)));
+        if (!runOnStore())
+            return fail(store.lastError());
+        const auto known = store.accountOf(id);
+        if (!known)
+            return fail(store.lastError().isEmpty() ? u"no device %1"_s.arg(id) : store.lastError());
+        *account = *known;
+        return 0;
+    };
     if (command == "tip"_L1) {
         if (args.size() == 4 && args.at(1) == "set"_L1) {
             if (!runOnStore() || !store.setTip({args.at(2), args.at(3), true}))
@@ -443,18 +456,14 @@ int runCommand(const QStringList &arguments)
         out().flush();
         return 0;
     } else if (command == "export"_L1 && args.size() == 2) {
-        if (!isValidDeviceId(args.at(1)))
-            return fail(u"not a device id: %1"_s.arg(terminalSafe(args.at(1))));
-        if (!runOnStore())
-            return fail(store.lastError());
-        const auto account = store.accountOf(args.at(1));
-        if (!account)
-            return fail(store.lastError().isEmpty() ? u"no device %1"_s.arg(args.at(1)) : store.lastError());
+        QString account;
+        if (const int error = openDevice(args.at(1), &account))
+            return error;
         bool ok = true;
         const QJsonObject o{{u"deviceid"_s, args.at(1)},
-                            {u"account"_s, *account},
-                            {u"notebook"_s, listJson(store, *account, ListKind::Notebook, &ok)},
-                            {u"myword"_s, listJson(store, *account, ListKind::MyWord, &ok)}};
+                            {u"account"_s, account},
+                            {u"notebook"_s, listJson(store, account, ListKind::Notebook, &ok)},
+                            {u"myword"_s, listJson(store, account, ListKind::MyWord, &ok)}};
         if (!ok)
             return fail(store.lastError());
         out() << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
@@ -469,7 +478,7 @@ int runCommand(const QStringList &arguments)
         // The owner links the device back to its account with this code (or one from
         // another of its devices).
         const auto account = store.accountOf(args.at(2));
-        const qint64 lifetime = 600;
+        const qint64 lifetime = qMax(60, settings.value(u"link-code-lifetime"_s, u"600"_s).toInt());
         const auto code = account ? store.issueLinkCode(*account, QDateTime::currentSecsSinceEpoch(), int(lifetime))
                                   : std::nullopt;
         if (!code)
@@ -479,15 +488,9 @@ int runCommand(const QStringList &arguments)
         return 0;
     } else if (command == "unlink"_L1 && args.size() == 2) {
         bool found = false;
-        if (!isValidDeviceId(args.at(1)))
-            return fail(u"not a device id: %1"_s.arg(terminalSafe(args.at(1))));
-        if (!runOnStore())
-            return fail(store.lastError());
-        const auto known = store.hasDevice(args.at(1));
-        if (!known)
-            return fail(store.lastError());
-        if (!*known)
-            return fail(u"no device %1"_s.arg(args.at(1)));
+        QString account;
+        if (const int error = openDevice(args.at(1), &account))
+            return error;
         if (!store.unlink(args.at(1), &found))
             return fail(store.lastError());
         if (!found)

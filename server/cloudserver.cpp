@@ -210,13 +210,19 @@ Reply CloudHandler::sync(const Request &r, ListKind kind)
                 return errorReply(400, u"base must be a time as serverTime gives it"_s);
             base = formatServerTime(t);
         }
+        if (!isValidDeviceId(deviceId))
+            return errorReply(400, badIdText);
+        // The token, the account and the list's time in one statement.
         QString account;
-        if (!admit(r, deviceId, &refused, &account))
+        StoredList current;
+        if (!admitted(m_pStore->authorizedList(deviceId, r.token, kind, false, &current, &account), &refused))
             return refused;
         const ParsedList parsed = parseUpload(kind, r.body, m_options.limits);
         if (!parsed.error.isEmpty())
             return errorReply(400, parsed.error);
-        const CloudStore::Saved saved = m_pStore->saveList(account, kind, parsed.itemsJson, parsed.count, base, now());
+        const CloudStore::Saved saved
+            = m_pStore->saveList(account, kind, parsed.itemsJson, parsed.count, base, now(),
+                                 current.syncedAt.isEmpty() ? neverSyncedTime() : current.syncedAt);
         if (saved.conflict) {
             return {409, jsonType,
                     QJsonDocument(QJsonObject{{u"error"_s, u"the list changed since base"_s},

@@ -448,15 +448,29 @@ std::optional<StoredList> CloudStore::list(const QString &account, ListKind kind
     return l;
 }
 
+std::optional<QString> CloudStore::listTime(const QString &account, ListKind kind)
+{
+    QSqlQuery *q = prepared("SELECT synced_at FROM cloud_lists WHERE device_id = ? AND kind = ?"_L1);
+    if (!q)
+        return std::nullopt;
+    q->addBindValue(account);
+    q->addBindValue(int(kind));
+    if (!q->exec())
+        return fail(*q), std::nullopt;
+    const QString t = q->next() ? q->value(0).toString() : neverSyncedTime();
+    q->finish();
+    return t;
+}
+
 CloudStore::Access CloudStore::authorizedList(const QString &deviceId, QByteArrayView token, ListKind kind,
-                                              bool withItems, StoredList *out)
+                                              bool withItems, StoredList *out, QString *account)
 {
     QSqlQuery *q = withItems
-        ? prepared("SELECT d.token_hash, l.synced_at, l.items, l.row_count "
+        ? prepared("SELECT d.token_hash, l.synced_at, l.items, l.row_count, COALESCE(d.account_id, d.device_id) "
                    "FROM cloud_devices d LEFT JOIN cloud_lists l "
                    "ON l.device_id = COALESCE(d.account_id, d.device_id) AND l.kind = ? "
                    "WHERE d.device_id = ?"_L1)
-        : prepared("SELECT d.token_hash, l.synced_at, NULL, l.row_count "
+        : prepared("SELECT d.token_hash, l.synced_at, NULL, l.row_count, COALESCE(d.account_id, d.device_id) "
                    "FROM cloud_devices d LEFT JOIN cloud_lists l "
                    "ON l.device_id = COALESCE(d.account_id, d.device_id) AND l.kind = ? "
                    "WHERE d.device_id = ?"_L1);
@@ -480,13 +494,15 @@ CloudStore::Access CloudStore::authorizedList(const QString &deviceId, QByteArra
             out->itemsJson = withItems ? q->value(2).toByteArray() : QByteArray();
             out->count = q->value(3).toInt();
         }
+        if (account)
+            *account = q->value(4).toString();
     }
     q->finish();
     return access;
 }
 
 CloudStore::Saved CloudStore::saveList(const QString &account, ListKind kind, const QByteArray &itemsJson, int count,
-                                       const QString &base, const QString &now)
+                                       const QString &base, const QString &now, const QString &lastRead)
 {
     Saved saved;
     QMutexLocker writing(m_pWriteLock);
@@ -495,11 +511,13 @@ CloudStore::Saved CloudStore::saveList(const QString &account, ListKind kind, co
     // in case another upload comes between reading its time and replacing it.
     for (int round = 0; round < 8; ++round) {
         QString current = base;
-        if (base.isEmpty()) {
-            const auto l = list(account, kind);
-            if (!l)
+        if (base.isEmpty() && round == 0 && !lastRead.isEmpty()) {
+            current = lastRead;
+        } else if (base.isEmpty()) {
+            const auto t = listTime(account, kind);
+            if (!t)
                 return saved;
-            current = l->syncedAt.isEmpty() ? neverSyncedTime() : l->syncedAt;
+            current = *t;
         }
         const QString stamp = now > current ? now : oneSecondAfter(current);
         QSqlQuery *q = nullptr;
@@ -534,11 +552,11 @@ CloudStore::Saved CloudStore::saveList(const QString &account, ListKind kind, co
             return saved;
         }
         if (!base.isEmpty()) {
-            const auto l = list(account, kind);
-            if (!l)
+            const auto t = listTime(account, kind);
+            if (!t)
                 return saved;
             saved.conflict = true;
-            saved.syncedAt = l->syncedAt.isEmpty() ? neverSyncedTime() : l->syncedAt;
+            saved.syncedAt = *t;
             return saved;
         }
     }
@@ -639,14 +657,6 @@ std::optional<QList<DeviceRow>> CloudStore::devices()
     }
     q->finish();
     return rows;
-}
-
-std::optional<bool> CloudStore::hasDevice(const QString &deviceId)
-{
-    const auto account = accountOf(deviceId);
-    if (!account && !m_strError.isEmpty())
-        return std::nullopt;
-    return account.has_value();
 }
 
 std::optional<QString> CloudStore::accountOf(const QString &deviceId)

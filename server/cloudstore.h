@@ -126,10 +126,12 @@ public:
 
     // One list kept under `account`; nullopt when the store failed.
     std::optional<StoredList> list(const QString &account, ListKind kind);
+    // The time of a list kept under `account` (the never-synchronised time for none).
+    std::optional<QString> listTime(const QString &account, ListKind kind);
     // authorize() and list() in one statement, `out` filled only when access is Granted;
     // without `withItems` only the time and the row count are read.
     Access authorizedList(const QString &deviceId, QByteArrayView token, ListKind kind, bool withItems,
-                          StoredList *out);
+                          StoredList *out, QString *account = nullptr);
     // Replaces the account's list with `itemsJson` in one statement. With a `base` the list
     // is replaced only while its time is still `base` (the never-synchronised time for a list
     // never uploaded); without, whatever it is. The new time is `now`, or one second past
@@ -140,8 +142,9 @@ public:
         bool conflict = false; // the list's time was not `base`
         QString syncedAt;      // ok: the new time; conflict: the list's time
     };
+    // `lastRead`: the list's time as the caller just read it (saves reading it again).
     Saved saveList(const QString &account, ListKind kind, const QByteArray &itemsJson, int count,
-                   const QString &base, const QString &now);
+                   const QString &base, const QString &now, const QString &lastRead = {});
 
     std::optional<Tip> tip();
     [[nodiscard]] bool setTip(const Tip &tip);
@@ -151,8 +154,6 @@ public:
     std::optional<QList<FeedbackRow>> feedback();
 
     std::optional<QList<DeviceRow>> devices();
-    // Whether a device registered; nullopt when the store failed.
-    std::optional<bool> hasDevice(const QString &deviceId);
     // Forgets a device's token (for an owner who lost it): nothing opens its lists until it
     // links again with a code of its account.
     [[nodiscard]] bool resetToken(const QString &deviceId, bool *found);

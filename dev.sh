@@ -16,6 +16,7 @@ PACKAGES=(
     qt6-declarative-dev qt6-webchannel-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-httpserver-dev qt6-websockets-dev
     libqt6sql6-sqlite libsqlite3-dev libqt6svg6 libgl-dev qt6-translations-l10n
     zlib1g-dev liblzo2-dev qtkeychain-qt6-dev
+    qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher-espeak-ng
     postgresql libqt6sql6-psql openssl
     xvfb xauth libxtst-dev libxdamage-dev
     fonts-noto-core fonts-hosny-amiri fonts-noto-cjk

@@ -101,6 +101,12 @@ void CAppConfig::Load()
     m_nQuranSection = quint16(s.value(QStringLiteral("Section"), 1).toInt());
     m_bQuranTranslit = s.value(QStringLiteral("Transliteration"), false).toBool();
     s.endGroup();
+    s.beginGroup(QStringLiteral("Speech"));
+    m_strVoiceArabic = s.value(QStringLiteral("VoiceArabic")).toString();
+    m_strVoiceChinese = s.value(QStringLiteral("VoiceChinese")).toString();
+    m_strVoiceEnglish = s.value(QStringLiteral("VoiceEnglish")).toString();
+    m_nSpeechRate = qBound(-10, s.value(QStringLiteral("Rate"), 0).toInt(), 10);
+    s.endGroup();
 
     qCDebug(lcApp) << "m_dtSyncNotebook:" << m_dtSyncNotebook.toString(Qt::ISODate);
     qCDebug(lcApp) << "m_dtSyncMyWord:" << m_dtSyncMyWord.toString(Qt::ISODate);
@@ -146,6 +152,12 @@ void CAppConfig::Save()
     s.setValue(QStringLiteral("Chapter"), int(m_nQuranChapter));
     s.setValue(QStringLiteral("Section"), int(m_nQuranSection));
     s.setValue(QStringLiteral("Transliteration"), m_bQuranTranslit);
+    s.endGroup();
+    s.beginGroup(QStringLiteral("Speech"));
+    s.setValue(QStringLiteral("VoiceArabic"), m_strVoiceArabic);
+    s.setValue(QStringLiteral("VoiceChinese"), m_strVoiceChinese);
+    s.setValue(QStringLiteral("VoiceEnglish"), m_strVoiceEnglish);
+    s.setValue(QStringLiteral("Rate"), m_nSpeechRate);
     s.endGroup();
     s.sync();
     m_bSaved = true;

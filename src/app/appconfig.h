@@ -65,6 +65,12 @@ public:
     quint16 m_nQuranChapter = 0;
     quint16 m_nQuranSection = 0;
     bool m_bQuranTranslit = false; // the transliteration under each Arabic verse
+    // Pronunciation: the voice chosen per language ("" for the best installed one) and
+    // the rate, -10 .. 10 (0 the voice's normal pace).
+    QString m_strVoiceArabic;
+    QString m_strVoiceChinese;
+    QString m_strVoiceEnglish;
+    int m_nSpeechRate = 0;
 
     // Synchronisation state of each list: the service's time of the last successful
     // synchronisation (invalid: never synchronised) and whether the list changed locally

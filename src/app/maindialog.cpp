@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTimerEvent>
+#include <QToolButton>
 #include <QWebEngineSettings>
 
 #include "app/appconfig.h"
@@ -16,6 +17,8 @@
 #include "app/windowstate.h"
 #include "clip/clipcapture.h"
 #include "lookup/dictionarytab.h"
+#include "lookup/speakbutton.h"
+#include "lookup/speech.h"
 #include "net/homepage.h"
 #include "net/homewebpage.h"
 #include "net/onlinelookup.h"
@@ -54,8 +57,11 @@ CMainDialog::CMainDialog(QWidget *parent)
     connect(homePage, &CHomeWebPage::linkClicked, this, &CMainDialog::on_wbHome_linkClicked);
     LoadHomePage();
 
+    // The voices are listed off the window's thread; the speaker links follow them.
+    m_pSpeech = new CSpeech(this);
     m_pDictionary = new CDictionaryTab(
         {ui->cmbWordInput, ui->listviewIndex, ui->wbResult, ui->sw_dict, ui->btnPreview, ui->btnNext}, this);
+    connect(m_pSpeech, &CSpeech::voicesChanged, m_pDictionary, &CDictionaryTab::RefreshPage);
     connect(m_pDictionary, &CDictionaryTab::perfectRequested, this, &CMainDialog::PerfectWordAction);
     // Whenever the Dictionary tab is shown, the user can type at once.
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
@@ -72,6 +78,10 @@ CMainDialog::CMainDialog(QWidget *parent)
     m_pQuran = new CQuranTab({ui->cmbChapter, ui->cmbSection, ui->btnQuranPre, ui->btnQuranNext, ui->leQuranInput,
                               ui->wbQuran, ui->chkQuranTranslit},
                              this);
+    // The text selected on the Quran page can be spoken.
+    QToolButton *quranSpeak = MakeSpeakButton(m_pSpeech, ui->tab_quran);
+    ui->hlQuranBar->insertWidget(ui->hlQuranBar->indexOf(ui->btnQuranSearch) + 1, quranSpeak);
+    new CSelectionSpeaker(ui->wbQuran, quranSpeak, m_pSpeech, this);
     // A word of the Quran page is looked up on the Dictionary tab.
     connect(m_pQuran, &CQuranTab::lookupRequested, this, [this](const QString &word) {
         ui->tabWidget->setCurrentWidget(ui->tab_dict);

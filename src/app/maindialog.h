@@ -30,6 +30,7 @@ class CClipCapture;
 class CDictionaryTab;
 class CQuranTab;
 class COnlineLookup;
+class CSpeech;
 class CServerController;
 class CTranslateTab;
 class CTrayMenu;
@@ -58,6 +59,7 @@ public:
     CServerController *Server() const { return m_pServer; }
     CTranslateTab *TranslateTab() const { return m_pTranslate; }
     COnlineLookup *OnlineLookup() const { return m_pOnline; }
+    CSpeech *Speech() const { return m_pSpeech; }
     // The Dictionary tab's result page, index model and shown entries (tests, tools).
     QResultPage *ResultPage() const;
     QIndexModel *IndexModel() const;
@@ -173,4 +175,5 @@ private:
     CServerController *m_pServer = nullptr;
     CTranslateTab *m_pTranslate = nullptr;
     COnlineLookup *m_pOnline = nullptr;
+    CSpeech *m_pSpeech = nullptr;
 };

@@ -5,9 +5,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QToolButton>
 
 #include "app/appconfig.h"
 #include "clip/customtooltip.h"
+#include "lookup/speakbutton.h"
+#include "lookup/speech.h"
 #include "clip/getwordpopup.h"
 #include "dict/dictarray.h"
 #include "words/notebook.h"
@@ -91,6 +94,7 @@ void CClipCapture::OnClipboardChanged()
                               .arg(QCoreApplication::translate("CMainDialog", "Zindar Dict"));
     QCustomToolTip *tip = QCustomToolTip::ShowTip(title, popup.html, QCursor::pos(), 20000, true,
                                                   QCustomToolTip::DefaultFill(), QCustomToolTip::DefaultBorder());
+    AddSpeaker(tip, text.simplified());
     if (tip)
         connect(tip, &QCustomToolTip::linkActivated, this, [this](const QString &link) {
             QString word;
@@ -99,4 +103,14 @@ void CClipCapture::OnClipboardChanged()
             QCustomToolTip::HideTip();
             emit fullEntryRequested(word);
         });
+}
+
+void CClipCapture::AddSpeaker(QCustomToolTip *tip, const QString &word)
+{
+    CSpeech *speech = CSpeech::Instance();
+    if (!tip || !speech || !speech->CanSpeak(word))
+        return;
+    QToolButton *button = MakeSpeakButton(speech, tip);
+    connect(button, &QToolButton::clicked, speech, [speech, word] { speech->Toggle(word); });
+    tip->AddTitleButton(button);
 }

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QCustomToolTip;
+
 class CClipCapture : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,10 @@ public:
     void SetCapture(bool on);
     // The clipboard's content changed.
     void OnClipboardChanged();
+
+private:
+    // The speaker in the balloon's title row, when a voice speaks the word.
+    void AddSpeaker(QCustomToolTip *tip, const QString &word);
 
 signals:
     // The balloon's link to a whole entry: the main window is to show word.

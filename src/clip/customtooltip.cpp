@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -92,6 +93,20 @@ QCustomToolTip::QCustomToolTip(const QString &title, const QString &text, QWidge
     grid->addWidget(m_pBody, 1, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->setContentsMargins(3, 3, 3, 3);
+}
+
+void QCustomToolTip::AddTitleButton(QAbstractButton *button)
+{
+    auto *grid = qobject_cast<QGridLayout *>(layout());
+    if (!grid || !button)
+        return;
+    button->setParent(this);
+    grid->removeWidget(m_pTitle);
+    grid->addWidget(m_pTitle, 0, 0);
+    grid->addWidget(button, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
+    button->show();
+    if (m_shape.placed)
+        ShapeAndPlace(m_shape.pos, m_shape.showArrow, m_shape.fill, m_shape.border);
 }
 
 QCustomToolTip::~QCustomToolTip()
@@ -216,6 +231,7 @@ void QCustomToolTip::ShapeAndPlace(const QPoint &pos, bool showArrow, const QCol
     const QRect screenRect = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     qCDebug(lcClip) << "ballonTip rect:" << screenRect;
     m_ptAnchor = pos;
+    m_shape = {pos, showArrow, fill, border, true};
 
     // Cap the body so that the whole balloon, arrow and margins included, fits the
     // screen's available height.

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -52,6 +53,10 @@ public:
     static QPainterPath BalloonPath(const QRect &body, bool arrowTop, bool arrowLeft,
                                     bool showArrow);
 
+    // Puts `button` (a speaker, say) in the title row before the close button; the
+    // balloon takes it over and keeps its place on the screen.
+    void AddTitleButton(QAbstractButton *button);
+
     bool arrowAtTop() const { return m_bArrowTop; }
     // The body that holds the content; it scrolls when the content is taller than the
     // screen leaves room for.
@@ -88,6 +93,15 @@ private:
     QLabel *m_pContent = nullptr;
     QScrollArea *m_pBody = nullptr;
     QPushButton *m_pBtnClose = nullptr;
+    // Where and how the balloon was last placed, to place it again when it grows.
+    struct Shape
+    {
+        QPoint pos;
+        bool showArrow = true;
+        QColor fill;
+        QColor border;
+        bool placed = false;
+    } m_shape;
 
     static QPointer<QCustomToolTip> s_pCurrent;
 };

@@ -3,6 +3,7 @@
 
 #include "app/appconfig.h"
 #include "app/platform.h"
+#include "lookup/speech.h"
 #include "net/translator.h"
 
 namespace {
@@ -11,6 +12,14 @@ template <typename T>
 void assign(T &field, const T &value)
 {
     CAppConfig::Instance()->Assign(field, value);
+}
+
+QString &voiceSetting(SpeechLanguage lang)
+{
+    CAppConfig *config = CAppConfig::Instance();
+    return lang == SpeechLanguage::Arabic    ? config->m_strVoiceArabic
+           : lang == SpeechLanguage::Chinese ? config->m_strVoiceChinese
+                                             : config->m_strVoiceEnglish;
 }
 } // namespace
 
@@ -39,7 +48,67 @@ CSettingDialog::CSettingDialog(QWidget *parent)
     ui->cmbOnlineEngine->addItem(tr("LibreTranslate"), int(EngineLibre));
     ui->cmbOnlineEngine->setCurrentIndex(qMax(0, ui->cmbOnlineEngine->findData(LookupEngineSetting())));
 
+    ui->sldSpeechRate->setValue(config->m_nSpeechRate);
+    // Room for two lines: the line of voices wraps when a language has none.
+    ui->lblVoices->setMinimumHeight(2 * ui->lblVoices->fontMetrics().lineSpacing());
+    if (const CSpeech *speech = CSpeech::Instance()) {
+        SetVoices(speech->Voices(), speech->IsReady(), speech->Problem());
+        connect(speech, &CSpeech::voicesChanged, this,
+                [this, speech] { SetVoices(speech->Voices(), speech->IsReady(), speech->Problem()); });
+    } else
+        SetVoices({}, true, tr("speech is not available"));
+
     setLayoutDirection(LanguageDirection(config->m_nLang));
+}
+
+QComboBox *CSettingDialog::VoiceBox(SpeechLanguage lang) const
+{
+    return lang == SpeechLanguage::Arabic    ? ui->cmbVoiceArabic
+           : lang == SpeechLanguage::Chinese ? ui->cmbVoiceChinese
+                                             : ui->cmbVoiceEnglish;
+}
+
+void CSettingDialog::SetVoices(const QVector<VoiceInfo> &voices, bool listed, const QString &problem)
+{
+    const QString names[] = {tr("Arabic"), tr("Chinese (Mandarin)"), tr("English")};
+    QStringList installed, missing;
+    for (SpeechLanguage lang : kSpeechLanguages) {
+        QComboBox *box = VoiceBox(lang);
+        const QString chosen = voiceSetting(lang);
+        box->clear();
+        box->addItem(tr("Best installed voice"), QString());
+        // The engine's variants of a voice ("Arabic+Adam") are many: listed only when chosen.
+        int count = 0;
+        for (const VoiceInfo &v : voices) {
+            if (!VoiceSpeaks(v, lang))
+                continue;
+            ++count;
+            if (!v.name.contains(u'+') || v.name == chosen)
+                box->addItem(v.name, v.name);
+        }
+        if (!chosen.isEmpty() && box->findData(chosen) < 0)
+            box->addItem(tr("%1 (not installed)").arg(chosen), chosen);
+        box->setCurrentIndex(qMax(0, box->findData(chosen)));
+        box->setEnabled(count > 0);
+        const QString name = names[int(lang)];
+        if (count > 0)
+            installed << tr("%1 %2").arg(name).arg(count);
+        else
+            missing << name;
+    }
+    QString text;
+    if (!listed)
+        text = tr("Looking for the installed voices…");
+    else if (installed.isEmpty())
+        text = tr("No voice is installed, so no word can be spoken (%1). On Debian: install "
+                  "speech-dispatcher-espeak-ng and qt6-speech-speechd-plugin.")
+                   .arg(problem.isEmpty() ? tr("the speech service lists none") : problem);
+    else {
+        text = tr("Voices installed: %1.").arg(installed.join(QStringLiteral(", ")));
+        if (!missing.isEmpty())
+            text += u' ' + tr("None for %1: no speaker button for its words.").arg(missing.join(QStringLiteral(", ")));
+    }
+    ui->lblVoices->setText(text);
 }
 
 CSettingDialog::~CSettingDialog()
@@ -60,6 +129,9 @@ void CSettingDialog::on_btnSave_clicked()
     const int engine = ui->cmbOnlineEngine->currentData().toInt();
     if (engine != LookupEngineSetting())
         SetLookupEngineSetting(engine);
+    for (SpeechLanguage lang : kSpeechLanguages)
+        assign(voiceSetting(lang), VoiceBox(lang)->currentData().toString());
+    assign(config->m_nSpeechRate, ui->sldSpeechRate->value());
     config->Save();
     accept();
 }

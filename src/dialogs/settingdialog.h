@@ -2,8 +2,12 @@
 // The settings dialog: start with the system, closing to the tray, the copy link,
 // the history count and the cloud options. Nothing is applied before Save.
 
-#include "app/moveddialog.h"
+#include <QVector>
 
+#include "app/moveddialog.h"
+#include "lookup/speechrules.h"
+
+class QComboBox;
 namespace Ui { class CSettingDialog; }
 
 class CSettingDialog : public CMovedDialog
@@ -14,6 +18,9 @@ public:
     ~CSettingDialog() override;
 
     Ui::CSettingDialog *form() const { return ui; }
+    // The installed voices (taken from the program's speech at construction): the
+    // voice lists per language and the line that says which are installed.
+    void SetVoices(const QVector<VoiceInfo> &voices, bool listed, const QString &problem);
 
 public slots:
     void on_btnSave_clicked();
@@ -21,5 +28,7 @@ public slots:
     void on_btnClose_clicked();
 
 private:
+    [[nodiscard]] QComboBox *VoiceBox(SpeechLanguage lang) const;
+
     Ui::CSettingDialog *ui;
 };

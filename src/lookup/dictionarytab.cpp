@@ -35,6 +35,7 @@
 #include "lookup/qresultpage.h"
 #include "lookup/qznd_listview.h"
 #include "words/myword.h"
+#include "lookup/speech.h"
 #include "words/notebook.h"
 #include "app/logging.h"
 
@@ -355,7 +356,8 @@ void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
     }
     CAppConfig *config = CAppConfig::Instance();
     const QString html = RenderPage(config->m_strResultItemTpl, page, config->m_nLang,
-                                    PageTexts{windowText("Add to newwrod"), windowText("Perfect the Word")},
+                                    PageTexts{windowText("Add to newwrod"), windowText("Perfect the Word"),
+                                              SpeakableWords(), windowText("Speak")},
                                     PageExtraTexts{windowText("%1 more"), windowText("Chinese (via English)"),
                                                    windowText("Arabic (via English)"), windowText("via %1")},
                                     m_vecEntries);
@@ -365,6 +367,21 @@ void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
     RenderResultPage(FallbackNoticeHtml(notice, windowText("Shown for %1 \u2014 no entry for %2"), windowText("Also: %1"))
                          + html,
                      true);
+}
+
+std::function<bool(const QString &)> CDictionaryTab::SpeakableWords()
+{
+    CSpeech *speech = CSpeech::Instance();
+    if (!speech)
+        return {};
+    return [speech](const QString &word) { return speech->CanSpeak(word); };
+}
+
+void CDictionaryTab::RefreshPage()
+{
+    const QModelIndex current = m_w.indexList->currentIndex();
+    if (current.isValid() && m_pCurItem)
+        OnCurrentRowChanged(current);
 }
 
 void CDictionaryTab::ShowNotFoundPage()
@@ -559,6 +576,11 @@ void CDictionaryTab::OnLinkClicked(const QUrl &url)
     if (link.idx < 0 || link.idx >= m_vecEntries.size())
         return;
     const DictItem &entry = m_vecEntries.at(link.idx);
+    if (link.kind == AppLinkKind::Speak) {
+        if (CSpeech *speech = CSpeech::Instance())
+            speech->Toggle(entry.word);
+        return;
+    }
     if (link.kind == AppLinkKind::Copy) {
         CClipCapture::CopyText(EntryCopyText(entry, CAppConfig::Instance()->m_bOnlyCopyDesc, isPersonalWord(entry)));
         // A short mark at the pointer says it is done.

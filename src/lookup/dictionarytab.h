@@ -4,6 +4,8 @@
 // the tab's state (the rows listed, the row shown, the entries on the page) and drives
 // only the widgets it is given.
 
+#include <functional>
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -63,6 +65,8 @@ public:
     void ZoomOut();
     void ZoomIn();
     void OnLinkClicked(const QUrl &url);
+    // Shows the current row's page again (the voices became known: speaker links).
+    void RefreshPage();
     void SetArabicInput(bool on);
     void ShowPage(int page);
     // The home page asked for while a word's page is there to return to: the home page
@@ -100,6 +104,8 @@ signals:
 
 private:
     void SayDatabaseProblem();
+    // Whether a word gets a speaker link: a voice speaks its language.
+    static std::function<bool(const QString &)> SpeakableWords();
     void ShowNotFoundPage();
     void RenderResultPage(const QString &html, bool found);
     void RecordMissedWord(const QString &word);

@@ -205,11 +205,16 @@ QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int
         // English sense stays left to right in the Arabic interface).
         // Only the entry's own texts are markup: the dictionary's name comes with a
         // file from anywhere, and the link texts are plain text too.
+        const QString index = QString::number(shown.size());
+        const QString speak = texts.canSpeak && texts.canSpeak(it.word)
+            ? QStringLiteral("<a class=speak href='app://speak?idx=%1' title='%2'><img src='qrc:/skin/blue/ico_speak'></a>")
+                  .arg(index, texts.speakTitle.toHtmlEscaped())
+            : QString();
         html += FillTemplate(tpl, {e.dictName.toHtmlEscaped(), texts.newWordTitle.toHtmlEscaped(), field(it.word),
                                    texts.perfectText.toHtmlEscaped(), field(it.kind), field(it.phonetic),
                                    field(it.synonym), field(it.desc), field(it.comment),
-                                   field(it.example), QString::number(shown.size()),
-                                   autoDirection(it.word, dir), autoDirection(it.desc, dir)});
+                                   field(it.example), index,
+                                   autoDirection(it.word, dir), autoDirection(it.desc, dir), speak});
         shown.append(it);
     }
     return html;
@@ -268,6 +273,8 @@ AppLink ParseAppLink(const QUrl &url)
         link.kind = AppLinkKind::More;
     else if (s.startsWith(QLatin1String("app://word")))
         link.kind = AppLinkKind::Word;
+    else if (s.startsWith(QLatin1String("app://speak")))
+        link.kind = AppLinkKind::Speak;
     else
         return link;
     const QUrlQuery query(url);

@@ -2,6 +2,8 @@
 // Plain rules of the lookup flow and the result page, called by the main window's
 // slots, the clipboard capture and tests.
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -99,6 +101,9 @@ struct PageTexts
 {
     QString newWordTitle; // %2
     QString perfectText;  // %4
+    // %14: the speaker link beside a word that some voice speaks (none without canSpeak).
+    std::function<bool(const QString &word)> canSpeak;
+    QString speakTitle;
 };
 
 // The entries of the page for a row of the list: for an index row (id > 0) its
@@ -127,7 +132,8 @@ QString FillTemplate(const QString &tpl, const QStringList &values);
 
 // The blocks of a result page: the first kMaxPageEntries entries are looked at;
 // those with an empty word or description are skipped; each one shown fills `tpl`
-// (%11 = its index among those shown, %12/%13 = "rtl" for Arabic, else "ltr") and is
+// (%11 = its index among those shown, %12/%13 = "rtl" for Arabic, else "ltr", %14 the
+// speaker link when texts.canSpeak takes the word) and is
 // appended to `shown`, which the page's links index into.
 QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int lang,
                       const PageTexts &texts, QVector<DictItem> &shown);
@@ -150,8 +156,9 @@ QUrl ResultPageUrl(int lang);
 
 // The "app://" links of the result page, tested on the link's full text.
 // "app://more?dict=<id>" opens more reverse matches of one dictionary on the page.
-// "app://word?w=<word>" (an entry's cross-reference) looks the word up.
-enum class AppLinkKind { None, PerfectWord, Copy, NewWord, More, Word };
+// "app://word?w=<word>" (an entry's cross-reference) looks the word up;
+// "app://speak?idx=<i>" speaks the word of entry i.
+enum class AppLinkKind { None, PerfectWord, Copy, NewWord, More, Word, Speak };
 struct AppLink
 {
     AppLinkKind kind = AppLinkKind::None;

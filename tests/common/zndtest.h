@@ -35,6 +35,13 @@ inline void isolateEnvironment()
     for (const char *var : {"ZNDDICT_WEBSITE_URL", "ZNDDICT_DOWNLOAD_URL", "ZNDDICT_CLOUD_URL"})
         if (qEnvironmentVariableIsEmpty(var))
             qputenv(var, "http://127.0.0.1:9");
+    // No speech service is started behind a test's back (a test of speech runs its own,
+    // silent one): the speech-dispatcher that a client would spawn reads this and stops.
+    QDir(home).mkpath(QStringLiteral("config/speech-dispatcher"));
+    QFile conf(home + QStringLiteral("/config/speech-dispatcher/speechd.conf"));
+    if (conf.open(QIODevice::WriteOnly))
+        conf.write("DisableAutoSpawn\n");
+    conf.close();
     // No desktop keyring: secrets go to the file store in the temporary home.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (::geteuid() == 0)

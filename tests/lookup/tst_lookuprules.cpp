@@ -5,6 +5,7 @@
 #include "common/zndtest.h"
 #include "dict/htmlclean.h"
 #include "lookup/lookuprules.h"
+#include "lookup/speechrules.h"
 #include "lookup/qindexmodel.h"
 
 using namespace Qt::StringLiterals;
@@ -76,6 +77,7 @@ private slots:
     void renderDirection();
     void renderEscapesPersonalWords();
     void renderEscapesWhatIsNotTheEntry();
+    void renderSpeakerLinks();
     void notFoundBlock();
     void copyText_data();
     void copyText();
@@ -315,6 +317,36 @@ void TestLookupRules::copyText()
     QCOMPARE(EntryCopyText(it, onlyDesc, plain), expected);
 }
 
+// A speaker link beside the word only where a voice speaks it, with the entry's index.
+void TestLookupRules::renderSpeakerLinks()
+{
+    const QString tpl = resource(QStringLiteral(":/skin/blue/result_item"));
+    const QVector<PageEntry> entries{PageEntry{QStringLiteral("D"), entry(QStringLiteral("书"), QStringLiteral("book")), false},
+                                     PageEntry{QStringLiteral("D"), entry(QStringLiteral("book"), QStringLiteral("书")), false},
+                                     PageEntry{QStringLiteral("D"), entry(QStringLiteral("行"), QStringLiteral("go")), false}};
+    PageTexts texts{QStringLiteral("Add"), QStringLiteral("Perfect"),
+                    [](const QString &w) { return SpeechLanguageOf(w) == SpeechLanguage::Chinese; },
+                    QStringLiteral("Say <it>")};
+    QVector<DictItem> shown;
+    const QString html = RenderEntries(tpl, entries, LangEnglish, texts, shown);
+    QStringList idx;
+    const QRegularExpression re(QStringLiteral("href='app://speak\\?idx=(\\d+)' title='Say &lt;it&gt;'"));
+    for (auto it = re.globalMatch(html); it.hasNext();)
+        idx << it.next().captured(1);
+    QCOMPARE(idx, QStringList({QStringLiteral("0"), QStringLiteral("2")}));
+    // The link stands in the word's block, right after the word.
+    QVERIFY(html.contains(QStringLiteral("书<a class=speak")));
+    QVERIFY(!html.contains(QLatin1String("%14")));
+
+    shown.clear();
+    texts.canSpeak = nullptr; // no voices: no link
+    QVERIFY(!RenderEntries(tpl, entries, LangEnglish, texts, shown).contains(QLatin1String("app://speak")));
+    const QString tplAr = resource(QStringLiteral(":/skin/blue/result_item_ar"));
+    shown.clear();
+    texts.canSpeak = [](const QString &) { return true; };
+    QVERIFY(RenderEntries(tplAr, entries, LangArabic, texts, shown).contains(QLatin1String("app://speak?idx=1")));
+}
+
 void TestLookupRules::appLinks_data()
 {
     QTest::addColumn<QUrl>("url");
@@ -327,6 +359,7 @@ void TestLookupRules::appLinks_data()
     QTest::newRow("idx not a number") << QUrl(QStringLiteral("app://copy?idx=x")) << int(AppLinkKind::Copy) << 0;
     QTest::newRow("web link") << QUrl(QStringLiteral("https://example.org/app://copy")) << int(AppLinkKind::None) << 0;
     QTest::newRow("unknown app link") << QUrl(QStringLiteral("app://delete?idx=1")) << int(AppLinkKind::None) << 0;
+    QTest::newRow("speak") << QUrl(QStringLiteral("app://speak?idx=4")) << int(AppLinkKind::Speak) << 4;
 }
 
 void TestLookupRules::appLinks()

@@ -1,0 +1,65 @@
+#pragma once
+// Speaks a word in its language through Qt's speech module, never holding the window:
+// the engine lives on a thread of its own (connecting to the speech service and
+// listing its voices takes a second or more), and the window only sends it requests.
+//
+//   CSpeech speech;                          // starts the engine's thread
+//   connect(&speech, &CSpeech::voicesChanged, ...);   // the voices are known
+//   if (speech.CanSpeak(u"书")) speech.Toggle(u"书");  // speaks; a second Toggle stops
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include "lookup/speechrules.h"
+
+class QThread;
+class CSpeechWorker;
+
+class CSpeech : public QObject
+{
+    Q_OBJECT
+public:
+    // `engine`: a Qt speech engine by name ("" for the platform's default).
+    explicit CSpeech(QObject *parent = nullptr, const QString &engine = QString());
+    ~CSpeech() override;
+
+    // The program's instance, made by the main window (null before, and in tools).
+    static CSpeech *Instance();
+
+    // Whether the voices have been listed (until then nothing can be spoken).
+    [[nodiscard]] bool IsReady() const { return m_bReady; }
+    [[nodiscard]] const QVector<VoiceInfo> &Voices() const { return m_vecVoices; }
+    // Why no voice is listed ("" when the engine answered).
+    [[nodiscard]] QString Problem() const { return m_strProblem; }
+    // Whether some voice speaks the language of `word` (its script).
+    [[nodiscard]] bool CanSpeak(const QString &word) const;
+    [[nodiscard]] bool HasVoice(SpeechLanguage lang) const;
+    // The voice that speaks `lang`: the one chosen in the settings when installed,
+    // else the best installed one; "" for none.
+    [[nodiscard]] QString VoiceFor(SpeechLanguage lang) const;
+    [[nodiscard]] bool IsSpeaking() const { return m_bSpeaking; }
+
+    // Speaks `word` with the voice of its language, at the rate of the settings; while
+    // something is being spoken, stops it instead (the second click).
+    void Toggle(const QString &word);
+    void Stop();
+
+signals:
+    void voicesChanged();
+    void speakingChanged(bool speaking);
+
+private:
+    void OnVoices(const QVector<VoiceInfo> &voices, const QString &problem);
+    void OnState(int serial, bool speaking);
+    void SetSpeaking(bool on);
+
+    QThread *m_pThread = nullptr;
+    QPointer<CSpeechWorker> m_pWorker;
+    QVector<VoiceInfo> m_vecVoices;
+    QString m_strProblem;
+    bool m_bReady = false;
+    bool m_bSpeaking = false;
+    int m_nSerial = 0;
+};

@@ -241,11 +241,22 @@ private:
 
 } // namespace
 
-ForeignDict ParseDsl(const QByteArray &bytes, const QString &name, bool cut)
+ForeignDict ParseDsl(QByteArray bytes, const QString &name, bool cut)
 {
     ForeignDict d;
-    const QString text = removeComments(decodeText(bytes));
-    const QStringList lines = text.split(u'\n');
+    QString text = decodeText(bytes);
+    bytes = QByteArray(); // held once, as text
+    if (text.contains(QLatin1String("{{")))
+        text = removeComments(text);
+    // The lines as views of the one text.
+    QVector<QStringView> lines;
+    for (qsizetype at = 0; at <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', at);
+        if (end < 0)
+            end = text.size();
+        lines.append(QStringView(text).mid(at, end - at));
+        at = end + 1;
+    }
     qsizetype i = 0;
     while (i < lines.size() && lines.at(i).trimmed().isEmpty())
         ++i;
@@ -255,7 +266,7 @@ ForeignDict ParseDsl(const QByteArray &bytes, const QString &name, bool cut)
         return d;
     }
     for (; i < lines.size(); ++i) {
-        const QString l = lines.at(i).trimmed();
+        const QString l = lines.at(i).trimmed().toString();
         if (l.isEmpty())
             continue;
         if (!l.startsWith(u'#'))
@@ -316,7 +327,7 @@ ForeignDict ParseDsl(const QByteArray &bytes, const QString &name, bool cut)
         body.clear();
     };
     for (; i < lines.size(); ++i) {
-        QString l = lines.at(i);
+        QStringView l = lines.at(i);
         if (l.endsWith(u'\r'))
             l.chop(1);
         if (l.trimmed().isEmpty()) {
@@ -325,12 +336,12 @@ ForeignDict ParseDsl(const QByteArray &bytes, const QString &name, bool cut)
         }
         if (l.at(0).isSpace()) {
             if (!heads.isEmpty())
-                body.append(l);
+                body.append(l.toString());
             continue;
         }
         if (!body.isEmpty())
             flush();
-        heads.append(l.trimmed());
+        heads.append(l.trimmed().toString());
     }
     if (cut && !heads.isEmpty()) {
         ++d.skipped; // the card the cut went through
@@ -364,5 +375,5 @@ ForeignDict ReadDsl(const QString &path)
         d.error = QStringLiteral("\"%1\" is cut short or damaged").arg(path);
         return d;
     }
-    return ParseDsl(bytes, path, cut);
+    return ParseDsl(std::move(bytes), path, cut);
 }

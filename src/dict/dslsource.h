@@ -23,4 +23,4 @@
 
 // The same on the bytes of a file (its text, not compressed); `name` names it in messages.
 // cut: the text ends where the file was cut, so its last card is left out (and counted).
-[[nodiscard]] ForeignDict ParseDsl(const QByteArray &bytes, const QString &name, bool cut = false);
+[[nodiscard]] ForeignDict ParseDsl(QByteArray bytes, const QString &name, bool cut = false);

@@ -8,7 +8,10 @@
 #include "dict/dictimport.h"
 #include "dict/dictindexsql.h"
 #include "dict/mdictsource.h"
+#include "foreignfixtures.h"
 #include "mdictfixture.h"
+
+using ForeignFixtures::write;
 
 namespace {
 QVector<QPair<QString, QString>> entries()
@@ -21,12 +24,6 @@ QVector<QPair<QString, QString>> entries()
             {QStringLiteral("kitten"), QStringLiteral("@@@LINK=kitty")},
             {QStringLiteral("kitty"), QStringLiteral("@@@LINK=cat")},
             {QStringLiteral("library"), QStringLiteral("a place for books")}};
-}
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 ForeignDict readBytes(const QTemporaryDir &dir, const QByteArray &bytes)

@@ -13,7 +13,14 @@ struct QuranVerse
     qint32 section = 0;
     QString text;
     QString transliteration; // of the Arabic record, when the text has one
+    // Of the Arabic record, when the text has them: the divisions of the Madani print.
+    int juz = 0;
+    int hizbQuarter = 0; // 1..240: hizb (hizbQuarter - 1) / 4 + 1
+    int page = 0;
 };
+
+// The divisions of the Madani print one can go to.
+enum class QuranDivision { Juz, Hizb, Page };
 
 // A verse found by a search, the tier that found it (1: the search form, 2: only the
 // spelling skeleton) and how many times the text occurs in it.

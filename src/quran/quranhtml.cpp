@@ -52,6 +52,18 @@ QString quranVerseReference(int chapter, int section, const QString &chapterName
     return chapterName.isEmpty() ? ref : chapterName + QLatin1Char(' ') + ref;
 }
 
+QString quranDivisionsText(const QuranVerse &arabic)
+{
+    if (arabic.juz <= 0)
+        return QString();
+    QStringList parts{QCoreApplication::translate("CQuranPage", "Juz %1").arg(arabic.juz)};
+    if (arabic.hizbQuarter > 0)
+        parts << QCoreApplication::translate("CQuranPage", "Hizb %1").arg((arabic.hizbQuarter - 1) / 4 + 1);
+    if (arabic.page > 0)
+        parts << QCoreApplication::translate("CQuranPage", "Page %1").arg(arabic.page);
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
 QString quranVerseElementId(int chapter, int section)
 {
     return QStringLiteral("v-%1-%2").arg(chapter).arg(section);
@@ -81,12 +93,13 @@ QString RenderQuranVerses(const QVector<QuranVerse> &verses, const QStringList &
                 if (open)
                     html += QStringLiteral("</div>");
                 const bool current = v.chapter == options.currentChapter && v.section == options.currentSection;
+                QString heading = quranVerseReference(v.chapter, v.section, options.chapterNames.value(v.chapter - 1));
+                if (v.juz > 0)
+                    heading += QStringLiteral(" \u00b7 ") + quranDivisionsText(v);
                 html += QStringLiteral("<div class='verse%1' id='%2'><table width=100%><tr><td class=section>"
                                        "<div class=section dir='auto'>%3</div></td></tr></table>")
                             .arg(current ? QStringLiteral(" current") : QString(),
-                                 quranVerseElementId(v.chapter, v.section),
-                                 quranVerseReference(v.chapter, v.section, options.chapterNames.value(v.chapter - 1))
-                                     .toHtmlEscaped());
+                                 quranVerseElementId(v.chapter, v.section), heading.toHtmlEscaped());
                 open = true;
             }
             lastChapter = v.chapter;

@@ -62,6 +62,9 @@ struct QuranPageOptions
 
 // A verse's reference: "C:S", after the chapter's name when given ("Al-Baqarah 2:255").
 [[nodiscard]] QString quranVerseReference(int chapter, int section, const QString &chapterName = QString());
+// A verse's divisions of the Madani print, from its Arabic record: "Juz 2 · Hizb 3 ·
+// Page 22" (translated); empty when the text has none.
+[[nodiscard]] QString quranDivisionsText(const QuranVerse &arabic);
 // The id of a verse's element on the page: "v-C-S".
 [[nodiscard]] QString quranVerseElementId(int chapter, int section);
 

@@ -163,10 +163,12 @@ int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QSt
     };
     // A file of an older layout gets what the reader now looks for.
     const QSqlRecord quranColumns = db.record(QStringLiteral("quran"));
-    for (const char *column : {"content_arskel", "content_translit"}) {
+    for (const auto &[column, type] : {std::pair{"content_arskel", "VARCHAR"}, std::pair{"content_translit", "VARCHAR"},
+                                       std::pair{"juz", "INTEGER"}, std::pair{"hizb", "INTEGER"},
+                                       std::pair{"page", "INTEGER"}}) {
         const QString name = QString::fromLatin1(column);
         if (!quranColumns.isEmpty() && !quranColumns.contains(name)
-            && !q.exec(QStringLiteral("alter table quran add column %1 VARCHAR").arg(name)))
+            && !q.exec(QStringLiteral("alter table quran add column %1 %2").arg(name, QLatin1String(type))))
             return failed(q);
     }
     if (!db.tables().contains(QStringLiteral("quran_chapters"))
@@ -194,8 +196,8 @@ int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QSt
             return failed(q);
     }
     if (!q.prepare(QStringLiteral("insert into quran (chapter, section, content_ar, content_arnos, content_arskel, "
-                                  "content_cn_mj, content_cn_tdz, content_cn_mzg, content_en, content_translit) "
-                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+                                  "content_cn_mj, content_cn_tdz, content_cn_mzg, content_en, content_translit, juz, hizb, "
+                                  "page) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
         return failed(q);
     for (const QuranTextRow &r : rows) {
         q.addBindValue(r.chapter);
@@ -208,12 +210,98 @@ int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QSt
         q.addBindValue(storedText(r.cnMzg));
         q.addBindValue(storedText(r.en));
         q.addBindValue(storedText(r.translit));
+        for (const int division : {r.juz, r.hizbQuarter, r.page})
+            q.addBindValue(division > 0 ? QVariant(division) : QVariant(QMetaType(QMetaType::Int)));
         if (!q.exec())
             return failed(q);
     }
     if (!transaction.commit()) {
         error = db.lastError().text();
         return -401;
+    }
+    return 0;
+}
+
+namespace {
+constexpr int kQuranVerses = 6236;
+
+// The numbers of the list `name` in the text: those between the brackets after
+// "export const NAME: AyahId[] =".
+bool readList(const QString &text, const char *name, int divisions, QList<int> &starts, QString &error)
+{
+    const QString what = QString::fromLatin1(name);
+    const qsizetype at = text.indexOf(QStringLiteral("export const %1").arg(what));
+    const qsizetype equals = at < 0 ? -1 : text.indexOf(QLatin1Char('='), at); // after the type, AyahId[]
+    const qsizetype open = equals < 0 ? -1 : text.indexOf(QLatin1Char('['), equals);
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(']'), open);
+    if (close < 0) {
+        error = QStringLiteral("the list %1 is missing").arg(what);
+        return false;
+    }
+    QList<int> numbers;
+    for (const QString &item : text.mid(open + 1, close - open - 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = item.trimmed().toInt(&ok);
+        if (!ok) {
+            error = QStringLiteral("the list %1 holds \"%2\", not a verse number").arg(what, item.trimmed().left(20));
+            return false;
+        }
+        numbers.append(n);
+    }
+    // A leading 0, the first verse of each division, the end after the last verse.
+    if (numbers.size() != divisions + 2 || numbers.first() != 0 || numbers.at(1) != 1
+        || numbers.last() != kQuranVerses + 1) {
+        error = QStringLiteral("the list %1 does not hold the %2 divisions of the %3 verses").arg(what).arg(divisions).arg(kQuranVerses);
+        return false;
+    }
+    for (qsizetype i = 2; i < numbers.size(); ++i) {
+        if (numbers.at(i) <= numbers.at(i - 1)) {
+            error = QStringLiteral("the list %1 does not rise at its entry %2").arg(what).arg(i);
+            return false;
+        }
+    }
+    starts = numbers.mid(1, divisions);
+    return true;
+}
+} // namespace
+
+int ReadQuranMeta(const QString &file, QuranDivisionStarts &starts, QString &error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1").arg(QDir::toNativeSeparators(file));
+        return -401;
+    }
+    if (f.size() > kMaxSourceBytes) {
+        error = SourceTooLargeMessage(QDir::toNativeSeparators(file));
+        return -401;
+    }
+    const QString text = QString::fromUtf8(f.readAll());
+    QuranDivisionStarts read;
+    if (!readList(text, "JuzList", 30, read.juz, error) || !readList(text, "HizbQuarterList", 240, read.hizbQuarter, error)
+        || !readList(text, "PageList", 604, read.page, error)) {
+        error = QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), error);
+        return -401;
+    }
+    starts = read;
+    return 0;
+}
+
+int ApplyQuranDivisions(const QuranDivisionStarts &starts, QList<QuranTextRow> &rows, QString &error)
+{
+    if (rows.size() != kQuranVerses) {
+        error = QStringLiteral("the divisions are those of the %1 verses, the text has %2").arg(kQuranVerses).arg(rows.size());
+        return -401;
+    }
+    // The division of verse n (from 1): the last whose start is at most n.
+    auto divisionOf = [](const QList<int> &list, int n) {
+        return int(std::upper_bound(list.cbegin(), list.cend(), n) - list.cbegin());
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int n = int(i) + 1;
+        rows[i].juz = divisionOf(starts.juz, n);
+        rows[i].hizbQuarter = divisionOf(starts.hizbQuarter, n);
+        rows[i].page = divisionOf(starts.page, n);
     }
     return 0;
 }

@@ -27,7 +27,30 @@ struct QuranTextRow
     QString cnMzg;
     QString en;
     QString translit; // the transliteration, shown under the Arabic
+    // The divisions of the Madani print the verse stands in (0: not known).
+    int juz = 0;         // 1..30
+    int hizbQuarter = 0; // 1..240; hizb (hizbQuarter - 1) / 4 + 1
+    int page = 0;        // 1..604
 };
+
+// Where each division of the Madani print (Hafs) begins: the number of its first verse
+// counted through the whole text from 1 (1:1 is 1, 2:1 is 8).
+struct QuranDivisionStarts
+{
+    QList<int> juz;         // 30
+    QList<int> hizbQuarter; // 240
+    QList<int> page;        // 604
+};
+
+// Reads the lists of the npm package quran-meta (its src/lists/HafsLists.ts, MIT):
+//   export const JuzList: AyahId[] = [ 0, 1, 149, ..., 6237 ] as const
+// and HizbQuarterList, PageList the same: a leading 0, the first verse of each division
+// and the end, 6237. 0, or -401 with a one-line reason in error: a file that cannot be
+// read, a list missing, of the wrong length or not rising.
+int ReadQuranMeta(const QString &file, QuranDivisionStarts &starts, QString &error);
+// Gives each of rows (the whole text in Quran order, 6236 verses) its divisions. 0, or
+// -401 when the rows are not the whole text.
+int ApplyQuranDivisions(const QuranDivisionStarts &starts, QList<QuranTextRow> &rows, QString &error);
 
 
 // Display names of the five versions, in column order, for the package's text (the two
@@ -46,8 +69,9 @@ int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &err
 
 // Replaces the contents of quran, quran_names and quran_chapters with rows, names and
 // chapters, in one transaction; content_arnos gets the search form of the Arabic and
-// content_arskel its spelling skeleton. A file of an older layout first gets the columns
-// content_arskel and content_translit and the table quran_chapters. Nothing changes
+// content_arskel its spelling skeleton, juz, hizb (the quarter) and page the verse's
+// divisions (NULL when not known). A file of an older layout first gets the columns
+// content_arskel, content_translit, juz, hizb and page and the table quran_chapters. Nothing changes
 // when a statement fails. 0, or -401 with the reason in error.
 int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QStringList &names, QString &error,
                      const QList<QuranChapterName> &chapters = {});

@@ -161,7 +161,11 @@ struct ResultColumns
 {
     int display[kVersions];
     int translit = -1;
+    int divisions[3] = {-1, -1, -1}; // juz, hizb, page
 };
+
+// The division columns, which a file of an older layout lacks.
+const char *const kDivisionColumns[3] = {"juz", "hizb", "page"};
 
 ResultColumns resultColumns(const QSqlRecord &rec)
 {
@@ -169,7 +173,17 @@ ResultColumns resultColumns(const QSqlRecord &rec)
     for (int k = 0; k < kVersions; ++k)
         cols.display[k] = rec.indexOf(QString::fromLatin1(CQuranIndexSql::kDisplayColumns[k]));
     cols.translit = rec.indexOf(QStringLiteral("content_translit"));
+    for (int k = 0; k < 3; ++k)
+        cols.divisions[k] = rec.indexOf(QString::fromLatin1(kDivisionColumns[k]));
     return cols;
+}
+
+// The divisions of a verse, set on its Arabic record.
+void setDivisions(QuranVerse &arabic, const int values[3])
+{
+    arabic.juz = values[0];
+    arabic.hizbQuarter = values[1];
+    arabic.page = values[2];
 }
 
 void appendVersions(const QSqlQuery &q, const ResultColumns &cols, qint32 chapter, qint32 section,
@@ -179,8 +193,13 @@ void appendVersions(const QSqlQuery &q, const ResultColumns &cols, qint32 chapte
         names.append(versionNames.value(k));
         verses.append(QuranVerse{chapter, section, decodeStored(q.value(cols.display[k])), QString()});
     }
+    QuranVerse &arabic = verses[verses.size() - kVersions];
     if (cols.translit >= 0)
-        verses[verses.size() - kVersions].transliteration = decodeStored(q.value(cols.translit));
+        arabic.transliteration = decodeStored(q.value(cols.translit));
+    int values[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+        values[k] = cols.divisions[k] >= 0 ? q.value(cols.divisions[k]).toInt() : 0;
+    setDivisions(arabic, values);
 }
 
 } // namespace
@@ -278,6 +297,10 @@ SearchStatement searchStatement(const QSqlDatabase &db, const QString &folded, b
         st.translit = layout.contains(QStringLiteral("content_translit"));
         if (st.translit)
             fields.append(QStringLiteral("content_translit"));
+        // The divisions, 0 in a file without them.
+        for (const char *name : kDivisionColumns)
+            fields.append(layout.contains(QString::fromLatin1(name)) ? QStringLiteral("ifnull(%1, 0)").arg(QLatin1String(name))
+                                                                     : QStringLiteral("0"));
     }
     fields.append(match + QStringLiteral(" as found"));
     if (withTexts) {
@@ -363,6 +386,10 @@ int CQuranIndexSql::GetVerses(const QList<QuranVerseRef> &refs, QVector<QuranVer
         fields.append(selected(QString::fromLatin1(name)));
     if (layout.contains(QStringLiteral("content_translit")))
         fields.append(selected(QStringLiteral("content_translit")));
+    for (const char *name : kDivisionColumns) {
+        if (layout.contains(QString::fromLatin1(name)))
+            fields.append(QString::fromLatin1(name));
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select %1 from quran where chapter=? and section=? limit 1")
@@ -411,7 +438,8 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QList<Found> found;
     QVector<QuranVerse> records;
     QStringList recordNames;
-    const int tierCol = 2 + kVersions + (st.translit ? 1 : 0);
+    const int divisionsCol = 2 + kVersions + (st.translit ? 1 : 0);
+    const int tierCol = divisionsCol + 3;
     while (q.next()) {
         const QuranVerseRef ref = verseRef(q.integer(0), q.integer(1), q.integer(tierCol));
         found.append(Found{ref, records.size()});
@@ -419,8 +447,12 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
             recordNames.append(versionNames.value(k));
             records.append(QuranVerse{ref.chapter, ref.section, decodedColumn(q, 2 + k), QString()});
         }
+        QuranVerse &arabic = records[records.size() - kVersions];
         if (st.translit)
-            records[records.size() - kVersions].transliteration = decodedColumn(q, 2 + kVersions);
+            arabic.transliteration = decodedColumn(q, 2 + kVersions);
+        const int values[3] = {int(q.integer(divisionsCol)), int(q.integer(divisionsCol + 1)),
+                               int(q.integer(divisionsCol + 2))};
+        setDivisions(arabic, values);
     }
     if (q.failed())
         return QuranNotFound;
@@ -436,6 +468,32 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     }
     qCDebug(lcQuran) << "quran search result:" << found.size();
     return int(found.size());
+}
+
+int CQuranIndexSql::GetDivisionStart(QuranDivision division, int number, int &chapter, int &section)
+{
+    const QSqlDatabase db = QSqlDatabase::database();
+    const char *column = division == QuranDivision::Juz ? "juz" : division == QuranDivision::Hizb ? "hizb" : "page";
+    if (!db.record(QStringLiteral("quran")).contains(QLatin1String(column)))
+        return QuranNotFound;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // A hizb is four quarters: it begins with its first.
+    const QString where = division == QuranDivision::Hizb ? QStringLiteral("hizb between ? and ?")
+                                                          : QStringLiteral("%1 = ?").arg(QLatin1String(column));
+    if (!q.prepare(QStringLiteral("select chapter, section from quran where %1 order by chapter, section limit 1").arg(where)))
+        return QuranNotFound;
+    if (division == QuranDivision::Hizb) {
+        q.addBindValue(4 * (number - 1) + 1);
+        q.addBindValue(4 * number);
+    } else {
+        q.addBindValue(number);
+    }
+    if (!q.exec() || !q.next())
+        return QuranNotFound;
+    chapter = q.value(0).toInt();
+    section = q.value(1).toInt();
+    return QuranOk;
 }
 
 int CQuranIndexSql::GetChapterNames(QList<QuranChapterName> &chapters)

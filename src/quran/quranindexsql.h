@@ -35,6 +35,9 @@ public:
     // Appends the five versions of each of refs that exists, and their names, in the
     // order given: the number of verses appended, or -1 (no names) / -401.
     int GetVerses(const QList<QuranVerseRef> &refs, QVector<QuranVerse> &verses, QStringList &names);
+    // The first verse of a juz (1..30), hizb (1..60) or page (1..604) of the Madani
+    // print: 0, or -401 when the file has no divisions or no such one.
+    int GetDivisionStart(QuranDivision division, int number, int &chapter, int &section);
     // Appends the chapters' names in chapter order; their number, or -401 when the file
     // has none.
     int GetChapterNames(QList<QuranChapterName> &chapters);

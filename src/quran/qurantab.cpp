@@ -11,7 +11,10 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QWebEngineView>
 
 #include "app/appconfig.h"
@@ -72,6 +75,7 @@ CQuranTab::CQuranTab(const Widgets &widgets, QObject *parent)
         chapters.append(QString::number(c));
     m_w.chapter->addItems(chapters);
     FillChapterNames();
+    AddDivisionSelector();
     if (m_w.transliteration) {
         m_w.transliteration->setChecked(CAppConfig::Instance()->m_bQuranTranslit);
         connect(m_w.transliteration, &QCheckBox::toggled, this, &CQuranTab::SetTransliteration);
@@ -109,6 +113,72 @@ void CQuranTab::FillChapterNames()
     }
     m_w.chapter->view()->setItemDelegate(new ChapterNameDelegate(m_w.chapter->view()));
     m_w.chapter->view()->setMinimumWidth(widest + 48); // room for the scroll bar and margins
+}
+
+namespace {
+constexpr int kDivisionCounts[3] = {30, 60, 604}; // juz, hizb, page
+
+QuranDivision divisionAt(int index)
+{
+    return index == 1 ? QuranDivision::Hizb : index == 2 ? QuranDivision::Page : QuranDivision::Juz;
+}
+} // namespace
+
+void CQuranTab::AddDivisionSelector()
+{
+    int chapter = 0, section = 0;
+    QBoxLayout *row = nullptr;
+    for (QBoxLayout *l : m_w.next->parentWidget()->findChildren<QBoxLayout *>()) {
+        if (l->indexOf(m_w.next) >= 0)
+            row = l;
+    }
+    // A text imported without its divisions has nothing to go to.
+    if (!row || m_pQuranIndex->GetDivisionStart(QuranDivision::Juz, 1, chapter, section) != 0)
+        return;
+    QWidget *parent = m_w.next->parentWidget();
+    m_pDivisionKind = new QComboBox(parent);
+    m_pDivisionKind->setObjectName(QStringLiteral("cmbQuranPart"));
+    m_pDivisionKind->addItems({windowText("Juz"), windowText("Hizb"), windowText("Page")});
+    m_pDivisionKind->setToolTip(windowText("Go to a juz, hizb or page of the Madani print"));
+    m_pDivisionNumber = new QSpinBox(parent);
+    m_pDivisionNumber->setObjectName(QStringLiteral("spnQuranPart"));
+    m_pDivisionNumber->setRange(1, kDivisionCounts[0]);
+    m_pDivisionNumber->setKeyboardTracking(false); // a typed number counts on Enter
+    m_pDivisionNumber->setToolTip(m_pDivisionKind->toolTip());
+    const int at = row->indexOf(m_w.next) + 1;
+    row->insertWidget(at, m_pDivisionKind);
+    row->insertWidget(at + 1, m_pDivisionNumber);
+    connect(m_pDivisionKind, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QSignalBlocker block(m_pDivisionNumber);
+        m_pDivisionNumber->setRange(1, kDivisionCounts[qBound(0, index, 2)]);
+        ShowDivisionOfCurrentVerse();
+    });
+    connect(m_pDivisionNumber, &QSpinBox::valueChanged, this,
+            [this](int n) { GoToDivision(divisionAt(m_pDivisionKind->currentIndex()), n); });
+}
+
+void CQuranTab::GoToDivision(QuranDivision division, int number)
+{
+    int chapter = 0, section = 0;
+    if (m_pQuranIndex->GetDivisionStart(division, number, chapter, section) != 0)
+        return;
+    m_w.chapter->setCurrentIndex(chapter - 1); // refills the verse list
+    m_w.section->setCurrentIndex(section - 1);
+}
+
+void CQuranTab::ShowDivisionOfCurrentVerse()
+{
+    if (!m_pDivisionNumber || !m_pShown || m_pShown->search)
+        return;
+    for (const QuranVerse &v : std::as_const(m_pShown->verses)) {
+        if (v.chapter != m_pShown->current.chapter || v.section != m_pShown->current.section || v.juz <= 0)
+            continue;
+        const int index = m_pDivisionKind->currentIndex();
+        const int number = index == 1 ? (v.hizbQuarter - 1) / 4 + 1 : index == 2 ? v.page : v.juz;
+        const QSignalBlocker block(m_pDivisionNumber);
+        m_pDivisionNumber->setValue(number);
+        return;
+    }
 }
 
 void CQuranTab::RestorePosition()
@@ -169,9 +239,11 @@ void CQuranTab::OnSectionEdited()
         // The chapter's page is there: the verse is marked and scrolled to.
         m_pShown->current = pos;
         m_pQuranPage->MarkVerse(quranVerseElementId(pos.chapter, pos.section));
-    } else if (ShowChapter(pos) != 0) {
-        return;
+    } else if (const int shown = ShowChapter(pos); shown != 0) {
+        ShowDivisionOfCurrentVerse();
+        return; // shown once the page has loaded; the position is stored then
     }
+    ShowDivisionOfCurrentVerse();
     CAppConfig::Instance()->SetQuranPosition(quint16(pos.chapter), quint16(pos.section));
 }
 

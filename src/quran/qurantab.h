@@ -17,6 +17,7 @@ class CQuranIndexSql;
 class CQuranPage;
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 class QLineEdit;
 class QPushButton;
 class QWebEngineView;
@@ -62,6 +63,12 @@ public:
     void ShowMore();
     // The interface language changed: the page's direction and texts.
     void ApplyLanguage(int lang);
+    // Goes to the first verse of a juz (1..30), hizb (1..60) or page (1..604).
+    void GoToDivision(QuranDivision division, int number);
+    // The division selector beside the verse list (kind, number); hidden when the text
+    // has no divisions.
+    QComboBox *DivisionKind() const { return m_pDivisionKind; }
+    QSpinBox *DivisionNumber() const { return m_pDivisionNumber; }
 
 signals:
     // The Dictionary tab is to show word.
@@ -88,6 +95,9 @@ private:
     // ready (shown once it is).
     int ShowChapter(const QuranPosition &pos);
     void FillSections(const QString &chapterText);
+    void AddDivisionSelector();
+    // The selector shows the division of the marked verse of a chapter's page.
+    void ShowDivisionOfCurrentVerse();
 
     Widgets m_w;
     std::unique_ptr<CQuranIndexSql> m_pQuranIndex;
@@ -95,4 +105,6 @@ private:
     std::unique_ptr<Shown> m_pShown;
     QStringList m_chapterNames; // transliterated, by chapter - 1
     QStringList m_chapterTitles; // "Al-Baqarah · البقرة", by chapter - 1
+    QComboBox *m_pDivisionKind = nullptr;  // cmbQuranPart: juz, hizb, page
+    QSpinBox *m_pDivisionNumber = nullptr; // spnQuranPart
 };

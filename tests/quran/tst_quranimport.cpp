@@ -111,6 +111,8 @@ private slots:
     void failedWriteChangesNothing();
     void toolFillsNewDataFolder();
     void toolSearchesAndShowsVerses_data();
+    void metaLists_data();
+    void metaLists();
     void toolSearchesAndShowsVerses();
 
 private:
@@ -355,6 +357,67 @@ void TestQuranImport::toolSearchesAndShowsVerses()
     const QStringList output = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(output.mid(0, lines.size()), lines);
     QCOMPARE(QString::fromUtf8(tool.readAllStandardError()).trimmed(), error);
+}
+
+namespace {
+// A list of quran-meta's form: 0, the first verse of each of n divisions spread evenly, 6237.
+QString metaList(const char *name, int n)
+{
+    QStringList items{u"0"_s};
+    for (int i = 0; i < n; ++i)
+        items << QString::number(1 + i * (6236 / n));
+    items << u"6237"_s;
+    return u"export const %1: AyahId[] = [\n  %2\n] as const\n"_s.arg(QLatin1String(name), items.join(u", "_s));
+}
+} // namespace
+
+void TestQuranImport::metaLists_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error"); // empty: read
+    const QString juz = metaList("JuzList", 30), hizb = metaList("HizbQuarterList", 240), page = metaList("PageList", 604);
+    QTest::newRow("the three lists") << juz + hizb + page << QString();
+    QTest::newRow("a list missing") << juz + page << u"HafsLists.ts: the list HizbQuarterList is missing"_s;
+    QTest::newRow("too short") << metaList("JuzList", 29) + hizb + page
+                               << u"HafsLists.ts: the list JuzList does not hold the 30 divisions of the 6236 verses"_s;
+    QString falling = juz;
+    falling.replace(u", 415,"_s, u", 100,"_s);
+    QTest::newRow("not rising") << falling + hizb + page << u"HafsLists.ts: the list JuzList does not rise at its entry 3"_s;
+    QString word = page;
+    word.replace(u", 11,"_s, u", eleven,"_s);
+    QTest::newRow("not a number") << juz + hizb + word
+                                  << u"HafsLists.ts: the list PageList holds \"eleven\", not a verse number"_s;
+}
+
+void TestQuranImport::metaLists()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"HafsLists.ts"_s);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    f.close();
+    QuranDivisionStarts starts;
+    QString message;
+    QCOMPARE(ReadQuranMeta(file, starts, message), error.isEmpty() ? 0 : -401);
+    QCOMPARE(message, error);
+    if (!error.isEmpty())
+        return;
+    QCOMPARE(starts.juz.size(), 30);
+    QCOMPARE(starts.page.size(), 604);
+    // Each verse in the division that began last before it; a text of other length is refused.
+    QList<QuranTextRow> rows(6236);
+    QCOMPARE(ApplyQuranDivisions(starts, rows, message), 0);
+    QCOMPARE(rows[0].juz, 1);
+    QCOMPARE(rows[206].juz, 1);
+    QCOMPARE(rows[207].juz, 2); // verse 208 begins juz 2
+    QCOMPARE(rows[6235].juz, 30);
+    QCOMPARE(rows[6235].hizbQuarter, 240);
+    QCOMPARE(rows[6235].page, 604);
+    rows.removeLast();
+    QCOMPARE(ApplyQuranDivisions(starts, rows, message), -401);
 }
 
 ZND_TEST_GUILESS_MAIN(TestQuranImport)

@@ -186,6 +186,8 @@ private slots:
     void countsOfCommonWords_data();
     void countsOfCommonWords();
     void noMatchAcrossWords();
+    void divisionsOfTheMadaniPrint_data();
+    void divisionsOfTheMadaniPrint();
 
 private:
     ReaderResult read(const QString &typed) const;
@@ -193,6 +195,7 @@ private:
     QTemporaryDir m_dir;
     QList<QuranVerseRef> m_order;
     QList<ReaderVerse> m_verses;
+    bool m_divisions = false;
 };
 
 void TestQuranSearchCounts::initTestCase()
@@ -206,6 +209,14 @@ void TestQuranSearchCounts::initTestCase()
     QList<QuranTextRow> rows;
     QString error;
     QCOMPARE(ReadQuranPackage(package, rows, error), 0);
+    // The divisions of the Madani print, when the sources have quran-meta.
+    const QString meta = QDir(sources).filePath(u"quran-meta/HafsLists.ts"_s);
+    if (QFileInfo::exists(meta)) {
+        QuranDivisionStarts starts;
+        QVERIFY2(ReadQuranMeta(meta, starts, error) == 0, qPrintable(error));
+        QCOMPARE(ApplyQuranDivisions(starts, rows, error), 0);
+        m_divisions = true;
+    }
     QVERIFY(QuranFixture::writeDatabase(m_dir.path(), rows, QuranPackageVersionNames()));
     CQuranIndexSql index(m_dir.path());
     QCOMPARE(index.Open(), 0);
@@ -341,6 +352,51 @@ void TestQuranSearchCounts::noMatchAcrossWords()
     QVERIFY(!found(u"الرحمن"_s).contains(u"4:1"_s));
     // إِبۡرَٰهِـۧمَ of Al-Baqarah (2:124).
     QVERIFY(found(u"إبراهيم"_s).contains(u"2:124"_s));
+}
+
+void TestQuranSearchCounts::divisionsOfTheMadaniPrint_data()
+{
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("juz");
+    QTest::addColumn<int>("hizb");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("juzBegins");
+    QTest::addColumn<bool>("pageBegins");
+    QTest::newRow("1:1") << 1 << 1 << 1 << 1 << 1 << true << true;
+    QTest::newRow("2:1 begins page 2") << 2 << 1 << 1 << 1 << 2 << false << true;
+    QTest::newRow("2:141") << 2 << 141 << 1 << 2 << 21 << false << false;
+    QTest::newRow("2:142 begins juz 2") << 2 << 142 << 2 << 3 << 22 << true << true;
+    QTest::newRow("2:255") << 2 << 255 << 3 << 5 << 42 << false << false;
+    QTest::newRow("78:1 begins juz 30") << 78 << 1 << 30 << 59 << 582 << true << true;
+    QTest::newRow("114:6 on page 604") << 114 << 6 << 30 << 60 << 604 << false << false;
+}
+
+void TestQuranSearchCounts::divisionsOfTheMadaniPrint()
+{
+    if (!m_divisions)
+        QSKIP("the fetched sources have no quran-meta: run scripts/fetch-sources.sh");
+    QFETCH(int, chapter);
+    QFETCH(int, section);
+    QFETCH(int, juz);
+    QFETCH(int, hizb);
+    QFETCH(int, page);
+    QFETCH(bool, juzBegins);
+    QFETCH(bool, pageBegins);
+    CQuranIndexSql index(m_dir.path());
+    QCOMPARE(index.Open(), 0);
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QCOMPARE(index.GetVerse(quint16(chapter), quint16(section), verses, names), 0);
+    QCOMPARE(verses[0].juz, juz);
+    QCOMPARE((verses[0].hizbQuarter - 1) / 4 + 1, hizb);
+    QCOMPARE(verses[0].page, page);
+    int c = 0, s = 0;
+    QCOMPARE(index.GetDivisionStart(QuranDivision::Juz, juz, c, s), 0);
+    QCOMPARE(c == chapter && s == section, juzBegins);
+    QCOMPARE(index.GetDivisionStart(QuranDivision::Page, page, c, s), 0);
+    QCOMPARE(c == chapter && s == section, pageBegins);
+    QCOMPARE(index.GetDivisionStart(QuranDivision::Page, 605, c, s), -401);
 }
 
 ZND_TEST_GUILESS_MAIN(TestQuranSearchCounts)

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QWebEngineView>
@@ -32,6 +33,7 @@ private slots:
     void stepsAcrossChapterEnds();
     void nextFromTheGuideShowsFirstVerse();
     void chapterPageScrollsToTheChosenVerse();
+    void divisionSelectorGoesToFirstVerse();
     void stepButtonsAtTheEnds_data();
     void stepButtonsAtTheEnds();
     void typedVerseOutOfRangeShowsVerseOne();
@@ -53,7 +55,14 @@ void TestQuranTab::initTestCase()
 {
     QVERIFY(m_data.isValid());
     qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
-    QVERIFY(QuranFixture::writeDatabase(m_data.path(), QuranFixture::fullLayout(), QuranPackageVersionNames(),
+    // Two juz (the second from 2:142), a hizb a chapter, a page a chapter.
+    QList<QuranTextRow> rows = QuranFixture::fullLayout();
+    for (QuranTextRow &r : rows) {
+        r.juz = r.chapter > 2 || (r.chapter == 2 && r.section >= 142) ? 2 : 1;
+        r.hizbQuarter = 4 * (r.chapter - 1) + 1;
+        r.page = r.chapter;
+    }
+    QVERIFY(QuranFixture::writeDatabase(m_data.path(), rows, QuranPackageVersionNames(),
                                         {{1, QStringLiteral("الفاتحة"), QStringLiteral("Al-Fatihah")},
                                          {2, QStringLiteral("البقرة"), QStringLiteral("Al-Baqarah")}}));
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_sink, "open");
@@ -124,7 +133,7 @@ void TestQuranTab::chapterFillsVerseList()
     // the English one of every verse, no empty blocks.
     const QString html = content(*w);
     QVERIFY(html.startsWith(QStringLiteral("<div class=\"chapter\">Al-Baqarah · البقرة</div>")));
-    QVERIFY(html.contains(QStringLiteral(">Al-Baqarah 2:286</div>")));
+    QVERIFY(html.contains(QStringLiteral(">Al-Baqarah 2:286 · Juz 2 · Hizb 2 · Page 2</div>")));
     QCOMPARE(html.count(QStringLiteral("class=\"quran_name\"")), 3 * 286);
     QVERIFY(html.contains(QStringLiteral("dir=\"rtl\"")));
     QVERIFY(html.contains(QStringLiteral("第2章第1节")));
@@ -162,7 +171,7 @@ void TestQuranTab::nextFromTheGuideShowsFirstVerse()
     w->form()->btnQuranNext->click();
     QCOMPARE(position(*w), QStringLiteral("1.1"));
     ZND_TRY_VERIFY(showsVerse(*w, 1, 1));
-    QVERIFY(content(*w).contains(QStringLiteral(">Al-Fatihah 1:1</div>")));
+    QVERIFY(content(*w).contains(QStringLiteral(">Al-Fatihah 1:1 · Juz 1 · Hizb 1 · Page 1</div>")));
     w->form()->btnQuranNext->click();
     QCOMPARE(position(*w), QStringLiteral("1.2"));
     ZND_TRY_VERIFY(showsVerse(*w, 1, 2));
@@ -184,6 +193,35 @@ void TestQuranTab::chapterPageScrollsToTheChosenVerse()
     QCOMPARE(runScript(*w, QStringLiteral("document.querySelector('#content').dataset.probe")).toString(),
              QStringLiteral("kept"));
     QCOMPARE(CAppConfig::Instance()->m_nQuranSection, quint16(199));
+}
+
+void TestQuranTab::divisionSelectorGoesToFirstVerse()
+{
+    CMainDialog *w = window();
+    QVERIFY(w);
+    auto *kind = w->findChild<QComboBox *>(QStringLiteral("cmbQuranPart"));
+    auto *number = w->findChild<QSpinBox *>(QStringLiteral("spnQuranPart"));
+    QVERIFY(kind && number && number->isVisible());
+    select(*w, 1, 3);
+    ZND_TRY_VERIFY(showsVerse(*w, 1, 3));
+    kind->setCurrentIndex(0);
+    QCOMPARE(number->value(), 1); // the juz of the verse shown
+    QCOMPARE(number->maximum(), 30);
+    number->setValue(2);
+    QCOMPARE(position(*w), QStringLiteral("2.142"));
+    ZND_TRY_VERIFY(showsVerse(*w, 2, 142));
+    QVERIFY(content(*w).contains(QStringLiteral(">Al-Baqarah 2:142 · Juz 2 · Hizb 2 · Page 2</div>")));
+    // Hizb 3 is the third chapter's here; the page of the verse shown follows the kind.
+    kind->setCurrentIndex(1);
+    QCOMPARE(number->value(), 2);
+    number->setValue(3);
+    QCOMPARE(position(*w), QStringLiteral("3.1"));
+    kind->setCurrentIndex(2);
+    QCOMPARE(number->maximum(), 604);
+    QCOMPARE(number->value(), 3);
+    // A division the text does not have leaves the position.
+    number->setValue(400);
+    QCOMPARE(position(*w), QStringLiteral("3.1"));
 }
 
 void TestQuranTab::stepButtonsAtTheEnds_data()
@@ -237,13 +275,13 @@ void TestQuranTab::searchPutsHeadingsBeforeEachVerse()
     select(*w, 1, 3);
     w->form()->leQuranInput->setText(QStringLiteral("Book"));
     QTest::keyClick(w->form()->leQuranInput, Qt::Key_Return); // Enter searches like the button
-    ZND_TRY_VERIFY(content(*w).contains(QStringLiteral(">Al-Baqarah 2:5</div>")));
+    ZND_TRY_VERIFY(content(*w).contains(QStringLiteral(">Al-Baqarah 2:5 · Juz 1 · Hizb 2 · Page 2</div>")));
     const QString html = content(*w);
     QCOMPARE(html.count(QStringLiteral("<div class=\"section\"")), 2);
     QVERIFY(!html.contains(QStringLiteral("verse current")));
     // The English matches marked, case ignored as the search does.
     QCOMPARE(html.count(QStringLiteral("<span class=\"match\">Book</span>")), 2);
-    const qsizetype second = html.indexOf(QStringLiteral(">3:2</div>"));
+    const qsizetype second = html.indexOf(QStringLiteral(">3:2 · Juz 2 · Hizb 3 · Page 3</div>"));
     QVERIFY(second > html.indexOf(QStringLiteral("Verse 2:5 of the ")));
     QVERIFY(html.indexOf(QStringLiteral("Verse 3:2 of the ")) > second);
     QCOMPARE(position(*w), QStringLiteral("1.3")); // a search does not move the position

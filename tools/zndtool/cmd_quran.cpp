@@ -25,12 +25,17 @@ bool openData(const QString &data, CQuranIndexSql &index, QString &error)
 
 int runImportQuran(const QStringList &args)
 {
-    if (args.size() != 2)
-        return fail(QStringLiteral("usage: import-quran DATA DIR"));
+    const bool withMeta = args.size() == 4 && args.at(2) == QLatin1String("--meta");
+    if (args.size() != 2 && !withMeta)
+        return fail(QStringLiteral("usage: import-quran DATA DIR [--meta HafsLists.ts]"));
     QList<QuranTextRow> rows;
     QList<QuranChapterName> chapterNames;
     QString error;
     if (ReadQuranPackage(args.at(1), rows, error, &chapterNames) != 0)
+        return fail(error);
+    QuranDivisionStarts divisions;
+    if (withMeta
+        && (ReadQuranMeta(args.at(3), divisions, error) != 0 || ApplyQuranDivisions(divisions, rows, error) != 0))
         return fail(error);
     CQuranIndexSql index(args.at(0));
     if (!openData(args.at(0), index, error))
@@ -121,8 +126,9 @@ int runShowVerse(const QStringList &args)
     return 0;
 }
 
-ZndCommandRegistrar regImport{"import-quran", "DATA DIR",
-                              "replace the Quran text with the quran-json package in DIR (its dist folder)",
+ZndCommandRegistrar regImport{"import-quran", "DATA DIR [--meta FILE]",
+                              "replace the Quran text with the quran-json package in DIR (its dist folder); "
+                              "juz, hizb and page from quran-meta's src/lists/HafsLists.ts",
                               runImportQuran};
 ZndCommandRegistrar regSearch{"search-quran", "DATA TEXT",
                               "print the verses that contain TEXT, each with its reference, the matches in « »",

@@ -12,6 +12,22 @@
         <translation>&lt;table width=100% dir='rtl'&gt;&lt;tr&gt;&lt;td class=font1&gt;لم يُعثر على أي نتيجة في القرآن، يرجى المحاولة مرة أخرى!&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
     <message>
+        <source>Juz</source>
+        <translation>الجزء</translation>
+    </message>
+    <message>
+        <source>Hizb</source>
+        <translation>الحزب</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>الصفحة</translation>
+    </message>
+    <message>
+        <source>Go to a juz, hizb or page of the Madani print</source>
+        <translation>الانتقال إلى جزء أو حزب أو صفحة من مصحف المدينة</translation>
+    </message>
+    <message>
         <source>Transliteration</source>
         <translation>الكتابة الصوتية</translation>
     </message>
@@ -25,6 +41,18 @@
     <message numerus="yes">
         <source>%n verse(s) found</source>
         <translation><numerusform>لم يُعثر على أي آية</numerusform><numerusform>عُثر على آية واحدة</numerusform><numerusform>عُثر على آيتين</numerusform><numerusform>عُثر على %n آيات</numerusform><numerusform>عُثر على %n آية</numerusform><numerusform>عُثر على %n آية</numerusform></translation>
+    </message>
+    <message>
+        <source>Juz %1</source>
+        <translation>الجزء %1</translation>
+    </message>
+    <message>
+        <source>Hizb %1</source>
+        <translation>الحزب %1</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>الصفحة %1</translation>
     </message>
     <message numerus="yes">
         <source>%n occurrence(s)</source>

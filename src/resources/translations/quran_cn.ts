@@ -12,6 +12,22 @@
         <translation>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;没有找到相关经文，请重试！&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
     <message>
+        <source>Juz</source>
+        <translation>卷</translation>
+    </message>
+    <message>
+        <source>Hizb</source>
+        <translation>希兹卜</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>页</translation>
+    </message>
+    <message>
+        <source>Go to a juz, hizb or page of the Madani print</source>
+        <translation>转到麦地那版的某卷、某希兹卜或某页</translation>
+    </message>
+    <message>
         <source>Transliteration</source>
         <translation>转写</translation>
     </message>
@@ -25,6 +41,18 @@
     <message numerus="yes">
         <source>%n verse(s) found</source>
         <translation><numerusform>找到 %n 节经文</numerusform></translation>
+    </message>
+    <message>
+        <source>Juz %1</source>
+        <translation>第%1卷</translation>
+    </message>
+    <message>
+        <source>Hizb %1</source>
+        <translation>第%1希兹卜</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>第%1页</translation>
     </message>
     <message numerus="yes">
         <source>%n occurrence(s)</source>

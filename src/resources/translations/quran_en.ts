@@ -12,6 +12,22 @@
         <translation>&lt;table width=100%&gt;&lt;tr&gt;&lt;td class=font1&gt;No verse found. Please try again.&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
     </message>
     <message>
+        <source>Juz</source>
+        <translation>Juz</translation>
+    </message>
+    <message>
+        <source>Hizb</source>
+        <translation>Hizb</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Go to a juz, hizb or page of the Madani print</source>
+        <translation>Go to a juz, hizb or page of the Madani print</translation>
+    </message>
+    <message>
         <source>Transliteration</source>
         <translation>Transliteration</translation>
     </message>
@@ -25,6 +41,18 @@
     <message numerus="yes">
         <source>%n verse(s) found</source>
         <translation><numerusform>%n verse found</numerusform><numerusform>%n verses found</numerusform></translation>
+    </message>
+    <message>
+        <source>Juz %1</source>
+        <translation>Juz %1</translation>
+    </message>
+    <message>
+        <source>Hizb %1</source>
+        <translation>Hizb %1</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
     </message>
     <message numerus="yes">
         <source>%n occurrence(s)</source>

@@ -129,7 +129,8 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
     QStringList needed;
     for (const Source &s : dicts)
         needed += s.files;
-    needed << QStringLiteral("stopwords-iso.json") << QStringLiteral("quran-json");
+    needed << QStringLiteral("stopwords-iso.json") << QStringLiteral("quran-json")
+           << QStringLiteral("quran-meta/HafsLists.ts");
     for (const char *list : kFrequencyLists)
         needed << QLatin1String(list);
     for (const QString &rel : std::as_const(needed)) {
@@ -231,6 +232,11 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
         QList<QuranChapterName> chapters;
         QString error;
         int code = ReadQuranPackage(sources + QStringLiteral("/quran-json"), verses, error, &chapters);
+        QuranDivisionStarts divisions;
+        if (code == 0)
+            code = ReadQuranMeta(sources + QStringLiteral("/quran-meta/HafsLists.ts"), divisions, error);
+        if (code == 0)
+            code = ApplyQuranDivisions(divisions, verses, error);
         if (code == 0)
             code = ReplaceQuranText(QSqlDatabase::database(), verses, QuranPackageVersionNames(), error, chapters);
         if (code != 0)

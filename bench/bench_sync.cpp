@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QPointer>
 #include <QSettings>
 #include <QWindow>
@@ -136,6 +138,17 @@ void benchStart(const BenchContext &ctx)
     report(u"net.start_silent_ratio"_s, s / n, u"x"_s);
 }
 
+// Runs a server job to its end (bounded by the request time limits).
+void runToEnd(CSyncData &job)
+{
+    QEventLoop loop;
+    QObject::connect(&job, &CSyncData::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    job.Run();
+    if (job.IsRunning())
+        loop.exec();
+}
+
 void benchSync(const BenchContext &ctx)
 {
     const QString bin = QCoreApplication::applicationDirPath() + u"/zndcloud"_s;
@@ -181,7 +194,12 @@ void benchSync(const BenchContext &ctx)
     ServerContext sc;
     sc.cloudBase = sc.websiteBase = base;
     sc.deviceId = config->m_strDeviceID;
-    sc.token = RegisterDevice(sc);
+    {
+        CRegisterDevice registration;
+        registration.SetContext(sc);
+        runToEnd(registration);
+        sc.token = registration.m_strContent;
+    }
 
     QList<double> samples;
     for (int i = 0; i < 5; ++i) {
@@ -191,10 +209,10 @@ void benchSync(const BenchContext &ctx)
         t.start();
         CSyncNotebook nb;
         nb.SetContext(sc);
-        nb.Run();
+        runToEnd(nb);
         CSyncMyWord mw;
         mw.SetContext(sc);
-        mw.Run();
+        runToEnd(mw);
         samples << double(t.nsecsElapsed()) / 1e6;
         if (config->m_bNotebookChanged || config->m_bMyWordChanged) {
             report(u"net.sync_upload_failed"_s, 1, u"error"_s);

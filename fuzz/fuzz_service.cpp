@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString reply = QString::fromUtf8(Fuzz::bytes(data, size));
     (void)SyncWire::registrationToken(reply);
-    (void)SyncWire::messageTipHtml(SyncWire::messageTip(reply));
+    (void)SyncWire::isShown(SyncWire::messageTip(reply));
     (void)SyncWire::serverTime(reply);
     QDateTime time;
     (void)CSyncData::ParseServerTime(reply, time);

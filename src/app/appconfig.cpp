@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QNetworkInterface>
+#include <QRandomGenerator>
 #include <QSettings>
 
 #include "app/platform.h"
@@ -280,6 +281,18 @@ void CAppConfig::DeriveDeviceId()
     for (const QNetworkInterface &i : interfaces)
         addresses << i.hardwareAddress();
     m_strDeviceID = DeviceIdFromAddresses(addresses);
-    if (!m_strDeviceID.isEmpty())
-        qCDebug(lcApp) << "UID:" << m_strDeviceID;
+    // No hardware address (a container, a machine without network card): a random id.
+    if (m_strDeviceID.isEmpty())
+        m_strDeviceID = RandomDeviceId();
+    // Kept at once, not at the next save: the service must know the machine again even
+    // when this run ends before its first tick.
+    openStore().setValue(QStringLiteral("Normal/DeviceID"), m_strDeviceID);
+    qCDebug(lcApp) << "UID:" << m_strDeviceID;
+}
+
+QString CAppConfig::RandomDeviceId()
+{
+    // The alphabet and length of an id from a hardware address: 12 upper-case hex digits.
+    const quint64 bits = QRandomGenerator::system()->generate64() & 0xFFFFFFFFFFFFull;
+    return QStringLiteral("ZNDPC_%1").arg(bits, 12, 16, QLatin1Char('0')).toUpper();
 }

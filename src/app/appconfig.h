@@ -88,6 +88,8 @@ public:
     // Pure helpers, exposed for tests.
     // "ZNDPC_" + the first non-empty hardware address without colons, or "".
     static QString DeviceIdFromAddresses(const QStringList &hardwareAddresses);
+    // Where no address gives one: "ZNDPC_" + 12 random upper-case hex digits.
+    static QString RandomDeviceId();
     static QString ResultItemTemplatePath(int lang);
     static QString GetwordTemplatePath(int skin);
     // The interface language of a first start, from the system locale's name: Arabic

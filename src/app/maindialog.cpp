@@ -72,8 +72,18 @@ CMainDialog::CMainDialog(QWidget *parent)
     m_pOnline = new COnlineLookup(this);
     connect(m_pDictionary, &CDictionaryTab::pageShown, m_pOnline, &COnlineLookup::PageShown);
     connect(m_pOnline, &COnlineLookup::blockReady, m_pDictionary, &CDictionaryTab::SetOnlineBlock);
+    // Only a word the user typed or chose is translated: typing asks once it pauses,
+    // Enter and a click at once, keys in the list once they rest.
+    connect(ui->cmbWordInput, &QComboBox::editTextChanged, m_pOnline, &COnlineLookup::WordTyped);
+    connect(ui->btnLocalSearch, &QPushButton::clicked, m_pOnline, &COnlineLookup::WordChosen);
+    connect(ui->listviewIndex, &QAbstractItemView::clicked, m_pOnline, &COnlineLookup::WordChosen);
+    connect(ui->listviewIndex, &QZNDListView::selectedChanged, m_pOnline, [this] {
+        if (ui->listviewIndex->hasFocus())
+            m_pOnline->WordTyped();
+    });
     m_pTranslate = new CTranslateTab({ui->textedit_trans_src, ui->textedit_trans_dest, ui->rad_google, ui->rad_bing,
-                                      ui->rad_youdao, ui->rad_libre, ui->btnTranslate},
+                                      ui->rad_youdao, ui->rad_libre, ui->btnTranslate, ui->rad_gloss,
+                                      ui->cmbTransTarget},
                                      this);
     m_pQuran = new CQuranTab({ui->cmbChapter, ui->cmbSection, ui->btnQuranPre, ui->btnQuranNext, ui->leQuranInput,
                               ui->wbQuran, ui->chkQuranTranslit},
@@ -145,6 +155,7 @@ void CMainDialog::OnLanguageChanged(int lang)
     ui->retranslateUi(this);
     setArabicInputTip(ui->chkArabicInput);
     m_pDictionary->ApplyLanguage(lang);
+    m_pTranslate->ApplyLanguage();
     LoadHomePage();
 }
 
@@ -338,7 +349,7 @@ void CMainDialog::OnSyncNotify(int kind, SyncNotice *notice)
 {
     if (kind != 2 || !notice)
         return;
-    ui->msgtips_idx->SetTips(SyncWire::messageTipHtml({notice->title, notice->link, true}));
+    ui->msgtips_idx->SetTip(notice->title, notice->link);
 }
 
 // --- Dictionary tab ---

@@ -1,7 +1,8 @@
 #include "net/devicetoken.h"
 
+#include <memory>
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -18,30 +19,32 @@ Q_LOGGING_CATEGORY(lcToken, "znd.net.token", QtInfoMsg)
 
 const QString kService = u"Zindar Dict"_s;
 const QString kKey = u"device-token"_s;
-constexpr int kKeyringWaitMs = 3000; // a keyring that does not answer counts as none
 
-// Runs a keychain job to its end (or gives up after the wait); true when it succeeded.
-bool runJob(QKeychain::Job &job)
+// Starts a keychain job; `done(ok, job)` runs once: when it finished, or with false when
+// the keyring gave no answer within the wait (the job is then left to end on its own).
+void startJob(QKeychain::Job *job, std::function<void(bool, QKeychain::Job *)> done)
 {
-    QEventLoop loop;
-    bool done = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        done = true;
-        loop.quit();
+    auto once = std::make_shared<std::function<void(bool, QKeychain::Job *)>>(std::move(done));
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false); // never into a plain settings file
+    QObject::connect(job, &QKeychain::Job::finished, job, [once](QKeychain::Job *j) {
+        if (!*once)
+            return;
+        if (j->error() != QKeychain::NoError && j->error() != QKeychain::EntryNotFound)
+            qCDebug(lcToken) << "keyring unavailable:" << j->errorString();
+        auto f = std::move(*once);
+        *once = nullptr;
+        f(j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound, j);
     });
-    QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false); // never into a plain settings file
-    job.start();
-    if (!done)
-        loop.exec();
-    if (!done) {
+    QTimer::singleShot(CDeviceTokenStore::kKeyringWaitMs, job, [once] {
+        if (!*once)
+            return;
         qCDebug(lcToken) << "keyring: no answer";
-        return false;
-    }
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        qCDebug(lcToken) << "keyring unavailable:" << job.errorString();
-    return job.error() == QKeychain::NoError;
+        auto f = std::move(*once);
+        *once = nullptr;
+        f(false, nullptr);
+    });
+    job->start();
 }
 
 bool sessionBusPresent()
@@ -68,46 +71,71 @@ QString CDeviceTokenStore::DefaultFilePath()
     return QFileInfo(s.fileName()).absolutePath() + u"/Dict.token"_s;
 }
 
-QString CDeviceTokenStore::Read()
+void CDeviceTokenStore::Read(QObject *context, std::function<void(const QString &)> done)
 {
-    if (m_bLoaded)
-        return m_strToken;
-    m_bLoaded = true;
-    if (m_bUseKeyring) {
-        QKeychain::ReadPasswordJob job(kService);
-        job.setKey(kKey);
-        const bool ok = runJob(job);
-        m_bKeyringWorks = ok || job.error() == QKeychain::EntryNotFound;
-        if (ok && !job.textData().isEmpty()) {
-            m_strToken = job.textData();
-            return m_strToken;
-        }
+    if (m_bLoaded || !m_bUseKeyring) {
+        if (!m_bLoaded)
+            Loaded(ReadFile());
+        if (context && done)
+            done(m_strToken);
+        return;
     }
-    m_strToken = ReadFile();
-    return m_strToken;
+    m_vecWaiting.append({context, std::move(done)});
+    if (m_bReading)
+        return;
+    m_bReading = true;
+    auto *job = new QKeychain::ReadPasswordJob(kService);
+    job->setKey(kKey);
+    startJob(job, [this](bool ok, QKeychain::Job *j) {
+        m_bReading = false;
+        m_bKeyringWorks = ok;
+        const QString fromKeyring = ok && j ? static_cast<QKeychain::ReadPasswordJob *>(j)->textData() : QString();
+        Loaded(fromKeyring.isEmpty() ? ReadFile() : fromKeyring);
+    });
 }
 
-bool CDeviceTokenStore::Write(const QString &token)
+void CDeviceTokenStore::Loaded(const QString &token)
 {
-    if (m_bUseKeyring) {
-        QKeychain::WritePasswordJob job(kService);
-        job.setKey(kKey);
-        job.setTextData(token);
-        m_bKeyringWorks = runJob(job);
-        if (m_bKeyringWorks) {
-            QFile::remove(m_strFilePath); // one place only
-            m_strToken = token;
-            m_bLoaded = true;
-            return true;
-        }
-    }
-    if (!WriteFile(token)) {
-        qCWarning(lcToken) << "the device token could not be stored in" << m_strFilePath;
-        return false;
-    }
-    m_strToken = token;
+    if (!m_bLoaded)
+        m_strToken = token; // a write during the read wins
     m_bLoaded = true;
-    return true;
+    const QList<Waiting> waiting = std::exchange(m_vecWaiting, {});
+    for (const Waiting &w : waiting)
+        if (w.context && w.done)
+            w.done(m_strToken);
+}
+
+void CDeviceTokenStore::Write(const QString &token, QObject *context, std::function<void(bool)> done)
+{
+    m_strToken = token;
+    const bool wasLoaded = m_bLoaded;
+    m_bLoaded = true;
+    if (!wasLoaded)
+        Loaded(token);
+    QPointer<QObject> guard(context);
+    auto finish = [this, token, guard, done = std::move(done)](bool keyringOk) {
+        bool stored = keyringOk;
+        if (keyringOk) {
+            QFile::remove(m_strFilePath); // one place only
+        } else {
+            stored = WriteFile(token);
+            if (!stored)
+                qCWarning(lcToken) << "the device token could not be stored in" << m_strFilePath;
+        }
+        if (guard && done)
+            done(stored);
+    };
+    if (!m_bUseKeyring) {
+        finish(false);
+        return;
+    }
+    auto *job = new QKeychain::WritePasswordJob(kService);
+    job->setKey(kKey);
+    job->setTextData(token);
+    startJob(job, [this, finish](bool ok, QKeychain::Job *j) {
+        m_bKeyringWorks = ok && j && j->error() == QKeychain::NoError;
+        finish(m_bKeyringWorks);
+    });
 }
 
 QString CDeviceTokenStore::ReadFile() const

@@ -8,6 +8,7 @@
 
 #include "app/appconfig.h"
 #include "app/logging.h"
+#include "net/devicetoken.h"
 #include "net/httpclient.h"
 #include "net/syncjobs.h"
 #include "net/syncwire.h"
@@ -53,15 +54,19 @@ void QFeedbackDialog::on_btnSubmit_clicked()
         message(tr("Please input the feedback content!"));
         return;
     }
-    const ServerContext ctx = ServerContext::FromConfig();
-    const QUrl url = SyncWire::feedbackUrl(ctx.websiteBase, ctx.deviceId);
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(CHttpClient::ConfiguredTransferTimeout());
-    if (!ctx.token.isEmpty() && SyncWire::sendsTokenTo(url, ctx.cloudBase))
-        request.setRawHeader(SyncWire::kTokenHeader, ctx.token.toUtf8());
-    qCDebug(lcNet) << "Post data:" << CHttpClient::LoggableUrl(url); // never the user's text
-    m_pManager->post(request, SyncWire::feedbackBody(user, content));
+    // The token first (the keyring answers by callback), then the post; the dialog
+    // stays usable meanwhile.
+    CDeviceTokenStore::Instance().Read(this, [this, user, content](const QString &token) {
+        const ServerContext ctx = ServerContext::FromConfig();
+        const QUrl url = SyncWire::feedbackUrl(ctx.websiteBase, ctx.deviceId);
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setTransferTimeout(CHttpClient::ConfiguredTransferTimeout());
+        if (!token.isEmpty() && SyncWire::sendsTokenTo(url, ctx.cloudBase))
+            request.setRawHeader(SyncWire::kTokenHeader, token.toUtf8());
+        qCDebug(lcNet) << "Post data:" << CHttpClient::LoggableUrl(url); // never the user's text
+        m_pManager->post(request, SyncWire::feedbackBody(user, content));
+    });
 }
 
 void QFeedbackDialog::replyFinished(QNetworkReply *reply)

@@ -13,7 +13,7 @@ QString GetHomePagePath(const QString &dataPath, bool forWrite)
     return path;
 }
 
-bool WriteHomePage(const QString &path, const QString &html)
+bool SaveFetchedHomePage(const QString &path, const QString &html)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

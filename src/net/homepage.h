@@ -10,4 +10,4 @@ QString GetHomePagePath(const QString &dataPath, bool forWrite);
 // Writes a fetched page to `path` as UTF-8 with a final line break, through a temporary
 // file renamed into place: a failed or cut write leaves the previous file as it was.
 // True on success.
-bool WriteHomePage(const QString &path, const QString &html);
+bool SaveFetchedHomePage(const QString &path, const QString &html);

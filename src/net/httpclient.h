@@ -1,59 +1,92 @@
 #pragma once
-// Blocking HTTP GET and POST for the online services.
+// HTTP GET and POST for the online services, finished by callback: nothing waits.
 //
-// A helper lives for one job (one translation, one sync step, one refresh) and owns a
-// fresh network access manager, so no cookies, cache or connections are shared between
-// jobs. Each call waits in a local event loop: the caller's code stays straight-line
-// while the GUI keeps painting and taking input, and other handlers may run (and issue
-// requests of their own) during the wait.
+//   CHttpClient http;                       // a job's own network access manager
+//   CHttpCall call = http.Get(url, this, [this](const HttpResult &r) {
+//       if (r.Ok()) Use(r.Text()); else ShowWhy(r.Problem());
+//   });
+//   call.Abort();                           // a newer request made this one pointless
+//
+// The callback runs once, from the event loop, when the reply has finished, failed or
+// run out of time; never when the call was aborted, the context object destroyed or
+// the client destroyed first. A helper owns a fresh network access manager, so no
+// cookies, cache or connections are shared between jobs.
 //
 // Every request has a transfer time limit (the setting "Net/TransferTimeout" in
 // milliseconds, 10000 by default): a service that accepts and never answers ends the
-// call with an empty result instead of leaving the job waiting forever.
+// request with a timeout instead of leaving the job waiting forever.
 //
 // The log (category znd.net) gets the method, the scheme, host and path of each request
 // and its outcome; never the query, the body or any user info, which may carry keys.
 
+#include <functional>
 #include <memory>
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
+#include <QNetworkReply>
+
 class QNetworkAccessManager;
 class QNetworkRequest;
-class QNetworkReply;
+
+// The outcome of one request.
+struct HttpResult
+{
+    QByteArray body;       // the reply body, also of an error status
+    int error = 0;         // QNetworkReply::NetworkError; 0: none
+    int status = 0;        // HTTP status; 0 when no reply came
+    bool timedOut = false; // no answer within the time limit
+    int timeoutMs = 0;     // the limit the request had
+    QString host;          // whom it went to, for the messages
+
+    [[nodiscard]] bool Ok() const { return error == 0; }
+    [[nodiscard]] QString Text() const { return QString::fromUtf8(body); }
+    // Why it failed, in words for the user ("" when it did not):
+    //   timeout              -> "no answer within 10 s"
+    //   status 400-499       -> "the service refused the request (403)"
+    //   status 500 and above -> "the service failed (503)"
+    //   no connection        -> "cannot reach translate.example"
+    [[nodiscard]] QString Problem() const;
+};
+
+// One request under way; copying shares it. Empty (default) handles do nothing.
+class CHttpCall
+{
+public:
+    CHttpCall() = default;
+    explicit CHttpCall(QNetworkReply *reply) : m_pReply(reply) {}
+    // Cancels the request; its callback will not run.
+    void Abort();
+    [[nodiscard]] bool IsRunning() const;
+
+private:
+    QPointer<QNetworkReply> m_pReply;
+};
 
 class CHttpClient
 {
 public:
+    using Done = std::function<void(const HttpResult &)>;
+
     CHttpClient();
     ~CHttpClient();
     CHttpClient(const CHttpClient &) = delete;
     CHttpClient &operator=(const CHttpClient &) = delete;
 
-    // GET; the reply body decoded as UTF-8, or "" when the request failed (network
-    // error, HTTP error status, timeout). "http request error:" and the code are logged.
-    QString Get(const QString &url);
-    QString Get(const QUrl &url);
-
+    // GET; `done` gets the result (see above), in the thread of `context`.
+    CHttpCall Get(const QUrl &url, QObject *context, Done done);
     // POST of `data` (form data, application/x-www-form-urlencoded unless another
-    // content type is given); the reply body decoded as UTF-8 whatever the outcome, so
-    // an error reply's body (a JSON error object, say) reaches the caller.
-    QString Post(const QString &url, const QByteArray &data);
-    QString Post(const QUrl &url, const QByteArray &data,
-                 const QByteArray &contentType = QByteArrayLiteral("application/x-www-form-urlencoded"));
-
-    // Outcome of the last call: QNetworkReply::NetworkError (0 = none) and the HTTP
-    // status (0 when no reply came).
-    [[nodiscard]] int LastError() const { return m_nLastError; }
-    [[nodiscard]] int LastStatus() const { return m_nLastStatus; }
-    [[nodiscard]] bool LastTimedOut() const { return m_bLastTimedOut; }
+    // content type is given).
+    CHttpCall Post(const QUrl &url, const QByteArray &data, QObject *context, Done done,
+                   const QByteArray &contentType = QByteArrayLiteral("application/x-www-form-urlencoded"));
 
     // A header sent with every following request of this helper (the device token of the
     // cloud service, say). Never logged.
-    void SetRawHeader(const QByteArray &name, const QByteArray &value) { m_vecHeaders.append({name, value}); }
+    void SetRawHeader(const QByteArray &name, const QByteArray &value);
 
     // Time limit of the following requests in milliseconds; 0 or less means none.
     void SetTransferTimeout(int ms) { m_nTimeoutMs = ms; }
@@ -67,14 +100,10 @@ public:
     static QString LoggableUrl(const QUrl &url);
 
 private:
-    QString Run(const char *method, QNetworkReply *reply, const QUrl &url, bool emptyOnError);
-
-    void ApplyHeaders(QNetworkRequest &request) const;
+    QNetworkRequest Request(const QUrl &url) const;
+    CHttpCall Watch(const char *method, QNetworkReply *reply, const QUrl &url, QObject *context, Done done);
 
     std::unique_ptr<QNetworkAccessManager> m_pManager;
     QList<std::pair<QByteArray, QByteArray>> m_vecHeaders;
     int m_nTimeoutMs;
-    int m_nLastError = 0;
-    int m_nLastStatus = 0;
-    bool m_bLastTimedOut = false;
 };

@@ -1,7 +1,6 @@
 #include "net/onlinelookup.h"
 
 #include <QCoreApplication>
-#include <QTimerEvent>
 
 #include "app/appconfig.h"
 #include "app/logging.h"
@@ -28,7 +27,12 @@ QString caption(int engine)
 }
 } // namespace
 
-COnlineLookup::COnlineLookup(QObject *parent) : QObject(parent) {}
+COnlineLookup::COnlineLookup(QObject *parent) : QObject(parent)
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(kTypingPauseMs);
+    connect(&m_pause, &QTimer::timeout, this, &COnlineLookup::TranslateShownWord);
+}
 
 void COnlineLookup::SetTranslatorSettings(const TranslatorSettings &settings)
 {
@@ -43,11 +47,14 @@ QString COnlineLookup::WaitingBox(int engine)
     return u"<div id=bingtrans><div class=bingwait>%1</div></div>"_s.arg(text.toHtmlEscaped());
 }
 
-QString COnlineLookup::TranslationBlock(int engine, const QString &word, const QString &translation, bool found)
+QString COnlineLookup::TranslationBlock(int engine, const QString &word, const QString &translation, bool found,
+                                        const QString &problem)
 {
+    QString why = tr("No answer from %1.").arg(caption(engine));
+    if (!problem.isEmpty())
+        why = tr("No translation from %1: %2.").arg(caption(engine), problem);
     const QString body = found ? u"<div class=desc>%1</div>"_s.arg(toHtml(translation))
-                               : u"<div class=grey>%1</div>"_s.arg(
-                                     tr("No answer from %1.").arg(caption(engine)).toHtmlEscaped());
+                               : u"<div class=grey>%1</div>"_s.arg(why.toHtmlEscaped());
     return u"<div id=bingtrans><table width=100% border=0><tr><td class=dict_info height=20><div class=dict_name>%1"
            u"</div></td></tr><tr><td><div class=word><img src='qrc:/skin/blue/ico_pen'>%2</div></td></tr>"
            u"<tr><td>%3</td></tr></table></div>"_s.arg(caption(engine).toHtmlEscaped(), toHtml(word), body);
@@ -56,54 +63,76 @@ QString COnlineLookup::TranslationBlock(int engine, const QString &word, const Q
 void COnlineLookup::PageShown(const QString &word, bool found)
 {
     Q_UNUSED(found);
-    ++m_nPage;
     m_strWord = word;
-    m_nPlanned = 0;
-    m_timer.stop();
+    if (m_pRunning && m_pRunning->m_strText != word)
+        CancelRunning(); // a newer word: the older request is of no use
     if (!CAppConfig::Instance()->m_bSearchOnInternet || word.trimmed().isEmpty())
         return;
-    emit blockReady(word, WaitingBox(LookupEngineSetting()));
-    m_nPlanned = m_nPage;
-    // While a request waits, the one running picks the newest page up when it returns.
-    if (!m_bBusy)
-        m_timer.start(1, this);
+    // The same word again (a reload, the language switched): what it had, no request.
+    if (word == m_strDoneWord && !m_strDoneBlock.isEmpty())
+        emit blockReady(word, m_strDoneBlock);
+    else if (m_pRunning)
+        emit blockReady(word, WaitingBox(LookupEngineSetting()));
 }
 
 void COnlineLookup::PageCleared()
 {
-    ++m_nPage;
-    m_nPlanned = 0;
-    m_timer.stop();
+    m_strWord.clear();
+    m_pause.stop();
+    CancelRunning();
 }
 
-void COnlineLookup::timerEvent(QTimerEvent *event)
+void COnlineLookup::WordTyped()
 {
-    if (event->timerId() != m_timer.timerId()) {
-        QObject::timerEvent(event);
-        return;
-    }
-    m_timer.stop();
+    if (CAppConfig::Instance()->m_bSearchOnInternet)
+        m_pause.start();
+}
+
+void COnlineLookup::WordChosen()
+{
+    m_pause.stop();
     TranslateShownWord();
+}
+
+void COnlineLookup::CancelRunning()
+{
+    if (!m_pRunning)
+        return;
+    qCDebug(lcNet) << "translation cancelled, the page moved on";
+    m_pRunning->Abort();
+    m_pRunning->deleteLater();
+    m_pRunning = nullptr;
 }
 
 void COnlineLookup::TranslateShownWord()
 {
-    if (m_bBusy)
+    m_pause.stop();
+    const QString word = m_strWord;
+    if (!CAppConfig::Instance()->m_bSearchOnInternet || word.trimmed().isEmpty())
         return;
-    m_bBusy = true;
-    while (m_nPlanned != 0 && m_nPlanned == m_nPage && CAppConfig::Instance()->m_bSearchOnInternet) {
-        const quint64 page = m_nPlanned;
-        const QString word = m_strWord;
-        m_nPlanned = 0;
-        const int engine = LookupEngineSetting();
-        CTranslator translator(word, engine, m_bOwnSettings ? m_settings : TranslatorSettings::Load());
-        ++m_nRequests;
-        const QString text = translator.Translate(); // waits; pages may change meanwhile
-        if (page != m_nPage) {
-            qCDebug(lcNet) << "translation dropped, the page moved on:" << word;
-            continue; // a newer page planned its own translation (m_nPlanned) or none
-        }
-        emit blockReady(word, TranslationBlock(engine, word, text, translator.HasTranslation()));
+    if (word == m_strDoneWord && !m_strDoneBlock.isEmpty()) {
+        emit blockReady(word, m_strDoneBlock);
+        return;
     }
-    m_bBusy = false;
+    if (m_pRunning && m_pRunning->m_strText == word)
+        return; // asked already; its reply comes
+    CancelRunning();
+    const int engine = LookupEngineSetting();
+    emit blockReady(word, WaitingBox(engine));
+    auto *t = new CTranslator(word, engine, m_bOwnSettings ? m_settings : TranslatorSettings::Load(), this);
+    m_pRunning = t;
+    connect(t, &CTranslator::finished, this, [this, t, word, engine](const QString &text) {
+        t->deleteLater();
+        if (m_pRunning == t)
+            m_pRunning = nullptr;
+        const QString block = TranslationBlock(engine, word, text, t->HasTranslation(), t->LastProblem());
+        // A failure is tried again when the user asks again; a translation is kept.
+        if (t->HasTranslation()) {
+            m_strDoneWord = word;
+            m_strDoneBlock = block;
+        }
+        emit blockReady(word, block);
+    });
+    ++m_nRequests;
+    t->Translate();
 }

@@ -10,7 +10,6 @@
 #include "net/devicetoken.h"
 #include "net/homewebpage.h"
 #include "net/qmessagetips.h"
-#include "net/syncjobs.h"
 #include "net/syncwire.h"
 
 namespace {
@@ -21,15 +20,22 @@ CServerRefresh::CServerRefresh(QWidget *window, QMessageTips *strip, CHomeWebPag
     : QObject(parent)
     , m_pStrip(strip)
     , m_pHomePage(homePage)
+    , m_pRegister(new CRegisterDevice(this))
+    , m_pTips(new CGetMessageTips(this))
+    , m_pHome(new CGSyncHomePage(QString(), this))
+    , m_pSyncNotebook(new CSyncNotebook(this))
+    , m_pSyncMyWord(new CSyncMyWord(this))
 {
+    connect(m_pRegister, &CSyncData::finished, this, &CServerRefresh::OnRegistered);
+    connect(m_pTips, &CSyncData::finished, this, &CServerRefresh::OnTip);
+    connect(m_pHome, &CSyncData::finished, this, &CServerRefresh::OnHomePage);
+    connect(m_pSyncNotebook, &CSyncData::finished, this, [this](int r) { OnListSynced(m_pSyncNotebook, r); });
+    connect(m_pSyncMyWord, &CSyncData::finished, this, [this](int r) { OnListSynced(m_pSyncMyWord, r); });
     if (window && g_bAutoStart)
         window->installEventFilter(this);
 }
 
-CServerRefresh::~CServerRefresh()
-{
-    *m_pAlive = false;
-}
+CServerRefresh::~CServerRefresh() = default;
 
 void CServerRefresh::SetAutoStart(bool on)
 {
@@ -58,62 +64,91 @@ bool CServerRefresh::OpenLink(const QUrl &url)
 
 bool CServerRefresh::RefreshServerData()
 {
-    if (m_bRefreshing)
+    if (m_step != Step::Idle)
         return false;
-    m_bRefreshing = true;
-    const std::shared_ptr<bool> alive = m_pAlive;
-    RefreshSteps(ServerContext::FromConfig());
-    if (!*alive)
-        return true;
-    m_bRefreshing = false;
-    ++m_nRefreshes;
-    emit refreshFinished();
+    m_step = Step::Token;
+    m_bFailed = m_bRefused = m_bLocalFailed = false;
+    m_context = ServerContext::FromConfig();
+    CDeviceTokenStore::Instance().Read(this, [this](const QString &token) {
+        m_context.token = token;
+        Start(Step::Register, m_pRegister);
+    });
     return true;
 }
 
-void CServerRefresh::RefreshSteps(const ServerContext &start)
+void CServerRefresh::Start(Step step, CSyncData *job)
 {
-    const std::shared_ptr<bool> alive = m_pAlive;
-    ServerContext ctx = start;
+    m_step = step;
+    job->SetContext(m_context);
+    job->Run();
+}
 
-    // 1. Registration: the first one hands out the device's token.
-    const QString token = RegisterDevice(ctx);
-    if (!*alive)
-        return;
-    if (!token.isEmpty() && token != ctx.token) {
-        CDeviceTokenStore::Instance().Write(token); // a failure is logged; this run still uses it
-        ctx.token = token;
+void CServerRefresh::OnRegistered(int result)
+{
+    // The first registration hands out the device's token.
+    const QString token = m_pRegister->m_strContent;
+    if (!token.isEmpty() && token != m_context.token) {
+        CDeviceTokenStore::Instance().Write(token, this); // a failure is logged; this run uses it anyway
+        m_context.token = token;
     }
+    m_bFailed |= result != SyncOk;
+    Start(Step::Tip, m_pTips);
+}
 
-    // 2. The message tip: a tip shows the strip; no tip leaves it as it is.
-    std::shared_ptr<CGetMessageTips> tips = m_pTips ? m_pTips : (m_pTips = std::make_shared<CGetMessageTips>());
-    tips->SetContext(ctx);
-    tips->Run();
-    if (!*alive)
-        return;
-    if (!tips->m_strContent.isEmpty() && m_pStrip)
-        m_pStrip->SetTips(tips->m_strContent);
+void CServerRefresh::OnTip()
+{
+    // A tip shows the strip; no tip leaves it as it is.
+    if (SyncWire::isShown(m_pTips->m_tip) && m_pStrip)
+        m_pStrip->SetTip(m_pTips->m_tip.title, m_pTips->m_tip.url);
+    m_pHome->SetDataPath(CAppConfig::Instance()->GetDataPath());
+    Start(Step::Home, m_pHome);
+}
 
-    // 3. The home page, saved and shown; a failed fetch keeps the page shown.
-    CGSyncHomePage home(CAppConfig::Instance()->GetDataPath());
-    home.SetContext(ctx);
-    if (home.Run() == 0 && *alive && m_pHomePage)
-        m_pHomePage->ShowFetchedPage(home.m_strContent);
-    if (!*alive)
-        return;
-
-    // 4. Synchronisation, unless the user switched the cloud off.
+void CServerRefresh::OnHomePage(int result)
+{
+    // A failed fetch keeps the page shown.
+    if (result == SyncOk && m_pHomePage)
+        m_pHomePage->ShowFetchedPage(m_pHome->m_strContent);
     if (!CAppConfig::Instance()->m_bActiveCloud) {
         qCDebug(lcNet) << "synchronisation off";
+        Done();
         return;
     }
-    std::shared_ptr<CSyncNotebook> notebook =
-        m_pSyncNotebook ? m_pSyncNotebook : (m_pSyncNotebook = std::make_shared<CSyncNotebook>());
-    notebook->SetContext(ctx);
-    notebook->Run();
-    if (!*alive)
-        return;
-    std::shared_ptr<CSyncMyWord> myword = m_pSyncMyWord ? m_pSyncMyWord : (m_pSyncMyWord = std::make_shared<CSyncMyWord>());
-    myword->SetContext(ctx);
-    myword->Run();
+    Start(Step::Notebook, m_pSyncNotebook);
+}
+
+void CServerRefresh::OnListSynced(CListSync *job, int result)
+{
+    if (result == SyncLocalFailed)
+        m_bLocalFailed = true;
+    else if (result != SyncOk && job->LastStatus() == 403)
+        m_bRefused = true;
+    else if (result != SyncOk)
+        m_bFailed = true;
+    if (result != SyncOk)
+        qCInfo(lcNet).noquote() << job->List().Name() << "not synchronised:" << job->LastProblem();
+    if (job == m_pSyncNotebook)
+        Start(Step::MyWord, m_pSyncMyWord);
+    else
+        Done();
+}
+
+void CServerRefresh::Done()
+{
+    m_nFailedRefreshes = m_bFailed ? m_nFailedRefreshes + 1 : 0;
+    QString status;
+    if (m_bRefused)
+        status = tr("This computer is not linked to the list on the service: nothing is synchronised.");
+    else if (m_bLocalFailed)
+        status = tr("Your lists could not be read or saved here: nothing was synchronised.");
+    else if (m_nFailedRefreshes >= kFailuresBeforeNotice)
+        status = tr("The service has not answered for a while: your lists are synchronised once it does.");
+    if (status != m_strStatus) {
+        m_strStatus = status;
+        if (m_pStrip)
+            m_pStrip->SetStatus(status);
+    }
+    m_step = Step::Idle;
+    ++m_nRefreshes;
+    emit refreshFinished();
 }

@@ -1,25 +1,16 @@
 #include "net/syncjobs.h"
 
+#include <QTimer>
+
 #include "app/appconfig.h"
 #include "app/logging.h"
 #include "app/siteurls.h"
-#include "net/devicetoken.h"
 #include "net/homepage.h"
-#include "net/httpclient.h"
 #include "net/syncrules.h"
-#include "net/syncwire.h"
-#include "words/myword.h"
-#include "words/notebook.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-void prepare(CHttpClient &http, const ServerContext &ctx, const QUrl &url)
-{
-    if (!ctx.token.isEmpty() && SyncWire::sendsTokenTo(url, ctx.cloudBase))
-        http.SetRawHeader(SyncWire::kTokenHeader, ctx.token.toUtf8());
-}
-
 const char *directionName(SyncDirection d)
 {
     switch (d) {
@@ -37,31 +28,12 @@ ServerContext ServerContext::FromConfig()
     ctx.cloudBase = SiteUrls::cloudBase();
     ctx.websiteBase = SiteUrls::websiteBase();
     ctx.deviceId = CAppConfig::Instance()->m_strDeviceID;
-    ctx.token = CDeviceTokenStore::Instance().Read();
     return ctx;
 }
 
-QString ServerGet(const ServerContext &ctx, const QUrl &url)
-{
-    CHttpClient http;
-    prepare(http, ctx, url);
-    return http.Get(url);
-}
+CSyncData::CSyncData(QObject *parent) : QObject(parent) {}
 
-QString ServerPost(const ServerContext &ctx, const QUrl &url, const QByteArray &body)
-{
-    CHttpClient http;
-    prepare(http, ctx, url);
-    return http.Post(url, body);
-}
-
-QString RegisterDevice(const ServerContext &ctx)
-{
-    const QString reply = ServerGet(ctx, SyncWire::registrationUrl(ctx.cloudBase, ctx.deviceId));
-    const QString token = SyncWire::registrationToken(reply);
-    qCDebug(lcNet) << "register:" << (reply.isEmpty() ? "no reply" : "answered") << "token given:" << !token.isEmpty();
-    return token;
-}
+CSyncData::~CSyncData() = default;
 
 int CSyncData::ParseServerTime(const QString &reply, QDateTime &time)
 {
@@ -72,204 +44,216 @@ int CSyncData::ParseServerTime(const QString &reply, QDateTime &time)
     return 0;
 }
 
-int CGetMessageTips::Run()
+bool CSyncData::Begin()
 {
-    const QString reply = ServerGet(m_context, SyncWire::messageTipUrl(m_context.cloudBase, m_context.deviceId));
-    m_strContent = reply.isEmpty() ? QString() : SyncWire::messageTipHtml(SyncWire::messageTip(reply));
-    qCDebug(lcNet) << "message tip:" << (m_strContent.isEmpty() ? "none" : "shown");
-    return 0;
+    if (m_bRunning)
+        return false;
+    m_bRunning = true;
+    m_nLastStatus = 0;
+    m_strProblem.clear();
+    // Fresh managers per run: no cookies, cache or connections kept between runs.
+    m_pHttp = std::make_unique<CHttpClient>();
+    m_pBare = std::make_unique<CHttpClient>();
+    if (!m_context.token.isEmpty())
+        m_pHttp->SetRawHeader(SyncWire::kTokenHeader, m_context.token.toUtf8());
+    return true;
 }
 
-int CGSyncHomePage::Run()
+CHttpClient &CSyncData::ClientFor(const QUrl &url)
 {
-    const QString reply = ServerGet(m_context, SyncWire::homePageUrl(m_context.websiteBase));
-    if (reply.isEmpty())
-        return -1;
-    const QString path = GetHomePagePath(m_strDataPath, true);
-    if (!WriteHomePage(path, reply))
-        qCInfo(lcNet) << "the home page could not be saved to" << path;
-    m_strContent = reply;
-    return 0;
+    // The token goes only to the service that issued it.
+    return SyncWire::sendsTokenTo(url, m_context.cloudBase) ? *m_pHttp : *m_pBare;
 }
 
-// --- Notebook ---
-
-int CSyncNotebook::Run()
+void CSyncData::Get(const QUrl &url, CHttpClient::Done done)
 {
-    const QString reply =
-        ServerGet(m_context, SyncWire::notebookUrl(m_context.cloudBase, u"getsynctime"_s, m_context.deviceId));
+    ClientFor(url).Get(url, this, std::move(done));
+}
+
+void CSyncData::Post(const QUrl &url, const QByteArray &body, CHttpClient::Done done)
+{
+    ClientFor(url).Post(url, body, this, std::move(done));
+}
+
+void CSyncData::Failed(const HttpResult &r)
+{
+    m_nLastStatus = r.status;
+    m_strProblem = r.Ok() ? tr("the service gave no usable answer") : r.Problem();
+}
+
+void CSyncData::Finish(int result)
+{
+    m_bRunning = false;
+    if (result == SyncOk) {
+        m_nLastStatus = 0;
+        m_strProblem.clear();
+    }
+    emit finished(result);
+}
+
+// --- Registration, tip, home page ---
+
+void CRegisterDevice::Run()
+{
+    if (!Begin())
+        return;
+    m_strContent.clear();
+    Get(SyncWire::registrationUrl(m_context.cloudBase, m_context.deviceId), [this](const HttpResult &r) {
+        m_strContent = r.Ok() ? SyncWire::registrationToken(r.Text()) : QString();
+        qCDebug(lcNet) << "register:" << (r.Ok() ? "answered" : "no reply") << "token given:" << !m_strContent.isEmpty();
+        if (!r.Ok())
+            Failed(r);
+        Finish(r.Ok() ? SyncOk : SyncServiceFailed);
+    });
+}
+
+void CGetMessageTips::Run()
+{
+    if (!Begin())
+        return;
+    m_tip = {};
+    Get(SyncWire::messageTipUrl(m_context.cloudBase, m_context.deviceId), [this](const HttpResult &r) {
+        if (r.Ok())
+            m_tip = SyncWire::messageTip(r.Text());
+        qCDebug(lcNet) << "message tip:" << (SyncWire::isShown(m_tip) ? "shown" : "none");
+        Finish(SyncOk);
+    });
+}
+
+void CGSyncHomePage::Run()
+{
+    if (!Begin())
+        return;
+    Get(SyncWire::homePageUrl(m_context.websiteBase), [this](const HttpResult &r) {
+        const QString page = r.Ok() ? r.Text() : QString();
+        if (page.isEmpty()) {
+            Failed(r);
+            Finish(SyncServiceFailed);
+            return;
+        }
+        const QString path = GetHomePagePath(m_strDataPath, true);
+        if (!SaveFetchedHomePage(path, page))
+            qCInfo(lcNet) << "the home page could not be saved to" << path;
+        m_strContent = page;
+        Finish(SyncOk);
+    });
+}
+
+// --- The synchronisation of a list ---
+
+CListSync::CListSync(std::unique_ptr<CSyncList> list, QObject *parent) : CSyncData(parent), m_pList(std::move(list)) {}
+
+void CListSync::Run()
+{
+    if (!Begin())
+        return;
+    Get(m_pList->Url(m_context.cloudBase, SyncAct::SyncTime, m_context.deviceId),
+        [this](const HttpResult &r) { OnSyncTime(r); });
+}
+
+void CListSync::OnSyncTime(const HttpResult &r)
+{
+    const QString name = m_pList->Name();
     QDateTime server;
-    if (ParseServerTime(reply, server) != 0) {
-        qCDebug(lcNet) << "notebook: no service time";
-        return -1;
+    if (!r.Ok() || ParseServerTime(r.Text(), server) != 0) {
+        qCDebug(lcNet).noquote() << name << "no service time, status" << r.status;
+        Failed(r);
+        Finish(SyncServiceFailed);
+        return;
     }
-    CAppConfig *config = CAppConfig::Instance();
-    QVector<NotebookItem> items;
-    CNotebook::Instance()->GetItems(NotebookAllSynced, items);
-    const SyncDirection d = decideSyncDirection(
-        {server, config->m_dtServerSyncNotebook, config->m_bNotebookChanged, items.isEmpty()});
-    qCDebug(lcNet) << "notebook:" << directionName(d) << "service time" << server.toString(Qt::ISODate);
-    if (d == SyncDirection::Upload)
-        PostData();
-    else if (d == SyncDirection::Download)
-        UpdateLocalData();
-    else if (d == SyncDirection::Merge)
-        MergeData();
-    return 0;
+    const std::optional<QVector<QJsonObject>> here = m_pList->Read();
+    if (!here) {
+        qCWarning(lcNet).noquote() << name << "could not be read here: nothing is sent";
+        m_strProblem = tr("the list here could not be read");
+        Finish(SyncLocalFailed);
+        return;
+    }
+    const SyncListState state = m_pList->State();
+    const SyncDirection d = decideSyncDirection({server, state.lastSyncedTime, state.changedLocally, here->isEmpty()});
+    qCDebug(lcNet).noquote() << name << directionName(d) << "service time" << server.toString(Qt::ISODate);
+    switch (d) {
+    case SyncDirection::Upload: Upload(); break;
+    case SyncDirection::Download: Download(false); break;
+    case SyncDirection::Merge: Download(true); break;
+    default: Finish(SyncOk); break;
+    }
 }
 
-int CSyncNotebook::MergeData()
+void CListSync::Upload()
 {
-    CAppConfig *config = CAppConfig::Instance();
-    const quint64 changes = config->m_nNotebookChanges;
-    const QString reply = ServerGet(m_context, SyncWire::notebookUrl(m_context.cloudBase, u"getnotebook"_s, m_context.deviceId));
-    const std::optional<QVector<NotebookItem>> service = SyncWire::notebookList(reply);
-    QDateTime t;
-    if (!service || ParseServerTime(reply, t) != 0)
-        return -1;
-    if (config->m_nNotebookChanges != changes)
-        return -1; // changed here while waiting: merged next time
-    QVector<NotebookItem> here;
-    CNotebook::Instance()->GetItems(NotebookAllSynced, here);
-    const QVector<NotebookItem> merged = mergeSyncLists(
-        *service, here, [](const NotebookItem &n) { return QString::number(n.type) + u'|' + n.word; });
-    if (CNotebook::Instance()->SaveAll(merged) != 0)
-        return -1;
-    qCDebug(lcNet) << "notebook merged:" << service->size() << "rows from the service," << merged.size() - service->size()
-                   << "only here";
-    if (merged.size() == service->size()) {
-        config->MarkSynced(CAppConfig::SyncStamp::Notebook, t, changes); // nothing new for the service
-        return 0;
+    const quint64 changes = m_pList->State().changes;
+    const std::optional<QVector<QJsonObject>> rows = m_pList->Read();
+    if (!rows) {
+        qCWarning(lcNet).noquote() << m_pList->Name() << "could not be read here: nothing is sent";
+        m_strProblem = tr("the list here could not be read");
+        Finish(SyncLocalFailed);
+        return;
     }
-    return PostData();
-}
-
-int CSyncNotebook::PostData()
-{
-    CAppConfig *config = CAppConfig::Instance();
-    const quint64 changes = config->m_nNotebookChanges;
-    QVector<NotebookItem> items;
-    CNotebook::Instance()->GetItems(NotebookAllSynced, items);
     // An emptied list goes too: the service must forget what the user deleted.
-    const QString reply = ServerPost(m_context, SyncWire::notebookUrl(m_context.cloudBase, u"syncdata"_s, m_context.deviceId),
-                                     SyncWire::notebookUploadBody(items));
+    const qsizetype count = rows->size();
+    Post(m_pList->Url(m_context.cloudBase, SyncAct::Upload, m_context.deviceId), m_pList->UploadBody(*rows),
+         [this, changes, count](const HttpResult &r) {
+             QDateTime t;
+             if (!r.Ok() || ParseServerTime(r.Text(), t) != 0) {
+                 qCDebug(lcNet).noquote() << m_pList->Name() << "upload failed, status" << r.status;
+                 Failed(r);
+                 Finish(SyncServiceFailed);
+                 return;
+             }
+             qCDebug(lcNet).noquote() << m_pList->Name() << "uploaded:" << count << "rows";
+             m_pList->MarkSynced(t, changes);
+             Finish(SyncOk);
+         });
+}
+
+void CListSync::Download(bool merge)
+{
+    const quint64 changes = m_pList->State().changes;
+    Get(m_pList->Url(m_context.cloudBase, SyncAct::Download, m_context.deviceId),
+        [this, merge, changes](const HttpResult &r) { OnDownload(r, merge, changes); });
+}
+
+void CListSync::OnDownload(const HttpResult &r, bool merge, quint64 changes)
+{
+    const QString name = m_pList->Name();
+    const std::optional<QVector<QJsonObject>> service = r.Ok() ? m_pList->Parse(r.Text()) : std::nullopt;
     QDateTime t;
-    if (ParseServerTime(reply, t) != 0) {
-        qCDebug(lcNet) << "notebook upload failed";
-        return -1;
+    if (!service || ParseServerTime(r.Text(), t) != 0) {
+        Failed(r);
+        Finish(SyncServiceFailed);
+        return;
     }
-    qCDebug(lcNet) << "notebook uploaded:" << items.size() << "rows";
-    config->MarkSynced(CAppConfig::SyncStamp::Notebook, t, changes);
-    return 0;
-}
-
-int CSyncNotebook::UpdateLocalData()
-{
-    CAppConfig *config = CAppConfig::Instance();
-    const quint64 changes = config->m_nNotebookChanges;
-    const QString reply = ServerGet(m_context, SyncWire::notebookUrl(m_context.cloudBase, u"getnotebook"_s, m_context.deviceId));
-    const std::optional<QVector<NotebookItem>> items = SyncWire::notebookList(reply);
-    QDateTime t;
-    if (!items || ParseServerTime(reply, t) != 0)
-        return -1;
-    if (config->m_nNotebookChanges != changes)
-        return -1; // changed here while waiting: kept, and uploaded next time
-    if (CNotebook::Instance()->SaveAll(*items) != 0)
-        return -1; // old rows and old stamps: the next refresh tries again
-    qCDebug(lcNet) << "notebook downloaded:" << items->size() << "rows";
-    config->MarkSynced(CAppConfig::SyncStamp::Notebook, t, changes);
-    return 0;
-}
-
-// --- Personal words ---
-
-int CSyncMyWord::Run()
-{
-    const QString reply = ServerGet(m_context, SyncWire::myWordUrl(m_context.cloudBase, u"getsynctime"_s, m_context.deviceId));
-    QDateTime server;
-    if (ParseServerTime(reply, server) != 0) {
-        qCDebug(lcNet) << "myword: no service time";
-        return -1;
+    if (m_pList->State().changes != changes) {
+        // Changed here while the list travelled: kept, and uploaded next time.
+        qCDebug(lcNet).noquote() << name << "changed here during the download: kept";
+        Finish(SyncOk);
+        return;
     }
-    CAppConfig *config = CAppConfig::Instance();
-    QVector<DictItem> items;
-    CMyWord::Instance()->GetAllWords(items);
-    const SyncDirection d =
-        decideSyncDirection({server, config->m_dtServerSyncMyWord, config->m_bMyWordChanged, items.isEmpty()});
-    qCDebug(lcNet) << "myword:" << directionName(d) << "service time" << server.toString(Qt::ISODate);
-    if (d == SyncDirection::Upload)
-        PostData();
-    else if (d == SyncDirection::Download)
-        UpdateLocalData();
-    else if (d == SyncDirection::Merge)
-        MergeData();
-    return 0;
-}
-
-int CSyncMyWord::MergeData()
-{
-    CAppConfig *config = CAppConfig::Instance();
-    const quint64 changes = config->m_nMyWordChanges;
-    const QString reply = ServerGet(m_context, SyncWire::myWordUrl(m_context.cloudBase, u"getmyword"_s, m_context.deviceId));
-    const std::optional<QVector<DictItem>> service = SyncWire::myWordList(reply);
-    QDateTime t;
-    if (!service || ParseServerTime(reply, t) != 0)
-        return -1;
-    if (config->m_nMyWordChanges != changes)
-        return -1;
-    QVector<DictItem> here;
-    CMyWord::Instance()->GetAllWords(here);
-    // Both travel newest first; SaveAll stores oldest first: the service's words, then
-    // those only here, which thus count as the newest.
-    const QVector<DictItem> merged =
-        mergeSyncLists(QVector<DictItem>(service->crbegin(), service->crend()), QVector<DictItem>(here.crbegin(), here.crend()),
-                       [](const DictItem &w) { return w.word; });
-    if (CMyWord::Instance()->SaveAll(merged) != 0)
-        return -1;
-    qCDebug(lcNet) << "myword merged:" << service->size() << "rows from the service," << merged.size() - service->size()
-                   << "only here";
-    if (merged.size() == service->size()) {
-        config->MarkSynced(CAppConfig::SyncStamp::MyWord, t, changes);
-        return 0;
+    QVector<QJsonObject> rows = *service;
+    if (merge) {
+        const std::optional<QVector<QJsonObject>> here = m_pList->Read();
+        if (!here) {
+            m_strProblem = tr("the list here could not be read");
+            Finish(SyncLocalFailed);
+            return;
+        }
+        // The service's rows in their order, then those only here, which thus count as
+        // the newest.
+        rows = mergeSyncLists(*service, *here, [this](const QJsonObject &o) { return m_pList->Key(o); });
     }
-    return PostData();
-}
-
-int CSyncMyWord::PostData()
-{
-    CAppConfig *config = CAppConfig::Instance();
-    const quint64 changes = config->m_nMyWordChanges;
-    QVector<DictItem> items;
-    CMyWord::Instance()->GetAllWords(items);
-    const QString reply = ServerPost(m_context, SyncWire::myWordUrl(m_context.cloudBase, u"syncdata"_s, m_context.deviceId),
-                                     SyncWire::myWordUploadBody(items));
-    QDateTime t;
-    if (ParseServerTime(reply, t) != 0) {
-        qCDebug(lcNet) << "myword upload failed";
-        return -1;
+    if (!m_pList->Save(rows)) {
+        // Old rows and old state: the next refresh tries again.
+        qCWarning(lcNet).noquote() << name << "could not be saved here";
+        m_strProblem = tr("the list here could not be saved");
+        Finish(SyncLocalFailed);
+        return;
     }
-    qCDebug(lcNet) << "myword uploaded:" << items.size() << "rows";
-    config->MarkSynced(CAppConfig::SyncStamp::MyWord, t, changes);
-    return 0;
-}
-
-int CSyncMyWord::UpdateLocalData()
-{
-    CAppConfig *config = CAppConfig::Instance();
-    const quint64 changes = config->m_nMyWordChanges;
-    const QString reply = ServerGet(m_context, SyncWire::myWordUrl(m_context.cloudBase, u"getmyword"_s, m_context.deviceId));
-    const std::optional<QVector<DictItem>> items = SyncWire::myWordList(reply);
-    QDateTime t;
-    if (!items || ParseServerTime(reply, t) != 0)
-        return -1;
-    if (config->m_nMyWordChanges != changes)
-        return -1;
-    // The list travels newest first (GetAllWords' order); stored oldest first, so that
-    // the newest gets the largest id and the order survives the round trip.
-    const QVector<DictItem> oldestFirst(items->crbegin(), items->crend());
-    if (CMyWord::Instance()->SaveAll(oldestFirst) != 0)
-        return -1;
-    qCDebug(lcNet) << "myword downloaded:" << items->size() << "rows";
-    config->MarkSynced(CAppConfig::SyncStamp::MyWord, t, changes);
-    return 0;
+    qCDebug(lcNet).noquote() << name << (merge ? "merged:" : "downloaded:") << service->size()
+                             << "rows from the service," << rows.size() - service->size() << "only here";
+    if (rows.size() == service->size()) {
+        m_pList->MarkSynced(t, changes); // nothing new for the service
+        Finish(SyncOk);
+        return;
+    }
+    Upload();
 }

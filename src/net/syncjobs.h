@@ -1,12 +1,21 @@
 #pragma once
 // The server jobs: registration, the message tip, the home page, and the synchronisation
-// of the notebook and of the personal words with the cloud service. Each request goes
-// through a fresh blocking helper (CHttpClient, with its time limit), so a job waits at
-// most that limit per request while the window keeps working.
+// of the notebook and of the personal words with the cloud service. A job is started
+// with Run and tells its end by `finished`; nothing waits. Each request has the
+// helper's time limit (CHttpClient).
+
+#include <memory>
 
 #include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVector>
+
+#include "net/httpclient.h"
+#include "net/synclist.h"
+#include "net/syncwire.h"
 
 // Where and as whom the jobs talk: base URLs, the device id and its token ("" when the
 // device has none yet). The token goes only to the cloud service.
@@ -17,74 +26,138 @@ struct ServerContext
     QString deviceId;
     QString token;
 
-    // From the settings (SiteUrls, CAppConfig) and the device token store.
+    // From the settings (SiteUrls, CAppConfig); the token is the caller's to fill in
+    // (CDeviceTokenStore answers by callback).
     static ServerContext FromConfig();
 };
 
-// The requests of the jobs, with the token header where it belongs. Bodies of replies
-// as text; "" when a request failed.
-QString ServerGet(const ServerContext &ctx, const QUrl &url);
-QString ServerPost(const ServerContext &ctx, const QUrl &url, const QByteArray &body);
+// Results of a job.
+enum SyncCode : int {
+    SyncOk = 0,
+    SyncServiceFailed = -1, // no usable answer from the service (see LastStatus, LastProblem)
+    SyncLocalFailed = -2,   // the list here could not be read or saved: nothing was sent
+};
 
-// Registration: logs that it happened (never the reply, which may hold the token).
-// Returns the device token the service handed out with this registration, or "".
-QString RegisterDevice(const ServerContext &ctx);
-
-class CSyncData
+class CSyncData : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~CSyncData() = default;
-    virtual int Run() = 0;
+    explicit CSyncData(QObject *parent = nullptr);
+    ~CSyncData() override;
+
+    // Starts the job with the context set last; `finished` follows once, from the event
+    // loop. While it runs, another Run does nothing.
+    virtual void Run() = 0;
+    [[nodiscard]] bool IsRunning() const { return m_bRunning; }
 
     void SetContext(const ServerContext &ctx) { m_context = ctx; }
     // 0 and `time` set from the reply's "serverTime", or -1.
     static int ParseServerTime(const QString &reply, QDateTime &time);
 
+    // The HTTP status of the request that failed last run (403: the service refused this
+    // device), 0 when none came; and why, in words. Both empty after a success.
+    [[nodiscard]] int LastStatus() const { return m_nLastStatus; }
+    [[nodiscard]] QString LastProblem() const { return m_strProblem; }
+
     QString m_strContent; // what the job produced for its caller
 
+signals:
+    void finished(int result);
+
 protected:
+    // Begins a run: false when one is under way already.
+    bool Begin();
+    // Requests with the token header where it belongs; `done` runs only while this job lives.
+    void Get(const QUrl &url, CHttpClient::Done done);
+    void Post(const QUrl &url, const QByteArray &body, CHttpClient::Done done);
+    // Notes a failed request's status and problem.
+    void Failed(const HttpResult &r);
+    void Finish(int result);
+
     ServerContext m_context;
+    QString m_strProblem;
+
+private:
+    CHttpClient &ClientFor(const QUrl &url);
+
+    std::unique_ptr<CHttpClient> m_pHttp;  // carries the token
+    std::unique_ptr<CHttpClient> m_pBare;  // for anywhere else
+    bool m_bRunning = false;
+    int m_nLastStatus = 0;
 };
 
-// The message tip: m_strContent = the strip's link HTML (escaped), or "". Always 0.
+// Registration: m_strContent = the device token the service handed out with this
+// registration, or "" (logged that it happened, never the reply, which may hold the
+// token). 0, or SyncServiceFailed when the service did not answer.
+class CRegisterDevice : public CSyncData
+{
+    Q_OBJECT
+public:
+    using CSyncData::CSyncData;
+    void Run() override;
+};
+
+// The message tip: m_tip (shown when SyncWire::isShown). Always 0.
 class CGetMessageTips : public CSyncData
 {
+    Q_OBJECT
 public:
-    int Run() override;
+    using CSyncData::CSyncData;
+    void Run() override;
+    SyncWire::MessageTip m_tip;
 };
 
 // The home page: fetched into m_strContent and written to GetHomePagePath(true) of
-// `dataPath` (temporary file, then renamed). 0, or -1 when the reply was empty.
+// `dataPath` (temporary file, then renamed). 0, or SyncServiceFailed when the reply was
+// empty or failed.
 class CGSyncHomePage : public CSyncData
 {
+    Q_OBJECT
 public:
-    explicit CGSyncHomePage(QString dataPath) : m_strDataPath(std::move(dataPath)) {}
-    int Run() override;
+    explicit CGSyncHomePage(QString dataPath, QObject *parent = nullptr)
+        : CSyncData(parent), m_strDataPath(std::move(dataPath)) {}
+    void SetDataPath(const QString &dataPath) { m_strDataPath = dataPath; }
+    void Run() override;
 
 private:
     QString m_strDataPath;
 };
 
-// One synchronisation of a list (see syncrules.h for the direction). Run: 0, or -1 when
-// the service's time could not be read. UpdateLocalData / PostData: 0, or -1 when the
-// reply held no list or time, the local list changed during the wait, or the save failed;
-// the stamps move only after a success, so a failure is tried again at the next refresh.
-// MergeData: the service's list and the rows only here, saved here and uploaded; 0 or -1
-// as above (a failed upload leaves the union here and is merged again next time).
-class CSyncNotebook : public CSyncData
+// One synchronisation of a list (see syncrules.h for the direction):
+//   sync time -> none | upload | download | merge (download, union here, upload when the
+//   union holds rows the service lacks).
+// 0; SyncServiceFailed when a reply held no time or list (LastStatus 403: refused);
+// SyncLocalFailed when the list here could not be read or saved, and then nothing more
+// is sent. The list's state moves only after a success, so a failure is tried again at
+// the next refresh; a list changed here during a download is kept and uploaded next time.
+class CListSync : public CSyncData
 {
+    Q_OBJECT
 public:
-    int Run() override;
-    virtual int UpdateLocalData();
-    virtual int PostData();
-    int MergeData();
+    CListSync(std::unique_ptr<CSyncList> list, QObject *parent = nullptr);
+    void Run() override;
+    [[nodiscard]] CSyncList &List() const { return *m_pList; }
+
+private:
+    void OnSyncTime(const HttpResult &r);
+    void Upload();
+    void Download(bool merge);
+    void OnDownload(const HttpResult &r, bool merge, quint64 changes);
+    QString Url(SyncAct act) const;
+
+    std::unique_ptr<CSyncList> m_pList;
 };
 
-class CSyncMyWord : public CSyncData
+class CSyncNotebook : public CListSync
 {
+    Q_OBJECT
 public:
-    int Run() override;
-    virtual int UpdateLocalData();
-    virtual int PostData();
-    int MergeData();
+    explicit CSyncNotebook(QObject *parent = nullptr) : CListSync(std::make_unique<CNotebookSyncList>(), parent) {}
+};
+
+class CSyncMyWord : public CListSync
+{
+    Q_OBJECT
+public:
+    explicit CSyncMyWord(QObject *parent = nullptr) : CListSync(std::make_unique<CMyWordSyncList>(), parent) {}
 };

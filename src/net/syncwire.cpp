@@ -30,10 +30,6 @@ QByteArray uploadBody(const QString &key, const QJsonArray &list)
     return "data=" + QUrl::toPercentEncoding(QString::fromLatin1(json.toBase64()));
 }
 
-QString htmlEscaped(const QString &text)
-{
-    return text.toHtmlEscaped().replace(u'\'', "&#39;"_L1);
-}
 } // namespace
 
 QUrl registrationUrl(const QString &cloudBase, const QString &deviceId)
@@ -178,11 +174,9 @@ MessageTip messageTip(const QString &reply)
     return tip;
 }
 
-QString messageTipHtml(const MessageTip &tip)
+bool isShown(const MessageTip &tip)
 {
-    if (!tip.display || tip.title.isEmpty())
-        return QString();
-    return u"<a href='%1'>%2</a>"_s.arg(htmlEscaped(tip.url), htmlEscaped(tip.title));
+    return tip.display && !tip.title.isEmpty();
 }
 
 bool isOpenableLink(const QUrl &url)

@@ -72,9 +72,8 @@ struct MessageTip
 // "title", "url" and "display" (true: JSON true, a non-zero number, a string other than
 // "", "0" and "false").
 MessageTip messageTip(const QString &reply);
-// The strip's text: "<a href='URL'>TITLE</a>" with both HTML-escaped, "" when the tip
-// is not to be displayed or has no title.
-QString messageTipHtml(const MessageTip &tip);
+// Whether the strip shows the tip: it is to be displayed and has a title.
+bool isShown(const MessageTip &tip);
 // Links from the network are opened only when they are http or https.
 bool isOpenableLink(const QUrl &url);
 

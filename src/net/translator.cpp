@@ -1,10 +1,14 @@
 #include "net/translator.h"
 
+#include <cstring>
+
+#include <QCoreApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include "app/logging.h"
@@ -64,33 +68,56 @@ ScriptKind scriptOf(const QString &text)
 }
 
 // LibreTranslate servers list Chinese as "zh" or, newer ones, "zh-Hans"; asked once per
-// server and process. A server that cannot be reached at all gives false (and is not
-// asked again for the translation, so a silent server costs one time limit, not two);
-// one without the list gets "zh".
-bool libreChineseFor(const QString &base, int timeoutMs, QString &code, QString &problem)
+// server and process.
+QHash<QString, QString> &libreChineseKnown()
 {
     static QHash<QString, QString> known;
-    const auto it = known.constFind(base);
-    if (it != known.constEnd()) {
-        code = *it;
-        return true;
+    return known;
+}
+
+// Neutral codes "ar", "zh", "en" of a script and of a target.
+QString scriptCode(ScriptKind script)
+{
+    switch (script) {
+    case ScriptArabic: return u"ar"_s;
+    case ScriptChinese: return u"zh"_s;
+    default: return u"en"_s;
     }
-    CHttpClient http;
-    if (timeoutMs > 0)
-        http.SetTransferTimeout(timeoutMs);
-    const QString reply = http.Get(QUrl(trimmedBase(base) + u"/languages"_s));
-    if (http.LastTimedOut()) {
-        problem = u"no answer within %1 ms"_s.arg(http.TransferTimeout());
-        return false;
+}
+
+QString targetCode(int target)
+{
+    switch (target) {
+    case TargetArabic: return u"ar"_s;
+    case TargetChinese: return u"zh"_s;
+    case TargetEnglish: return u"en"_s;
+    default: return QString();
     }
-    if (http.LastError() != 0 && http.LastStatus() == 0) {
-        problem = u"network error %1"_s.arg(http.LastError());
-        return false;
+}
+
+// The pair in neutral codes; `same` stands for the source when it equals the target.
+LanguagePair neutralPair(const QString &text, int target, const QString &same)
+{
+    const ScriptKind script = scriptOf(text);
+    if (target == TargetAuto) {
+        switch (script) {
+        case ScriptArabic: return {u"ar"_s, u"zh"_s};
+        case ScriptChinese: return {u"zh"_s, u"ar"_s};
+        default: return {u"en"_s, u"ar"_s};
+        }
     }
-    code = LibreChineseCode(reply);
-    if (!reply.isEmpty())
-        known.insert(base, code);
-    return true;
+    const QString source = scriptCode(script);
+    const QString to = targetCode(target);
+    return {source == to ? same : source, to};
+}
+
+LanguagePair withChinese(LanguagePair p, const QString &chinese)
+{
+    if (p.source == u"zh"_s)
+        p.source = chinese;
+    if (p.target == u"zh"_s)
+        p.target = chinese;
+    return p;
 }
 } // namespace
 
@@ -160,6 +187,42 @@ void SetLookupEngineSetting(int engine)
     openStore().setValue(u"Translate/LookupEngine"_s, engine == EngineLibre ? int(EngineLibre) : int(EngineGoogle));
 }
 
+int TabEngineSetting()
+{
+    const int e = openStore().value(u"Translate/TabEngine"_s, int(EngineGoogle)).toInt();
+    return e >= EngineGoogle && e <= EngineGloss ? e : int(EngineGoogle);
+}
+
+void SetTabEngineSetting(int engine)
+{
+    openStore().setValue(u"Translate/TabEngine"_s, engine);
+}
+
+int TargetSetting()
+{
+    const int t = openStore().value(u"Translate/Target"_s, int(TargetAuto)).toInt();
+    return t >= TargetAuto && t <= TargetEnglish ? t : int(TargetAuto);
+}
+
+void SetTargetSetting(int target)
+{
+    openStore().setValue(u"Translate/Target"_s, target);
+}
+
+int TargetFromName(const QString &name)
+{
+    const QString n = name.toLower();
+    if (n == u"auto"_s)
+        return TargetAuto;
+    if (n == u"ar"_s || n == u"arabic"_s)
+        return TargetArabic;
+    if (n == u"zh"_s || n == u"cn"_s || n == u"chinese"_s)
+        return TargetChinese;
+    if (n == u"en"_s || n == u"english"_s)
+        return TargetEnglish;
+    return -1;
+}
+
 int EngineFromName(const QString &name)
 {
     const QString n = name.toLower();
@@ -171,6 +234,8 @@ int EngineFromName(const QString &name)
         return EngineYoudao;
     if (n == u"libre"_s || n == u"libretranslate"_s)
         return EngineLibre;
+    if (n == u"gloss"_s)
+        return EngineGloss;
     return 0;
 }
 
@@ -180,40 +245,29 @@ QString EngineDisplayName(int engine)
     case EngineGoogle: return u"Google Translate"_s;
     case EngineBing: return u"Bing"_s;
     case EngineLibre: return u"LibreTranslate"_s;
+    case EngineGloss: return QCoreApplication::translate("CTranslator", "Dictionary gloss (offline)");
     default: return u"Youdao"_s;
     }
 }
 
-LanguagePair GooglePair(const QString &text)
+LanguagePair GooglePair(const QString &text, int target)
 {
-    switch (scriptOf(text)) {
-    case ScriptArabic: return {u"ar"_s, u"zh-CN"_s};
-    case ScriptChinese: return {u"zh-CN"_s, u"ar"_s};
-    default: return {u"en"_s, u"ar"_s};
-    }
+    return withChinese(neutralPair(text, target, u"auto"_s), u"zh-CN"_s);
 }
 
-LanguagePair BingPair(const QString &text)
+LanguagePair BingPair(const QString &text, int target)
 {
-    switch (scriptOf(text)) {
-    case ScriptArabic: return {u"ar"_s, u"zh-CHS"_s};
-    case ScriptChinese: return {u"zh-CHS"_s, u"ar"_s};
-    default: return {u"en"_s, u"ar"_s};
-    }
+    return withChinese(neutralPair(text, target, QString()), u"zh-CHS"_s);
 }
 
-LanguagePair LibrePair(const QString &text, const QString &chinese)
+LanguagePair LibrePair(const QString &text, const QString &chinese, int target)
 {
-    switch (scriptOf(text)) {
-    case ScriptArabic: return {u"ar"_s, chinese};
-    case ScriptChinese: return {chinese, u"ar"_s};
-    default: return {u"en"_s, u"ar"_s};
-    }
+    return withChinese(neutralPair(text, target, u"auto"_s), chinese);
 }
 
-QUrl GoogleRequestUrl(const QString &base, const QString &text)
+QUrl GoogleRequestUrl(const QString &base, const QString &text, int target)
 {
-    const LanguagePair p = GooglePair(text);
+    const LanguagePair p = GooglePair(text, target);
     return buildUrl(base, u"/translate_a/t"_s,
                     {{u"client"_s, u"t"_s},
                      {u"hl"_s, u"en"_s},
@@ -224,9 +278,9 @@ QUrl GoogleRequestUrl(const QString &base, const QString &text)
                      {u"text"_s, text}});
 }
 
-QUrl BingRequestUrl(const QString &base, const QString &appId, const QString &text)
+QUrl BingRequestUrl(const QString &base, const QString &appId, const QString &text, int target)
 {
-    const LanguagePair p = BingPair(text);
+    const LanguagePair p = BingPair(text, target);
     return buildUrl(base, u"/V2/Ajax.svc/Translate"_s,
                     {{u"appId"_s, appId},
                      {u"contentType"_s, u"text/plain"_s},
@@ -306,15 +360,17 @@ QString LibreChineseCode(const QString &languagesReply)
     return u"zh"_s;
 }
 
-CTranslator::CTranslator(const QString &text, int engine)
-    : CTranslator(text, engine, TranslatorSettings::Load())
+CTranslator::CTranslator(const QString &text, int engine, QObject *parent)
+    : CTranslator(text, engine, TranslatorSettings::Load(), parent)
 {
 }
 
-CTranslator::CTranslator(const QString &text, int engine, const TranslatorSettings &settings)
-    : m_strText(text), m_nEngine(engine), m_settings(settings)
+CTranslator::CTranslator(const QString &text, int engine, const TranslatorSettings &settings, QObject *parent)
+    : QObject(parent), m_strText(text), m_nEngine(engine), m_settings(settings)
 {
 }
+
+CTranslator::~CTranslator() = default;
 
 QString CTranslator::JoinTranslations(const QVariantList &list)
 {
@@ -324,116 +380,144 @@ QString CTranslator::JoinTranslations(const QVariantList &list)
     return r;
 }
 
-QString CTranslator::Translate()
+void CTranslator::Translate()
 {
     switch (m_nEngine) {
-    case EngineGoogle: return TranslateByGoogle(m_strText);
-    case EngineBing: return TranslateByBing(m_strText);
-    case EngineLibre: return TranslateByLibre(m_strText);
-    default: return TranslateByYoudao(m_strText);
+    case EngineGoogle: TranslateByGoogle(m_strText); break;
+    case EngineBing: TranslateByBing(m_strText); break;
+    case EngineLibre: TranslateByLibre(m_strText); break;
+    default: TranslateByYoudao(m_strText); break;
     }
 }
 
-QString CTranslator::Fetch(const QUrl &url)
+void CTranslator::Abort()
 {
-    CHttpClient http;
+    m_pHttp.reset(); // its replies go with it, unheard
+    m_bRunning = false;
+}
+
+// Clears the last outcome; false (and `finished` with "" from the event loop) for an
+// empty text, or when a translation already runs.
+bool CTranslator::Begin(const QString &text)
+{
+    if (m_bRunning)
+        return false;
+    m_bHasTranslation = false;
+    m_strProblem.clear();
+    m_strResult.clear();
+    m_bRunning = true;
+    if (text.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { Finish(QString(), "empty"); });
+        return false;
+    }
+    m_pHttp = std::make_unique<CHttpClient>();
     if (m_settings.timeoutMs > 0)
-        http.SetTransferTimeout(m_settings.timeoutMs);
-    const QString reply = http.Get(url);
-    if (http.LastTimedOut())
-        m_strProblem = u"no answer within %1 ms"_s.arg(http.TransferTimeout());
-    else if (http.LastError() != 0)
-        m_strProblem = http.LastStatus() > 0 ? u"HTTP status %1"_s.arg(http.LastStatus())
-                                             : u"network error %1"_s.arg(http.LastError());
-    return reply;
+        m_pHttp->SetTransferTimeout(m_settings.timeoutMs);
+    return true;
+}
+
+void CTranslator::Fetch(const QUrl &url, std::function<QString(const QString &)> parse, const char *engineName)
+{
+    m_pHttp->Get(url, this, [this, parse = std::move(parse), engineName](const HttpResult &r) {
+        qCDebug(lcNet) << engineName << "result:" << r.Text();
+        m_strProblem = r.Problem();
+        Finish(parse(r.Ok() ? r.Text() : QString()), engineName);
+    });
 }
 
 void CTranslator::Finish(const QString &result, const char *engineName)
 {
-    m_bHasTranslation = m_strProblem.isEmpty() && !result.trimmed().isEmpty();
-    if (!m_bHasTranslation && m_strProblem.isEmpty())
-        m_strProblem = u"empty translation"_s;
-    if (!m_bHasTranslation)
+    m_bRunning = false;
+    m_strResult = result;
+    const bool empty = std::strcmp(engineName, "empty") == 0;
+    QString core = result;
+    // Youdao's result always begins with the source text: only what follows counts.
+    if (m_nEngine != EngineGoogle && m_nEngine != EngineBing && m_nEngine != EngineLibre && !empty)
+        core = result.mid(m_strText.size() + 1);
+    m_bHasTranslation = !empty && m_strProblem.isEmpty() && !core.trimmed().isEmpty();
+    if (!m_bHasTranslation && m_strProblem.isEmpty() && !empty)
+        m_strProblem = QCoreApplication::translate("CTranslator", "the service gave no translation");
+    if (!m_bHasTranslation && !empty)
         qCDebug(lcNet).noquote() << engineName << "gave no translation:" << m_strProblem;
+    emit finished(result);
 }
 
-QString CTranslator::TranslateByGoogle(const QString &text)
+void CTranslator::TranslateByGoogle(const QString &text)
 {
-    m_bHasTranslation = false;
-    m_strProblem.clear();
-    if (text.isEmpty())
-        return QString();
-    const QUrl url = GoogleRequestUrl(m_settings.googleUrl, text);
+    if (!Begin(text))
+        return;
+    const QUrl url = GoogleRequestUrl(m_settings.googleUrl, text, m_nTarget);
     qCDebug(lcNet) << "google url:" << url.toString();
-    const QString reply = Fetch(url);
-    qCDebug(lcNet) << "google result:" << reply;
-    const QString r = ParseGoogleReply(reply);
-    qCDebug(lcNet) << "google retValue:" << r;
-    Finish(r, "google");
-    return r;
+    Fetch(url, [](const QString &reply) {
+        const QString r = ParseGoogleReply(reply);
+        qCDebug(lcNet) << "google retValue:" << r;
+        return r;
+    }, "google");
 }
 
-QString CTranslator::TranslateByBing(const QString &text)
+void CTranslator::TranslateByBing(const QString &text)
 {
-    m_bHasTranslation = false;
-    m_strProblem.clear();
-    if (text.isEmpty())
-        return QString();
-    const QUrl url = BingRequestUrl(m_settings.bingUrl, m_settings.bingAppId, text);
+    if (!Begin(text))
+        return;
+    const QUrl url = BingRequestUrl(m_settings.bingUrl, m_settings.bingAppId, text, m_nTarget);
     qCDebug(lcNet) << "bing url:" << urlForLog(url, {u"appId"_s});
-    const QString reply = Fetch(url);
-    qCDebug(lcNet) << "bing result:" << reply;
-    const QString r = ParseBingReply(reply);
-    Finish(r, "bing");
-    return r;
+    Fetch(url, &ParseBingReply, "bing");
 }
 
-QString CTranslator::TranslateByYoudao(const QString &text)
+void CTranslator::TranslateByYoudao(const QString &text)
 {
-    m_bHasTranslation = false;
-    m_strProblem.clear();
-    if (text.isEmpty())
-        return QString();
+    if (!Begin(text))
+        return;
     const QUrl url = YoudaoRequestUrl(m_settings.youdaoUrl, m_settings.youdaoKeyFrom, m_settings.youdaoKey, text);
     qCDebug(lcNet) << "youdao url:" << urlForLog(url, {u"key"_s});
-    const QString reply = Fetch(url);
-    qCDebug(lcNet) << "youdao result:" << reply;
-    const QString r = ParseYoudaoReply(text, reply);
-    // Only the translations and web phrases count; the source text is always there.
-    Finish(r.mid(text.size() + 1), "youdao");
-    return r;
+    Fetch(url, [text](const QString &reply) { return ParseYoudaoReply(text, reply); }, "youdao");
 }
 
-QString CTranslator::TranslateByLibre(const QString &text)
+void CTranslator::TranslateByLibre(const QString &text)
 {
-    m_bHasTranslation = false;
-    m_strProblem.clear();
-    if (text.isEmpty())
-        return QString();
-    QString chinese = u"zh"_s;
-    if (scriptOf(text) != ScriptOther
-        && !libreChineseFor(m_settings.libreUrl, m_settings.timeoutMs, chinese, m_strProblem)) {
-        Finish(QString(), "libre");
-        return QString();
+    if (!Begin(text))
+        return;
+    const QString base = m_settings.libreUrl;
+    const auto known = libreChineseKnown().constFind(base);
+    const bool needsChinese = scriptOf(text) == ScriptChinese || m_nTarget == TargetChinese
+        || (m_nTarget == TargetAuto && scriptOf(text) == ScriptArabic);
+    if (!needsChinese || known != libreChineseKnown().constEnd()) {
+        LibreTranslate(text, needsChinese ? *known : u"zh"_s);
+        return;
     }
-    const LanguagePair pair = LibrePair(text, chinese);
+    m_pHttp->Get(QUrl(trimmedBase(base) + u"/languages"_s), this, [this, text, base](const HttpResult &r) {
+        // A server that cannot be reached at all is not asked again for the translation,
+        // so a silent server costs one time limit, not two; one without the list gets "zh".
+        if (!r.Ok() && r.status == 0) {
+            m_strProblem = r.Problem();
+            Finish(QString(), "libre");
+            return;
+        }
+        const QString code = LibreChineseCode(r.Ok() ? r.Text() : QString());
+        if (r.Ok() && !r.body.isEmpty())
+            libreChineseKnown().insert(base, code);
+        LibreTranslate(text, code);
+    });
+}
+
+void CTranslator::LibreTranslate(const QString &text, const QString &chinese)
+{
+    const LanguagePair pair = LibrePair(text, chinese, m_nTarget);
     const QUrl url(trimmedBase(m_settings.libreUrl) + u"/translate"_s);
     qCDebug(lcNet) << "libre url:" << url.toString() << pair.source << "->" << pair.target;
-    CHttpClient http;
-    if (m_settings.timeoutMs > 0)
-        http.SetTransferTimeout(m_settings.timeoutMs);
-    const QString reply =
-        http.Post(url, LibreRequestBody(text, pair, m_settings.libreKey), QByteArrayLiteral("application/json"));
-    qCDebug(lcNet) << "libre result:" << reply;
-    QString error;
-    const QString r = ParseLibreReply(reply, &error);
-    if (http.LastTimedOut())
-        m_strProblem = u"no answer within %1 ms"_s.arg(http.TransferTimeout());
-    else if (!error.isEmpty())
-        m_strProblem = u"service error: %1"_s.arg(error);
-    else if (http.LastError() != 0)
-        m_strProblem = http.LastStatus() > 0 ? u"HTTP status %1"_s.arg(http.LastStatus())
-                                             : u"network error %1"_s.arg(http.LastError());
-    Finish(r, "libre");
-    return r;
+    m_pHttp->Post(
+        url, LibreRequestBody(text, pair, m_settings.libreKey), this,
+        [this](const HttpResult &r) {
+            qCDebug(lcNet) << "libre result:" << r.Text();
+            QString error;
+            const QString out = ParseLibreReply(r.Text(), &error);
+            if (r.timedOut)
+                m_strProblem = r.Problem();
+            else if (!error.isEmpty())
+                m_strProblem = QCoreApplication::translate("CTranslator", "the service said: %1").arg(error);
+            else
+                m_strProblem = r.Problem();
+            Finish(out, "libre");
+        },
+        QByteArrayLiteral("application/json"));
 }

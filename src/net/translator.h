@@ -3,24 +3,29 @@
 // four engines: Google Translate, Microsoft Translator ("Bing"), the Youdao open API and
 // any server that speaks the LibreTranslate API.
 //
-//   CTranslator t(u"كتاب"_s, EngineGoogle);
-//   QString out = t.Translate();     // blocks in a local event loop (CHttpClient)
-//   if (!t.HasTranslation()) ...     // no answer: offer the dictionary gloss instead
-//
 // The direction follows the script of the simplified text: Arabic -> Chinese, Chinese ->
-// Arabic, anything else -> English to Arabic. Query values and bodies are percent-
+// Arabic, anything else -> English to Arabic; or a target the user chose. Query values and bodies are percent-
 // encoded, so "&", "#", "+", "%" and line breaks reach the service as typed. The log
 // (znd.net) never shows the Youdao key, the Microsoft application id or the
 // LibreTranslate key.
 
+#include <functional>
+#include <memory>
+
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
 
-// Engine numbers; any other number is Youdao, as the Translate tab's 3.
-enum TranslateEngine : int { EngineGoogle = 1, EngineBing = 2, EngineYoudao = 3, EngineLibre = 4 };
+// Engine numbers; any other number is Youdao, as the Translate tab's 3. EngineGloss is
+// no service: the word-by-word gloss of the installed dictionaries (gloss.h).
+enum TranslateEngine : int { EngineGoogle = 1, EngineBing = 2, EngineYoudao = 3, EngineLibre = 4, EngineGloss = 5 };
+
+// Target languages: by the script of the text (Arabic -> Chinese, Chinese -> Arabic,
+// other -> Arabic), or one chosen.
+enum TranslateTarget : int { TargetAuto = 0, TargetArabic = 1, TargetChinese = 2, TargetEnglish = 3 };
 
 // Where the services are and how the program identifies itself to them. Load() reads
 // the settings group "Translate" (keys "GoogleUrl", "BingUrl", "YoudaoUrl", "LibreUrl",
@@ -50,10 +55,19 @@ struct TranslatorSettings
 // EngineGoogle unless it names EngineLibre.
 int LookupEngineSetting();
 void SetLookupEngineSetting(int engine);
+// The Translate tab's engine and target, remembered: "Translate/TabEngine" (EngineGoogle
+// when unset or unknown) and "Translate/Target" (TargetAuto).
+int TabEngineSetting();
+void SetTabEngineSetting(int engine);
+int TargetSetting();
+void SetTargetSetting(int target);
 
-// Engine from its command-line name: "google", "bing", "youdao", "libre"; 0 otherwise.
+// Engine from its command-line name: "google", "bing", "youdao", "libre", "gloss"; 0 otherwise.
 int EngineFromName(const QString &name);
-// The name a user sees: "Google Translate", "Bing", "Youdao", "LibreTranslate".
+// Target from its name: "auto", "ar", "zh", "en"; -1 otherwise.
+int TargetFromName(const QString &name);
+// The name a user sees: "Google Translate", "Bing", "Youdao", "LibreTranslate",
+// "Dictionary gloss (offline)".
 QString EngineDisplayName(int engine);
 
 struct LanguagePair
@@ -64,13 +78,16 @@ struct LanguagePair
 // By the script of the simplified text's first character.
 //   Google: Arabic "ar"->"zh-CN", Chinese "zh-CN"->"ar", other "en"->"ar"
 //   Bing:   "zh-CHS" in place of "zh-CN";  LibreTranslate: `chinese` ("zh" or "zh-Hans")
-LanguagePair GooglePair(const QString &text);
-LanguagePair BingPair(const QString &text);
-LanguagePair LibrePair(const QString &text, const QString &chinese = QStringLiteral("zh"));
+//   A chosen target keeps the source by script; where both are the same language the
+//   source is left to the service: Google and LibreTranslate "auto", Bing "" (detect).
+//   GooglePair("book", TargetChinese) -> "en"->"zh-CN";  GooglePair("كتاب", TargetArabic) -> "auto"->"ar"
+LanguagePair GooglePair(const QString &text, int target = TargetAuto);
+LanguagePair BingPair(const QString &text, int target = TargetAuto);
+LanguagePair LibrePair(const QString &text, const QString &chinese = QStringLiteral("zh"), int target = TargetAuto);
 
 // Requests, with every value percent-encoded.
-QUrl GoogleRequestUrl(const QString &base, const QString &text);
-QUrl BingRequestUrl(const QString &base, const QString &appId, const QString &text);
+QUrl GoogleRequestUrl(const QString &base, const QString &text, int target = TargetAuto);
+QUrl BingRequestUrl(const QString &base, const QString &appId, const QString &text, int target = TargetAuto);
 QUrl YoudaoRequestUrl(const QString &base, const QString &keyFrom, const QString &key, const QString &text);
 // {"q":…,"source":…,"target":…,"format":"text"} plus "api_key" when the key is set.
 QByteArray LibreRequestBody(const QString &text, const LanguagePair &pair, const QString &key);
@@ -91,37 +108,69 @@ QString ParseLibreReply(const QString &reply, QString *error = nullptr);
 // the reply of its "/languages"; "zh" otherwise.
 QString LibreChineseCode(const QString &languagesReply);
 
-class CTranslator
-{
-public:
-    CTranslator(const QString &text, int engine);
-    CTranslator(const QString &text, int engine, const TranslatorSettings &settings);
+class CHttpClient;
 
-    // The translation of the text by the engine; "" for an empty text.
-    QString Translate();
-    QString TranslateByGoogle(const QString &text);
-    QString TranslateByBing(const QString &text);
-    QString TranslateByYoudao(const QString &text);
-    QString TranslateByLibre(const QString &text);
+// Starts one translation and tells its end by signal; nothing waits.
+//
+//   auto *t = new CTranslator(u"كتاب"_s, EngineGoogle, this);
+//   connect(t, &CTranslator::finished, this, [t](const QString &text) {
+//       if (!t->HasTranslation()) ... t->LastProblem() says why ...
+//       t->deleteLater();
+//   });
+//   t->Translate();
+class CTranslator : public QObject
+{
+    Q_OBJECT
+public:
+    CTranslator(const QString &text, int engine, QObject *parent = nullptr);
+    CTranslator(const QString &text, int engine, const TranslatorSettings &settings, QObject *parent = nullptr);
+    ~CTranslator() override;
+
+    // Starts the translation of the text by the engine; `finished` follows once, from
+    // the event loop (at once for an empty text, with ""). A second call while one runs
+    // does nothing.
+    void Translate();
+    void TranslateByGoogle(const QString &text);
+    void TranslateByBing(const QString &text);
+    void TranslateByYoudao(const QString &text);
+    void TranslateByLibre(const QString &text);
+    // Cancels a translation under way; `finished` will not come.
+    void Abort();
+    [[nodiscard]] bool IsRunning() const { return m_bRunning; }
 
     // Each element's text followed by "; ": ["a","b"] -> "a; b; "; [] -> "".
     static QString JoinTranslations(const QVariantList &list);
 
+    // The last result (what `finished` carried).
+    [[nodiscard]] QString Result() const { return m_strResult; }
     // Whether the last call got a translation from the service (a reply without error
     // that holds translated text). Youdao's failure result, the source text and a line
     // break, is not one.
     [[nodiscard]] bool HasTranslation() const { return m_bHasTranslation; }
-    // Why there is none, for the log and the command line ("" when there is one).
+    // Why there is none, in words for the user ("" when there is one): "no answer
+    // within 10 s", "the service refused the request (403)", "cannot reach …".
     [[nodiscard]] QString LastProblem() const { return m_strProblem; }
+
+    // The target language; TargetAuto by the script of the text.
+    void SetTarget(int target) { m_nTarget = target; }
 
     QString m_strText;
     int m_nEngine;
 
+signals:
+    void finished(const QString &text);
+
 private:
-    QString Fetch(const QUrl &url);
+    bool Begin(const QString &text);
+    void Fetch(const QUrl &url, std::function<QString(const QString &reply)> parse, const char *engineName);
+    void LibreTranslate(const QString &text, const QString &chinese);
     void Finish(const QString &result, const char *engineName);
 
     TranslatorSettings m_settings;
+    std::unique_ptr<CHttpClient> m_pHttp;
+    int m_nTarget = 0;
+    bool m_bRunning = false;
     bool m_bHasTranslation = false;
+    QString m_strResult;
     QString m_strProblem;
 };

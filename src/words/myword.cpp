@@ -180,7 +180,8 @@ int CMyWord::GetAllWords(QVector<DictItem> &out)
     q.setForwardOnly(true);
     const QString sql = QStringLiteral("select %1 from myword order by id desc").arg(kColumns);
     qCDebug(lcWords) << "myword:" << sql;
-    q.exec(sql);
+    if (!q.exec(sql))
+        return WordsCode::ReadFailed;
     readRows(q, out);
     return 0;
 }

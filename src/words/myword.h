@@ -37,7 +37,8 @@ public:
     PerfectResult PerfectWord(const DictItem &original, bool fromMyWord, const DictItem &edited);
     // Deletes the row with that id. Stamps.
     void DeleteWord(int id);
-    // Appends every row to `out`, newest first. Returns 0.
+    // Appends every row to `out`, newest first. Returns 0, or WordsCode::ReadFailed
+    // (nothing appended) when the table cannot be read.
     int GetAllWords(QVector<DictItem> &out);
     // Replaces `out` with the rows whose word equals `word` (exactMatch) or begins
     // with it (ASCII letters without regard to case; "%" and "_" match literally).

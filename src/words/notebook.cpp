@@ -109,10 +109,11 @@ int CNotebook::GetItems(int type, QVector<NotebookItem> &out)
     out.clear();
     QSqlQuery q;
     q.setForwardOnly(true);
-    if (type != NotebookAllSynced)
-        q.exec(QStringLiteral("select id,type,word,desc,idxid from notebook where type=%1 order by id desc").arg(type));
-    else
-        q.exec(QStringLiteral("select id,type,word,desc,idxid from notebook  where type!=1 order by id asc"));
+    const bool ok = type != NotebookAllSynced
+        ? q.exec(QStringLiteral("select id,type,word,desc,idxid from notebook where type=%1 order by id desc").arg(type))
+        : q.exec(QStringLiteral("select id,type,word,desc,idxid from notebook  where type!=1 order by id asc"));
+    if (!ok)
+        return WordsCode::ReadFailed;
     while (q.next()) {
         NotebookItem item;
         item.id = q.value(0).toInt();

@@ -46,7 +46,8 @@ public:
     // The description is kept as plain text (NotebookPlainText, also in `item`).
     virtual int AddItem(NotebookItem &item);
     // Replaces `out` with the rows of `type`, newest first; with type 0 every row
-    // except search history, oldest first (the upload order). Returns 0.
+    // except search history, oldest first (the upload order). Returns 0, or
+    // WordsCode::ReadFailed (and no rows) when the table cannot be read.
     virtual int GetItems(int type, QVector<NotebookItem> &out);
 
     // Replaces the synchronised rows (new and missed words) with `items`, in one

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include "common/zndtest.h"
@@ -30,6 +31,7 @@ private slots:
     void startWithOsEntry();
     void deviceId_data();
     void deviceId();
+    void deviceIdAlwaysMadeAndKept();
     void dataPathOverride();
     void languageForLocale_data();
     void languageForLocale();
@@ -223,6 +225,25 @@ void TestAppConfig::deviceId()
     QFETCH(QStringList, addresses);
     QFETCH(QString, id);
     QCOMPARE(CAppConfig::DeviceIdFromAddresses(addresses), id);
+}
+
+// Every machine gets an id the service accepts, kept in the store the moment it is made;
+// where no hardware address gives one it is random, in the same form.
+void TestAppConfig::deviceIdAlwaysMadeAndKept()
+{
+    const QRegularExpression form(QStringLiteral("^ZNDPC_[0-9A-F]{12}$"));
+    const QString a = CAppConfig::RandomDeviceId();
+    QVERIFY2(form.match(a).hasMatch(), qPrintable(a));
+    QVERIFY(a != CAppConfig::RandomDeviceId());
+
+    CAppConfig *c = CAppConfig::Instance();
+    store().remove(QStringLiteral("Normal/DeviceID"));
+    c->Load();
+    QVERIFY2(form.match(c->m_strDeviceID).hasMatch(), qPrintable(c->m_strDeviceID));
+    QCOMPARE(store().value(QStringLiteral("Normal/DeviceID")).toString(), c->m_strDeviceID);
+    const QString made = c->m_strDeviceID;
+    c->Load();
+    QCOMPARE(c->m_strDeviceID, made);
 }
 
 void TestAppConfig::dataPathOverride()

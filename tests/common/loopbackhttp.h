@@ -5,6 +5,7 @@
 // Bounded: it serves at most `maxRequests` requests, then closes new connections.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -23,6 +24,8 @@ public:
         QUrl url;                    // path and query as sent
         QHash<QByteArray, QByteArray> headers; // names lower-cased
         QByteArray body;
+        qint64 arrivedMs = 0;        // when it arrived, and when its reply went out
+        qint64 repliedMs = -1;       // (ms since the epoch; -1: not yet, or never)
         QString query(const QString &key) const
         {
             return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
@@ -106,15 +109,19 @@ private:
         req.body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
         ++m_nServed;
+        req.arrivedMs = QDateTime::currentMSecsSinceEpoch();
         requests << req;
+        const qsizetype index = requests.size() - 1;
 
         const Reply r = m_replies.value(req.url.path(), Reply{404, {}, "text/plain", 0, false});
         if (r.never)
             return true;
         QPointer<QTcpSocket> guard(s);
-        auto send = [guard, r] {
+        auto send = [this, guard, r, index] {
             if (!guard)
                 return;
+            if (index < requests.size())
+                requests[index].repliedMs = QDateTime::currentMSecsSinceEpoch();
             QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.contentType
                 + "\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: keep-alive\r\n\r\n"
                 + r.body;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 
+#include "common/jobwait.h"
 #include "common/logcapture.h"
 #include "common/zndtest.h"
 #include "server/cloudfixture.h"
@@ -28,13 +29,14 @@ private slots:
     void directionFollowsChangesNotClocks();
     void failedSaveKeepsTheStamp();
     void wrongTokenChangesNothing();
+    void failedReadSendsNothing();
     void tipAndHomePage();
 
 private:
     ServerContext context() const;
     // A fresh installation of this device: empty tables, never synchronised.
     std::unique_ptr<StoreFixture> newInstallation();
-    void run();
+    void run(int notebookResult = SyncOk);
     QStringList notebookRows();
     QStringList myWordRows();
     QJsonObject exported();
@@ -54,10 +56,15 @@ void TestCloudSync::initTestCase()
     CAppConfig::Instance()->m_strDeviceID = u"ZNDPC_5E4D3C2B1A00"_s;
     CAppConfig::Instance()->m_bActiveCloud = true;
     // The first registration hands out the token, once.
-    m_strToken = RegisterDevice(context());
+    CRegisterDevice registration;
+    registration.SetContext(context());
+    QCOMPARE(JobWait::run(registration), 0);
+    m_strToken = registration.m_strContent;
     QVERIFY(m_strToken.size() >= 22);
-    QVERIFY(CDeviceTokenStore::Instance().Write(m_strToken));
-    QCOMPARE(RegisterDevice(context()), QString());
+    QVERIFY(JobWait::writeToken(CDeviceTokenStore::Instance(), m_strToken));
+    registration.SetContext(context());
+    QCOMPARE(JobWait::run(registration), 0);
+    QCOMPARE(registration.m_strContent, QString());
 }
 
 ServerContext TestCloudSync::context() const
@@ -65,7 +72,7 @@ ServerContext TestCloudSync::context() const
     ServerContext ctx;
     ctx.cloudBase = ctx.websiteBase = m_cloud.base();
     ctx.deviceId = CAppConfig::Instance()->m_strDeviceID;
-    ctx.token = CDeviceTokenStore::Instance().Read();
+    ctx.token = JobWait::readToken(CDeviceTokenStore::Instance());
     return ctx;
 }
 
@@ -78,14 +85,14 @@ std::unique_ptr<StoreFixture> TestCloudSync::newInstallation()
     return store;
 }
 
-void TestCloudSync::run()
+void TestCloudSync::run(int notebookResult)
 {
     CSyncNotebook notebook;
     notebook.SetContext(context());
-    QCOMPARE(notebook.Run(), 0);
+    QCOMPARE(JobWait::run(notebook), notebookResult);
     CSyncMyWord myword;
     myword.SetContext(context());
-    QCOMPARE(myword.Run(), 0);
+    QCOMPARE(JobWait::run(myword), 0);
 }
 
 QStringList TestCloudSync::notebookRows()
@@ -278,7 +285,7 @@ void TestCloudSync::failedSaveKeepsTheStamp()
     CAppConfig::Instance()->m_bNotebookChanged = false;
     CAppConfig::Instance()->m_dtServerSyncNotebook = QDateTime(QDate(2012, 6, 1), QTime(0, 0), Qt::UTC);
     QVERIFY(StoreFixture::failInsertsOf(u"notebook"_s, u"word"_s, u"refused"_s));
-    run();
+    run(SyncLocalFailed);
     QCOMPARE(notebookRows(), QStringList{u"3|mine|"_s});
     QCOMPARE(CAppConfig::Instance()->m_dtServerSyncNotebook, QDateTime(QDate(2012, 6, 1), QTime(0, 0), Qt::UTC));
 
@@ -301,12 +308,37 @@ void TestCloudSync::wrongTokenChangesNothing()
     wrong.token = u"not-the-token"_s;
     CSyncNotebook job;
     job.SetContext(wrong);
-    QCOMPARE(job.Run(), -1);
+    QCOMPARE(JobWait::run(job), -1);
     wrong.token.clear();
     job.SetContext(wrong);
-    QCOMPARE(job.Run(), -1);
+    QCOMPARE(JobWait::run(job), -1);
     QCOMPARE(exported(), before);
     QVERIFY(CAppConfig::Instance()->m_bNotebookChanged); // still to be sent
+}
+
+// A list that cannot be read here is never taken for an empty one: the synchronisation
+// stops with an error, and the service keeps what it has.
+void TestCloudSync::failedReadSendsNothing()
+{
+    auto here = newInstallation();
+    run();
+    const QJsonObject before = exported();
+    QVERIFY(!before.value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray().isEmpty());
+    NotebookItem n;
+    n.type = NotebookNewWord;
+    n.word = u"changed"_s;
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    QSqlQuery q;
+    QVERIFY(q.exec(u"alter table notebook rename to notebook_away"_s));
+    CSyncNotebook job;
+    job.SetContext(context());
+    QCOMPARE(JobWait::run(job), int(SyncLocalFailed));
+    QVERIFY(!job.LastProblem().isEmpty());
+    QVERIFY(q.exec(u"alter table notebook_away rename to notebook"_s));
+    QCOMPARE(exported(), before);
+    QVERIFY(CAppConfig::Instance()->m_bNotebookChanged); // still to be sent
+    QCOMPARE(JobWait::run(job), 0);
+    QVERIFY(!CAppConfig::Instance()->m_bNotebookChanged);
 }
 
 void TestCloudSync::tipAndHomePage()
@@ -316,16 +348,18 @@ void TestCloudSync::tipAndHomePage()
              0);
     CGetMessageTips tips;
     tips.SetContext(context());
-    QCOMPARE(tips.Run(), 0);
-    QCOMPARE(tips.m_strContent, u"<a href='https://zindar.example/n?a=1&amp;b=2'>New &lt;words&gt;</a>"_s);
+    QCOMPARE(JobWait::run(tips), 0);
+    QVERIFY(SyncWire::isShown(tips.m_tip));
+    QCOMPARE(tips.m_tip.title, u"New <words>"_s);
+    QCOMPARE(tips.m_tip.url, u"https://zindar.example/n?a=1&b=2"_s);
     QCOMPARE(runZndcloud(QStringList{u"tip"_s, u"off"_s} + m_storeArgs).exitCode, 0);
-    QCOMPARE(tips.Run(), 0);
-    QCOMPARE(tips.m_strContent, QString());
+    QCOMPARE(JobWait::run(tips), 0);
+    QVERIFY(!SyncWire::isShown(tips.m_tip));
 
     QTemporaryDir data;
     CGSyncHomePage home(data.path());
     home.SetContext(context());
-    QCOMPARE(home.Run(), 0);
+    QCOMPARE(JobWait::run(home), 0);
     QVERIFY(home.m_strContent.contains(u"<html"_s, Qt::CaseInsensitive));
     QFile saved(GetHomePagePath(data.path(), false));
     QCOMPARE(saved.fileName(), data.filePath(u"homepage_new.html"_s));
@@ -338,7 +372,7 @@ void TestCloudSync::tipAndHomePage()
     m_cloud.stop();
     CGSyncHomePage offline(data.path());
     offline.SetContext(context());
-    QCOMPARE(offline.Run(), -1);
+    QCOMPARE(JobWait::run(offline), -1);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), page);
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "common/jobwait.h"
 #include "common/zndtest.h"
 #include "app/appconfig.h"
 #include "net/devicetoken.h"
@@ -37,14 +38,14 @@ void TestDeviceToken::fileStoreOwnerOnly()
     const QString secret = u"tok3n-Secret_value-0123456789abcdefABCDEF012"_s;
     {
         CDeviceTokenStore store(path, false);
-        QCOMPARE(store.Read(), QString());
-        QVERIFY(store.Write(u"old"_s));
-        QVERIFY(store.Write(secret));
-        QCOMPARE(store.Read(), secret);
+        QCOMPARE(JobWait::readToken(store), QString());
+        QVERIFY(JobWait::writeToken(store, u"old"_s));
+        QVERIFY(JobWait::writeToken(store, secret));
+        QCOMPARE(JobWait::readToken(store), secret);
     }
     QCOMPARE(modeOf(path), 0600);
     CDeviceTokenStore later(path, false);
-    QCOMPARE(later.Read(), secret);
+    QCOMPARE(JobWait::readToken(later), secret);
 
     CAppConfig::Instance()->m_bSaved = false;
     CAppConfig::Instance()->Save();
@@ -61,10 +62,11 @@ void TestDeviceToken::noKeyringFallsBackToFile()
     QElapsedTimer t;
     t.start();
     CDeviceTokenStore store(path, true);
-    QVERIFY(store.Write(u"abc"_s));
+    QVERIFY(JobWait::writeToken(store, u"abc"_s));
     QVERIFY(!store.UsesKeyring());
     QVERIFY2(t.elapsed() < 4000, "the keyring wait is bounded");
-    QCOMPARE(CDeviceTokenStore(path, true).Read(), u"abc"_s);
+    CDeviceTokenStore again(path, true);
+    QCOMPARE(JobWait::readToken(again), u"abc"_s);
     QCOMPARE(modeOf(path), 0600);
 }
 
@@ -74,7 +76,7 @@ void TestDeviceToken::homePageWrittenWhole()
 {
     QTemporaryDir dir;
     const QString path = GetHomePagePath(dir.path(), true);
-    QVERIFY(WriteHomePage(path, u"<p>مرحبا 你好</p>"_s));
+    QVERIFY(SaveFetchedHomePage(path, u"<p>مرحبا 你好</p>"_s));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), u"<p>مرحبا 你好</p>\n"_s.toUtf8());
@@ -82,7 +84,7 @@ void TestDeviceToken::homePageWrittenWhole()
     QCOMPARE(GetHomePagePath(dir.path(), false), path);
 
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool written = WriteHomePage(path, u"<p>new</p>"_s);
+    const bool written = SaveFetchedHomePage(path, u"<p>new</p>"_s);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (::geteuid() != 0) // root writes anyway
         QVERIFY(!written);

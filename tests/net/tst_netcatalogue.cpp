@@ -1,4 +1,5 @@
-// The compiled catalogues carry the feedback dialog's and the notice strip's texts, each
+// The compiled catalogues carry the feedback dialog's, the notice strip's and the online
+// failures' texts, each
 // in the language's own script, and the English catalogue mends the English of the sources.
 #include <QTranslator>
 
@@ -40,6 +41,11 @@ void TestNetCatalogue::texts()
         {"QFeedbackDialog", "Submit Feedback is ok,Thanks for support!"},
         {"QFeedbackDialog", "Submit Feedback Failed,Please Check the network!"},
         {"QMessageTips", "Close"},
+        {"CServerRefresh", "This computer is not linked to the list on the service: nothing is synchronised."},
+        {"CServerRefresh", "The service has not answered for a while: your lists are synchronised once it does."},
+        {"CHttpClient", "the service refused the request (%1)"},
+        {"CHttpClient", "no answer within %1 s"},
+        {"CHttpClient", "cannot reach %1"},
     };
     for (const auto &[context, source] : texts) {
         const QString text = t.translate(context, source);

@@ -1,5 +1,6 @@
-// The lookup's online step: the waiting box, the translation block (escaped), replies
-// for pages that moved on dropped, one request at a time, a silent service.
+// The lookup's online step: nothing unasked, typing asks once it pauses, the waiting box,
+// the translation block (escaped), a newer word cancelling an older request, a silent
+// service.
 
 #include <QSignalSpy>
 
@@ -65,7 +66,21 @@ private slots:
         QVERIFY(server.requests.isEmpty());
     }
 
-    // The box at once, the translation a moment later; network text is escaped.
+    // A page shown without the user asking (the start list, a reload): no request.
+    void unaskedPageRequestsNothing()
+    {
+        LoopbackHttp server;
+        COnlineLookup step;
+        step.SetTranslatorSettings(pointedAt(server));
+        QSignalSpy spy(&step, &COnlineLookup::blockReady);
+        step.PageShown(u"إئتلاف"_s);
+        QTest::qWait(COnlineLookup::kTypingPauseMs + 200);
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(server.requests.isEmpty());
+    }
+
+    // Asked at once (Enter): the box, then the translation; network text is escaped.
+    // The same page shown again gets it back without a request.
     void boxThenEscapedTranslation()
     {
         LoopbackHttp server;
@@ -74,6 +89,7 @@ private slots:
         step.SetTranslatorSettings(pointedAt(server));
         QSignalSpy spy(&step, &COnlineLookup::blockReady);
         step.PageShown(u"a<b"_s);
+        step.WordChosen();
         QCOMPARE(spy.size(), 1);
         QCOMPARE(blocks(spy).at(0).html, COnlineLookup::WaitingBox(EngineGoogle));
         QVERIFY(blocks(spy).at(0).html.contains(u"Waiting for Google Translate..."_s));
@@ -86,6 +102,12 @@ private slots:
         QVERIFY(b.html.contains(u"&lt;b&gt;x&lt;/b&gt; &amp; y&lt;script&gt;"_s));
         QVERIFY(!b.html.contains(u"<script>"_s));
         QCOMPARE(server.requests.first().query(u"text"_s), u"a<b"_s);
+
+        step.PageShown(u"a<b"_s); // the language switched: the page came again
+        QCOMPARE(spy.size(), 3);
+        QCOMPARE(blocks(spy).at(2).html, b.html);
+        step.WordChosen();
+        QCOMPARE(server.requests.size(), 1);
     }
 
     void lineBreaksKept()
@@ -93,36 +115,54 @@ private slots:
         QCOMPARE(COnlineLookup::TranslationBlock(EngineGoogle, u"w"_s, u"A\nB\n"_s, true).count(u"<br>"_s), 2);
     }
 
-    // Typing on while a reply waits: A's reply comes after the page moved to C and is
-    // dropped; B, shown only while A waited, is never requested; C gets its own.
-    void staleReplyDropped()
+    // Typing "computer" key by key asks once, for the word the typing paused on.
+    void typingAsksOnceItPauses()
+    {
+        LoopbackHttp server;
+        server.setReply(u"/translate_a/t"_s, googleReply(u"حاسوب"_s));
+        COnlineLookup step;
+        step.SetTranslatorSettings(pointedAt(server));
+        const QString word = u"computer"_s;
+        for (qsizetype i = 1; i <= word.size(); ++i) {
+            step.PageShown(word.left(i));
+            step.WordTyped();
+            QTest::qWait(120);
+        }
+        QVERIFY(server.requests.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 5000);
+        QCOMPARE(server.requests.first().query(u"text"_s), word);
+        QTest::qWait(COnlineLookup::kTypingPauseMs + 200);
+        QCOMPARE(server.requests.size(), 1);
+    }
+
+    // A newer word cancels the request of the older one: its reply never reaches the
+    // page, and the newer word waits for nobody.
+    void newerWordCancelsOlder()
     {
         LoopbackHttp server;
         LoopbackHttp::Reply slow;
         slow.body = googleReply(u"translated"_s);
-        slow.delayMs = 300;
+        slow.delayMs = 600;
         server.setReply(u"/translate_a/t"_s, slow);
         COnlineLookup step;
         step.SetTranslatorSettings(pointedAt(server));
         QSignalSpy spy(&step, &COnlineLookup::blockReady);
-        // Keystrokes arrive as events, inside the wait for alpha's reply.
-        bool wasBusy = false;
-        QTimer::singleShot(100, this, [&] {
-            wasBusy = step.IsBusy();
-            step.PageShown(u"beta"_s);
-            step.PageShown(u"gamma"_s);
-        });
         step.PageShown(u"alpha"_s);
-        QVERIFY(QTest::qWaitFor([&] { return !step.IsBusy() && server.requests.size() == 2; }, 5000));
+        step.WordChosen();
+        QVERIFY(step.IsBusy());
+        QTest::qWait(100);
+        step.PageShown(u"gamma"_s);
+        QVERIFY(!step.IsBusy()); // alpha's request is gone
+        step.WordChosen();
+        QTRY_VERIFY_WITH_TIMEOUT(!step.IsBusy(), 5000);
+        QTest::qWait(700);
         QStringList translated;
         for (const Block &b : blocks(spy))
             if (!b.html.contains(u"bingwait"_s))
                 translated << b.word;
         QCOMPARE(translated, QStringList{u"gamma"_s});
-        QCOMPARE(server.requests.at(0).query(u"text"_s), u"alpha"_s);
-        QCOMPARE(server.requests.at(1).query(u"text"_s), u"gamma"_s);
+        QCOMPARE(server.requests.size(), 2);
         QCOMPARE(step.RequestCount(), 2);
-        QVERIFY(wasBusy);
     }
 
     // Going back to the home page makes the waiting translation irrelevant too.
@@ -136,15 +176,16 @@ private slots:
         COnlineLookup step;
         step.SetTranslatorSettings(pointedAt(server));
         QSignalSpy spy(&step, &COnlineLookup::blockReady);
-        QTimer::singleShot(100, this, [&] { step.PageCleared(); });
         step.PageShown(u"alpha"_s);
-        QVERIFY(QTest::qWaitFor([&] { return server.requests.size() == 1 && !step.IsBusy(); }, 5000));
+        step.WordChosen();
+        step.PageCleared();
         QTest::qWait(400);
         QCOMPARE(spy.size(), 1); // the waiting box only
+        QVERIFY(!step.IsBusy());
     }
 
-    // A service that never answers: the box becomes a notice after the time limit, and
-    // events kept coming meanwhile.
+    // A service that never answers: the box becomes a notice that says why after the
+    // time limit.
     void silentService()
     {
         LoopbackHttp server;
@@ -154,14 +195,11 @@ private slots:
         COnlineLookup step;
         step.SetTranslatorSettings(pointedAt(server, 300));
         QSignalSpy spy(&step, &COnlineLookup::blockReady);
-        int ticks = 0;
-        QTimer tick;
-        connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
-        tick.start(20);
         step.PageShown(u"book"_s);
+        step.WordChosen();
         QVERIFY(QTest::qWaitFor([&] { return spy.size() == 2; }, 5000));
-        QVERIFY(blocks(spy).at(1).html.contains(u"No answer from Google Translate."_s));
-        QVERIFY(ticks >= 5);
+        QVERIFY2(blocks(spy).at(1).html.contains(u"No translation from Google Translate: no answer within 300 ms."_s),
+                 qPrintable(blocks(spy).at(1).html));
     }
 
     void libreEngineSetting()
@@ -173,6 +211,7 @@ private slots:
         step.SetTranslatorSettings(pointedAt(server));
         QSignalSpy spy(&step, &COnlineLookup::blockReady);
         step.PageShown(u"book"_s);
+        step.WordChosen();
         QVERIFY(blocks(spy).at(0).html.contains(u"Waiting for LibreTranslate..."_s));
         QVERIFY(spy.wait(5000));
         QVERIFY(blocks(spy).at(1).html.contains(u"LibreTranslate"_s));

@@ -1,6 +1,8 @@
 // The window side of the online data against a real zndcloud: the notice strip, the
-// fetched home page, the cloud switch, feedback, and a window that never waits for a
-// silent service.
+// fetched home page, the cloud switch, feedback, the quiet line about refused or failing
+// synchronisation, a window that never waits for a silent service, and (against
+// recording stand-ins) what a start sends and that slow services never hold each
+// other's replies.
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include "common/jobwait.h"
+#include "common/loopbackhttp.h"
 #include "common/urlcatcher.h"
 #include "common/zndtest.h"
 #include "server/cloudfixture.h"
@@ -24,9 +28,14 @@
 #include "net/devicetoken.h"
 #include "net/feedbackdialog.h"
 #include "net/homewebpage.h"
+#include "net/onlinelookup.h"
+#include "net/translator.h"
+#include "lookup/qresultpage.h"
+#include "ui_maindialog.h"
 #include "net/qmessagetips.h"
 #include "net/serverrefresh.h"
 #include "ui_feedbackdialog.h"
+#include "words/myword.h"
 #include "words/notebook.h"
 
 using namespace Qt::StringLiterals;
@@ -37,12 +46,18 @@ class TestServerRefresh : public QObject
 private slots:
     void initTestCase();
     void stripAndHomePage();
+    void tipLinkOpensAsGiven_data();
+    void tipLinkOpensAsGiven();
     void cloudSwitchOffSendsNoList();
+    void refusedSyncIsToldQuietly();
+    void failingServiceIsToldOnce();
     void feedbackArrivesIntact();
     void silentServiceNeverHoldsTheWindow();
+    void startSendsOnlyWhatIsAsked();
 
 private:
     void pointAt(const QString &base);
+    static bool refreshed(CServerRefresh &refresh);
     QTemporaryDir m_cloudData;
     QTemporaryDir m_data;
     CloudProcess m_cloud;
@@ -55,6 +70,13 @@ void TestServerRefresh::pointAt(const QString &base)
 {
     qputenv("ZNDDICT_CLOUD_URL", base.toUtf8());
     qputenv("ZNDDICT_WEBSITE_URL", base.toUtf8());
+}
+
+// One whole refresh, to its end.
+bool TestServerRefresh::refreshed(CServerRefresh &refresh)
+{
+    QSignalSpy done(&refresh, &CServerRefresh::refreshFinished);
+    return refresh.RefreshServerData() && done.wait(30000);
 }
 
 void TestServerRefresh::initTestCase()
@@ -88,14 +110,16 @@ void TestServerRefresh::stripAndHomePage()
     window.show();
     QVERIFY(done.wait(20000)); // the first refresh starts on its own once shown
     QVERIFY(strip->isVisible());
-    QCOMPARE(strip->Tips(), u"<a href='https://zindar.example/day'>Words &lt;b&gt;of&lt;/b&gt; the day</a>"_s);
-    QVERIFY(!CDeviceTokenStore::Instance().Read().isEmpty());
+    QCOMPARE(strip->Tips(), u"<a href=\"tip\">Words &lt;b&gt;of&lt;/b&gt; the day</a>"_s);
+    QCOMPARE(strip->TipUrl(), u"https://zindar.example/day"_s);
+    QVERIFY(!JobWait::readToken(CDeviceTokenStore::Instance()).isEmpty());
 
     QSignalSpy clicked(strip, &QMessageTips::linkClicked);
     auto *label = strip->findChild<QLabel *>(u"lblTipsContent"_s);
     QVERIFY(label);
-    emit label->linkActivated(u"https://zindar.example/day"_s);
+    emit label->linkActivated(u"tip"_s);
     QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().toString(), u"https://zindar.example/day"_s);
     QVERIFY(CServerRefresh::OpenLink(QUrl(u"https://zindar.example/day"_s)));
     QVERIFY(!CServerRefresh::OpenLink(QUrl(u"javascript:alert(1)"_s)));
     QCOMPARE(m_browser.urls, QList<QUrl>{QUrl(u"https://zindar.example/day"_s)});
@@ -104,13 +128,42 @@ void TestServerRefresh::stripAndHomePage()
     QVERIFY(!strip->isVisible());
     // A refresh with no tip leaves the strip as it is; the next tip shows it again.
     QCOMPARE(runZndcloud(QStringList{u"tip"_s, u"off"_s} + m_storeArgs).exitCode, 0);
-    QVERIFY(refresh.RefreshServerData());
+    QVERIFY(refreshed(refresh));
     QVERIFY(!strip->isVisible());
 
     QVERIFY(page->ShowsFetchedPage());
     QVERIFY(!page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
     QVERIFY(!page->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
     QVERIFY(QFile::exists(m_data.filePath(u"homepage_new.html"_s)));
+}
+
+// The link opens the URL exactly as the service gave it: the label escapes what it shows,
+// never the target.
+void TestServerRefresh::tipLinkOpensAsGiven_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("query") << u"https://example.org/a?b=1&c=2"_s;
+    QTest::newRow("fragment and percent") << u"https://example.org/p%20q?x=50%25&y=a#part-2"_s;
+    QTest::newRow("non-ASCII") << u"https://example.org/كتاب/书?q=قلم&r=笔"_s;
+    QTest::newRow("quote and angle") << u"https://example.org/?t='x'&u=<b>"_s;
+}
+
+void TestServerRefresh::tipLinkOpensAsGiven()
+{
+    QFETCH(QString, url);
+    QMessageTips strip;
+    strip.SetTip(u"A & B <i>"_s, url);
+    auto *label = strip.findChild<QLabel *>(u"lblTipsContent"_s);
+    QVERIFY(label->text().contains(u"A &amp; B &lt;i&gt;"_s));
+    QSignalSpy clicked(&strip, &QMessageTips::linkClicked);
+    emit label->linkActivated(u"tip"_s);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().toString(), url);
+    m_browser.urls.clear();
+    QVERIFY(CServerRefresh::OpenLink(QUrl(clicked.first().first().toString())));
+    QCOMPARE(m_browser.urls.size(), 1);
+    QCOMPARE(m_browser.urls.first(), QUrl(url));
+    QVERIFY(!m_browser.urls.first().toString().contains(u"&amp;"_s));
 }
 
 void TestServerRefresh::cloudSwitchOffSendsNoList()
@@ -122,14 +175,74 @@ void TestServerRefresh::cloudSwitchOffSendsNoList()
     n.word = u"private"_s;
     QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
     CServerRefresh refresh(nullptr, nullptr, nullptr);
-    QVERIFY(refresh.RefreshServerData());
+    QVERIFY(refreshed(refresh));
     const CommandResult r = runZndcloud(QStringList{u"export"_s, config->m_strDeviceID} + m_storeArgs);
     QVERIFY(!r.out.contains(u"private"_s));
     QVERIFY(config->m_bNotebookChanged);
 
     config->m_bActiveCloud = true;
-    QVERIFY(refresh.RefreshServerData());
+    QVERIFY(refreshed(refresh));
     QVERIFY(runZndcloud(QStringList{u"export"_s, config->m_strDeviceID} + m_storeArgs).out.contains(u"private"_s));
+}
+
+// A service that refuses this computer's lists (here: a wrong token) is told in one quiet
+// line of the strip, in the window's language, never in a dialog; the line stays the
+// same through later refreshes (a closed strip stays closed) and goes once it works.
+void TestServerRefresh::refusedSyncIsToldQuietly()
+{
+    const QString token = JobWait::readToken(CDeviceTokenStore::Instance());
+    QVERIFY(!token.isEmpty());
+    QVERIFY(JobWait::writeToken(CDeviceTokenStore::Instance(), u"not-this-devices-token"_s));
+    NotebookItem n;
+    n.type = NotebookNewWord;
+    n.word = u"refused here"_s;
+    CNotebook::Instance()->AddItem(n);
+
+    QWidget window;
+    auto *strip = new QMessageTips(&window);
+    window.show();
+    CServerRefresh refresh(nullptr, strip, nullptr);
+    QVERIFY(refreshed(refresh));
+    QCOMPARE(refresh.StatusLine(),
+             u"This computer is not linked to the list on the service: nothing is synchronised."_s);
+    QCOMPARE(strip->Status(), refresh.StatusLine());
+    QVERIFY(strip->isVisible());
+    QVERIFY(strip->findChild<QLabel *>(u"lblSyncStatus"_s)->isVisible());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!qobject_cast<QMessageBox *>(w), "no dialog");
+
+    QTest::mouseClick(strip->findChild<QPushButton *>(u"tipsBtnClose"_s), Qt::LeftButton);
+    QVERIFY(refreshed(refresh));
+    QVERIFY(!strip->isVisible()); // not again at every refresh
+
+    QVERIFY(JobWait::writeToken(CDeviceTokenStore::Instance(), token));
+    QVERIFY(refreshed(refresh));
+    QCOMPARE(refresh.StatusLine(), QString());
+    QCOMPARE(strip->Status(), QString());
+    QVERIFY(!CAppConfig::Instance()->m_bNotebookChanged);
+}
+
+// An unreachable service: quiet for the first refreshes, then one line; it goes once
+// the service answers.
+void TestServerRefresh::failingServiceIsToldOnce()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const QString gone = u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
+    closed.close();
+    pointAt(gone);
+    QMessageTips strip;
+    CServerRefresh refresh(nullptr, &strip, nullptr);
+    for (int i = 1; i < CServerRefresh::kFailuresBeforeNotice; ++i) {
+        QVERIFY(refreshed(refresh));
+        QCOMPARE(refresh.StatusLine(), QString());
+    }
+    QVERIFY(refreshed(refresh));
+    QVERIFY(refresh.StatusLine().startsWith(u"The service has not answered for a while"_s));
+    QCOMPARE(strip.Status(), refresh.StatusLine());
+    pointAt(m_cloud.base());
+    QVERIFY(refreshed(refresh));
+    QCOMPARE(strip.Status(), QString());
 }
 
 // An Arabic user name and text reach the service intact; an empty name is refused first.
@@ -173,7 +286,7 @@ void TestServerRefresh::silentServiceNeverHoldsTheWindow()
     QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Zindar Software"_s, u"Dict"_s)
         .setValue(u"Net/TransferTimeout"_s, 800);
 
-    // Timers keep firing while the refresh waits (its requests wait in local event loops).
+    // Timers keep firing while the refresh waits.
     CMainDialog w;
     CServerRefresh *refresh = w.findChild<CServerRefresh *>();
     QVERIFY(refresh);
@@ -199,6 +312,82 @@ void TestServerRefresh::silentServiceNeverHoldsTheWindow()
     QVERIFY(w.isVisible());
     QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Zindar Software"_s, u"Dict"_s)
         .remove(u"Net/TransferTimeout"_s);
+    pointAt(m_cloud.base());
+}
+
+// A start against stand-ins that record every request with its times: the registration,
+// the tip, the home page and the two sync-time requests go out (and the one upload of the
+// missed word the user recorded), and no translation of the start list. A word asked for (Enter) while every cloud reply is
+// slow goes to the translation service at once, and each reply, of either service, is
+// taken in within 100 ms of its arrival.
+void TestServerRefresh::startSendsOnlyWhatIsAsked()
+{
+    LoopbackHttp cloud, translation;
+    auto slow = [](const QByteArray &body, int ms) {
+        LoopbackHttp::Reply r;
+        r.body = body;
+        r.delayMs = ms;
+        return r;
+    };
+    const QByteArray time = R"({"serverTime":"2000-01-01T00:00:00Z"})"; // the service holds no list
+    cloud.setReply(u"/autoregister.php"_s, slow("{}", 900));
+    cloud.setReply(u"/getmessagetips_json.php"_s, slow(R"({"display":false})", 900));
+    cloud.setReply(u"/mini_index.php"_s, slow("<html><body>home</body></html>", 900));
+    cloud.setReply(u"/sync_notebook_json.php"_s, slow(time, 900));
+    cloud.setReply(u"/sync_myword_json.php"_s, slow(time, 900));
+    translation.setReply(u"/translate_a/t"_s, slow(R"([[["book"]]])", 300));
+    pointAt(cloud.baseUrl());
+    qputenv("ZNDDICT_GOOGLE_URL", translation.baseUrl().toUtf8());
+    QTemporaryDir data;
+    qputenv("ZNDDICT_DATA", data.path().toUtf8());
+    CAppConfig *config = CAppConfig::Instance();
+    config->m_bSearchOnInternet = true;
+    config->m_bActiveCloud = true;
+    config->m_dtServerSyncNotebook = config->m_dtServerSyncMyWord = QDateTime();
+    config->m_bNotebookChanged = config->m_bMyWordChanged = false;
+    (void)CNotebook::Instance()->SaveAll({});
+    (void)CMyWord::Instance()->SaveAll({});
+
+    CMainDialog w;
+    CServerRefresh *refresh = w.findChild<CServerRefresh *>();
+    QVector<qint64> takenIn; // when each cloud job took its reply in
+    for (CSyncData *job : refresh->findChildren<CSyncData *>())
+        connect(job, &CSyncData::finished, this, [&takenIn] { takenIn << QDateTime::currentMSecsSinceEpoch(); });
+    qint64 blockAt = -1;
+    connect(w.OnlineLookup(), &COnlineLookup::blockReady, this, [&blockAt](const QString &, const QString &html) {
+        if (!html.contains(u"bingwait"_s))
+            blockAt = QDateTime::currentMSecsSinceEpoch();
+    });
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.ResultPage()->IsReady(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(cloud.requests.size() >= 1, 10000);
+    // While the registration waits, the user looks a word up and presses Enter.
+    w.form()->cmbWordInput->setEditText(u"كتاب"_s);
+    w.form()->btnLocalSearch->click();
+    QTRY_VERIFY_WITH_TIMEOUT(blockAt > 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(refresh->RefreshCount(), 1, 30000);
+
+    QStringList sent;
+    for (const LoopbackHttp::Request &r : std::as_const(cloud.requests))
+        sent << r.url.path() + (r.query(u"act"_s).isEmpty() ? QString() : u"?act="_s + r.query(u"act"_s));
+    // The word looked up is a missed word of this empty installation: it goes up with
+    // the notebook. Nothing else was asked for.
+    QCOMPARE(sent, (QStringList{u"/autoregister.php"_s, u"/getmessagetips_json.php"_s, u"/mini_index.php"_s,
+                                u"/sync_notebook_json.php?act=getsynctime"_s, u"/sync_notebook_json.php?act=syncdata"_s,
+                                u"/sync_myword_json.php?act=getsynctime"_s}));
+    QCOMPARE(translation.requests.size(), 1);
+    QCOMPARE(translation.requests.first().query(u"text"_s), u"كتاب"_s);
+    // The translation came back during the registration's wait, and was taken in at once.
+    const qint64 translated = translation.requests.first().repliedMs;
+    QVERIFY(translated > 0 && translated < cloud.requests.first().repliedMs);
+    QVERIFY2(blockAt - translated < 100, qPrintable(u"taken in after %1 ms"_s.arg(blockAt - translated)));
+    QCOMPARE(takenIn.size(), 5); // each job ends with its last reply
+    for (int i : {0, 1, 2, 4, 5})
+        QVERIFY2(takenIn[i < 4 ? i : i - 1] - cloud.requests[i].repliedMs < 100,
+                 qPrintable(u"reply %1 taken in late"_s.arg(i)));
+    qunsetenv("ZNDDICT_GOOGLE_URL");
+    qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
+    pointAt(m_cloud.base());
 }
 
 ZND_TEST_MAIN(TestServerRefresh)

@@ -181,27 +181,35 @@ void TestSyncWire::serverTime()
 void TestSyncWire::messageTip_data()
 {
     QTest::addColumn<QString>("reply");
-    QTest::addColumn<QString>("html");
-    QTest::newRow("shown") << uR"({"title":"New words","url":"https://zindar.example/n","display":true})"_s
-                           << u"<a href='https://zindar.example/n'>New words</a>"_s;
-    QTest::newRow("display 1") << uR"({"title":"T","url":"http://u/","display":1})"_s << u"<a href='http://u/'>T</a>"_s;
-    QTest::newRow("display \"yes\"") << uR"({"title":"T","url":"http://u/","display":"yes"})"_s
-                                     << u"<a href='http://u/'>T</a>"_s;
-    QTest::newRow("display false") << uR"({"title":"T","url":"U","display":false})"_s << QString();
-    QTest::newRow("display 0") << uR"({"title":"T","url":"U","display":0})"_s << QString();
-    QTest::newRow("display \"0\"") << uR"({"title":"T","url":"U","display":"0"})"_s << QString();
-    QTest::newRow("display missing") << uR"({"title":"T","url":"U"})"_s << QString();
-    QTest::newRow("empty reply") << QString() << QString();
-    // From the network: neither may add markup or break out of the attribute.
-    QTest::newRow("escaped") << uR"({"title":"<img src=x onerror=alert(1)>&","url":"x' onclick='y","display":true})"_s
-                             << u"<a href='x&#39; onclick=&#39;y'>&lt;img src=x onerror=alert(1)&gt;&amp;</a>"_s;
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("shown") << uR"({"title":"New words","url":"https://zindar.example/n","display":true})"_s << true
+                           << u"New words"_s << u"https://zindar.example/n"_s;
+    QTest::newRow("display 1") << uR"({"title":"T","url":"http://u/","display":1})"_s << true << u"T"_s << u"http://u/"_s;
+    QTest::newRow("display \"yes\"") << uR"({"title":"T","url":"http://u/","display":"yes"})"_s << true << u"T"_s
+                                     << u"http://u/"_s;
+    QTest::newRow("display false") << uR"({"title":"T","url":"U","display":false})"_s << false << u"T"_s << u"U"_s;
+    QTest::newRow("display 0") << uR"({"title":"T","url":"U","display":0})"_s << false << u"T"_s << u"U"_s;
+    QTest::newRow("display \"0\"") << uR"({"title":"T","url":"U","display":"0"})"_s << false << u"T"_s << u"U"_s;
+    QTest::newRow("display missing") << uR"({"title":"T","url":"U"})"_s << false << u"T"_s << u"U"_s;
+    QTest::newRow("no title") << uR"({"title":"","url":"U","display":true})"_s << false << QString() << u"U"_s;
+    QTest::newRow("empty reply") << QString() << false << QString() << QString();
+    // Taken as they are: the strip escapes what it shows and opens the URL as given.
+    QTest::newRow("as given") << uR"({"title":"<b>&","url":"https://x.example/a?b=1&c=2#d%20e","display":true})"_s
+                              << true << u"<b>&"_s << u"https://x.example/a?b=1&c=2#d%20e"_s;
 }
 
 void TestSyncWire::messageTip()
 {
     QFETCH(QString, reply);
-    QFETCH(QString, html);
-    QCOMPARE(SyncWire::messageTipHtml(SyncWire::messageTip(reply)), html);
+    QFETCH(bool, shown);
+    QFETCH(QString, title);
+    QFETCH(QString, url);
+    const SyncWire::MessageTip tip = SyncWire::messageTip(reply);
+    QCOMPARE(SyncWire::isShown(tip), shown);
+    QCOMPARE(tip.title, title);
+    QCOMPARE(tip.url, url);
 }
 
 void TestSyncWire::openableLinks_data()

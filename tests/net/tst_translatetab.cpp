@@ -3,6 +3,8 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,12 +15,14 @@
 
 #include "app/appconfig.h"
 #include "app/maindialog.h"
+#include "app/traymenu.h"
 #include "common/installation.h"
 #include "common/loopbackhttp.h"
 #include "common/zndtest.h"
 #include "dict/dictarray.h"
 #include "lookup/appscheme.h"
 #include "lookup/qresultpage.h"
+#include "net/onlinelookup.h"
 #include "net/translatetab.h"
 #include "net/translator.h"
 #include "ui_maindialog.h"
@@ -88,6 +92,8 @@ private slots:
     void init()
     {
         m_server.requests.clear();
+        SetTabEngineSetting(EngineGoogle); // a test before may have chosen another
+        SetTargetSetting(TargetAuto);
         m_win = std::make_unique<CMainDialog>();
         QTRY_VERIFY_WITH_TIMEOUT(m_win->ResultPage()->IsReady(), 20000);
     }
@@ -128,10 +134,10 @@ private slots:
         Ui::CMainDialog *ui = m_win->form();
         m_win->findChild<QRadioButton *>(radio)->setChecked(true);
         ui->textedit_trans_src->setPlainText(u"أحب الكتب"_s);
-        bool disabledMeanwhile = false;
-        QTimer::singleShot(100, this, [&] { disabledMeanwhile = !ui->btnTranslate->isEnabled(); });
+        QSignalSpy shownSpy(m_win->TranslateTab(), &CTranslateTab::shown);
         ui->btnTranslate->click();
-        QVERIFY(disabledMeanwhile);
+        QVERIFY(!ui->btnTranslate->isEnabled()); // while its request waits
+        QVERIFY(shownSpy.wait(10000));
         QVERIFY(ui->btnTranslate->isEnabled());
         QCOMPARE(ui->textedit_trans_dest->toPlainText(), shown);
         QVERIFY(!m_win->TranslateTab()->ShowsGloss());
@@ -163,11 +169,14 @@ private slots:
         }
         Ui::CMainDialog *ui = m_win->form();
         ui->textedit_trans_src->setPlainText(text);
+        QSignalSpy shownSpy(m_win->TranslateTab(), &CTranslateTab::shown);
         ui->btnTranslate->click();
+        QVERIFY(shownSpy.wait(10000));
         m_server.setReply(u"/translate_a/t"_s, QByteArray(), 404);
         QVERIFY(m_win->TranslateTab()->ShowsGloss());
         const QString shown = ui->textedit_trans_dest->toPlainText();
-        QVERIFY2(shown.startsWith(u"Dictionary gloss (offline)\nGoogle Translate gave no translation."_s),
+        const QString why = silent ? u"no answer within 400 ms"_s : u"the service refused the request (404)"_s;
+        QVERIFY2(shown.startsWith(u"Dictionary gloss (offline)\nNo translation from Google Translate: "_s + why),
                  qPrintable(shown));
         QVERIFY2(shown.endsWith(gloss), qPrintable(shown));
     }
@@ -176,7 +185,9 @@ private slots:
     {
         Ui::CMainDialog *ui = m_win->form();
         ui->textedit_trans_src->setPlainText(u"zzzz qqqq"_s);
+        QSignalSpy shownSpy(m_win->TranslateTab(), &CTranslateTab::shown);
         ui->btnTranslate->click();
+        QVERIFY(shownSpy.wait(10000));
         QVERIFY(ui->textedit_trans_dest->toPlainText().contains(
             u"No word of the text is in the installed dictionaries."_s));
     }
@@ -203,30 +214,72 @@ private slots:
         QCOMPARE(ui->textedit_trans_dest->toPlainText(), QString());
     }
 
-    // Online translation on: the shown word's block replaces the waiting box; a reply
-    // for a word typed over while it waited never reaches the page.
-    void resultPageShowsOnlyTheShownWord()
+    // The engine and target chosen in the tab come back with the next window; the
+    // offline gloss is an engine of its own and sends nothing; the target goes out.
+    void engineAndTargetRemembered()
+    {
+        Ui::CMainDialog *ui = m_win->form();
+        ui->rad_gloss->setChecked(true);
+        ui->cmbTransTarget->setCurrentIndex(ui->cmbTransTarget->findData(int(TargetEnglish)));
+        ui->textedit_trans_src->setPlainText(u"أحب الكتاب"_s);
+        ui->btnTranslate->click();
+        QVERIFY(m_win->TranslateTab()->ShowsGloss());
+        QVERIFY(ui->textedit_trans_dest->toPlainText().contains(u"أحب: to love"_s));
+        QVERIFY(m_server.requests.isEmpty());
+
+        m_win = std::make_unique<CMainDialog>();
+        ui = m_win->form();
+        QVERIFY(ui->rad_gloss->isChecked());
+        QCOMPARE(m_win->TranslateTab()->SelectedTarget(), int(TargetEnglish));
+        ui->rad_google->setChecked(true);
+        m_server.setReply(u"/translate_a/t"_s, u"[[[\"I love the book\"]]]"_s.toUtf8());
+        QSignalSpy shownSpy(m_win->TranslateTab(), &CTranslateTab::shown);
+        ui->textedit_trans_src->setPlainText(u"أحب الكتاب"_s);
+        ui->btnTranslate->click();
+        QVERIFY(shownSpy.wait(10000));
+        QCOMPARE(ui->textedit_trans_dest->toPlainText(), u"I love the book"_s);
+        QCOMPARE(m_server.requests.last().query(u"sl"_s), u"ar"_s);
+        QCOMPARE(m_server.requests.last().query(u"tl"_s), u"en"_s);
+        m_server.setReply(u"/translate_a/t"_s, QByteArray(), 404);
+        ui->cmbTransTarget->setCurrentIndex(0);
+        QCOMPARE(TabEngineSetting(), int(EngineGoogle));
+        QCOMPARE(TargetSetting(), int(TargetAuto));
+    }
+
+    // Online translation on, in the real window: the start sends nothing; typing asks
+    // once, for the word the typing paused on, and its block replaces the waiting box;
+    // the language switch shows it again without a request.
+    void resultPageAsksOnlyForTheTypedWord()
     {
         CAppConfig::Instance()->m_bSearchOnInternet = true;
-        LoopbackHttp::Reply slow;
-        slow.body = u"[[[\"ترجمة <i>\"]]]"_s.toUtf8();
-        slow.delayMs = 400;
-        m_server.setReply(u"/translate_a/t"_s, slow);
+        LoopbackHttp::Reply reply;
+        reply.body = u"[[[\"ترجمة <i>\"]]]"_s.toUtf8();
+        reply.delayMs = 100;
+        m_server.setReply(u"/translate_a/t"_s, reply);
+        m_win = std::make_unique<CMainDialog>();
+        m_win->show();
         QResultPage *page = m_win->ResultPage();
-        QComboBox *input = m_win->form()->cmbWordInput;
-        // "apple" is typed while the translation of "abc" waits.
-        QTimer::singleShot(150, this, [input] { input->setEditText(u"apple"_s); });
-        input->setEditText(u"abc"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.size() == 2, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(texts(page, u"#bingtrans .dict_name"_s), QStringList{u"Google Translate"_s}, 10000);
-        QCOMPARE(texts(page, u"#content .word"_s).last(), u"apple"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(page->IsReady(), 20000);
+        QTest::qWait(COnlineLookup::kTypingPauseMs + 300);
+        QVERIFY(m_server.requests.isEmpty()); // the start list is nobody's question
+
+        QLineEdit *edit = m_win->form()->cmbWordInput->lineEdit();
+        edit->setFocus();
+        for (const QChar c : u"apple"_s) {
+            QTest::keyClick(edit, c.toLatin1());
+            QTest::qWait(60);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.size(), 1, 10000);
+        QCOMPARE(m_server.requests.first().query(u"text"_s), u"apple"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(page, u"#bingtrans .desc"_s), QStringList{u"ترجمة <i>"_s}, 10000);
         QCOMPARE(texts(page, u"#bingtrans .word"_s), QStringList{u"apple"_s});
-        QCOMPARE(texts(page, u"#bingtrans .desc"_s), QStringList{u"ترجمة <i>"_s}); // as text, not markup
-        QCOMPARE(m_server.requests.at(0).query(u"text"_s), u"abc"_s);
-        QCOMPARE(m_server.requests.at(1).query(u"text"_s), u"apple"_s);
-        QTest::qWait(600);
-        QCOMPARE(texts(page, u"#bingtrans .word"_s), QStringList{u"apple"_s});
-        QCOMPARE(m_server.requests.size(), 2);
+
+        CTrayMenu *tray = m_win->findChild<CTrayMenu *>();
+        QVERIFY(tray);
+        emit tray->languageChanged(LangEnglish); // the result page reloads
+        QTRY_COMPARE_WITH_TIMEOUT(texts(page, u"#bingtrans .desc"_s), QStringList{u"ترجمة <i>"_s}, 10000);
+        QCOMPARE(m_server.requests.size(), 1);
+        m_server.setReply(u"/translate_a/t"_s, QByteArray(), 404);
     }
 
     void offlineShowsNoWaitingBox()

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QSignalSpy>
 
 #include "common/logcapture.h"
 #include "common/loopbackhttp.h"
@@ -25,6 +26,16 @@ TranslatorSettings pointedAt(const LoopbackHttp &server)
 }
 
 const QString kLatin = u"rock & roll + 50% #1\nnext"_s;
+
+// Starts the translation and waits for its end; what `finished` carried.
+QString translated(CTranslator &t)
+{
+    QSignalSpy done(&t, &CTranslator::finished);
+    t.Translate();
+    if (!done.wait(20000))
+        return u"(no end)"_s;
+    return done.first().first().toString();
+}
 } // namespace
 
 class TestTranslator : public QObject
@@ -78,7 +89,7 @@ private slots:
         QFETCH(QStringList, query);
         LoopbackHttp server;
         CTranslator t(text, engine, pointedAt(server));
-        t.Translate();
+        translated(t);
         QCOMPARE(server.requests.size(), 1);
         const LoopbackHttp::Request &req = server.requests.first();
         QCOMPARE(req.method, QByteArray("GET"));
@@ -97,12 +108,45 @@ private slots:
         }
     }
 
+    // A chosen target: the source by script, left to the service where it is the target.
+    void chosenTarget_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("google");
+        QTest::addColumn<QString>("bing");
+        QTest::addColumn<QString>("libre");
+        QTest::newRow("auto arabic") << u"كتاب"_s << int(TargetAuto) << u"ar>zh-CN"_s << u"ar>zh-CHS"_s << u"ar>zh-Hans"_s;
+        QTest::newRow("english to chinese") << u"book"_s << int(TargetChinese) << u"en>zh-CN"_s << u"en>zh-CHS"_s
+                                            << u"en>zh-Hans"_s;
+        QTest::newRow("chinese to english") << u"书"_s << int(TargetEnglish) << u"zh-CN>en"_s << u"zh-CHS>en"_s
+                                            << u"zh-Hans>en"_s;
+        QTest::newRow("arabic to arabic") << u"كتاب"_s << int(TargetArabic) << u"auto>ar"_s << u">ar"_s << u"auto>ar"_s;
+        QTest::newRow("arabic to english") << u"كتاب"_s << int(TargetEnglish) << u"ar>en"_s << u"ar>en"_s << u"ar>en"_s;
+    }
+    void chosenTarget()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, target);
+        auto joined = [](const LanguagePair &p) { return p.source + u'>' + p.target; };
+        QTEST(joined(GooglePair(text, target)), "google");
+        QTEST(joined(BingPair(text, target)), "bing");
+        QTEST(joined(LibrePair(text, u"zh-Hans"_s, target)), "libre");
+        LoopbackHttp server;
+        CTranslator t(text, EngineGoogle, pointedAt(server));
+        t.SetTarget(target);
+        translated(t);
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(server.requests.first().query(u"sl"_s) + u'>' + server.requests.first().query(u"tl"_s),
+                 joined(GooglePair(text, target)));
+    }
+
     void emptyTextSendsNothing()
     {
         LoopbackHttp server;
         for (int e : {EngineGoogle, EngineBing, EngineYoudao, EngineLibre}) {
             CTranslator t(QString(), e, pointedAt(server));
-            QCOMPARE(t.Translate(), QString());
+            QCOMPARE(translated(t), QString());
             QVERIFY(!t.HasTranslation());
         }
         QVERIFY(server.requests.isEmpty());
@@ -181,7 +225,7 @@ private slots:
         LoopbackHttp server;
         server.setReply(path, reply);
         CTranslator t(u"كتاب"_s, engine, pointedAt(server));
-        QCOMPARE(t.Translate(), expected);
+        QCOMPARE(translated(t), expected);
         QVERIFY(t.HasTranslation());
         QVERIFY(t.LastProblem().isEmpty());
     }
@@ -214,7 +258,7 @@ private slots:
         TranslatorSettings s = pointedAt(server);
         s.libreKey = key;
         CTranslator t(text, EngineLibre, s);
-        QCOMPARE(t.Translate(), u"ترجمة & 译"_s);
+        QCOMPARE(translated(t), u"ترجمة & 译"_s);
         QVERIFY(t.HasTranslation());
 
         const LoopbackHttp::Request req = server.requests.last();
@@ -241,21 +285,21 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("problem");
         QTest::newRow("google 500") << int(EngineGoogle) << u"/translate_a/t"_s << 500 << QByteArray("[[\"x\"]]")
-                                    << QString() << u"HTTP status 500"_s;
+                                    << QString() << u"the service failed (500)"_s;
         QTest::newRow("bing 403") << int(EngineBing) << u"/V2/Ajax.svc/Translate"_s << 403 << QByteArray("\"no\"")
-                                  << QString() << u"HTTP status 403"_s;
+                                  << QString() << u"the service refused the request (403)"_s;
         QTest::newRow("youdao 500") << int(EngineYoudao) << u"/openapi.do"_s << 500 << QByteArray()
-                                    << u"书\n"_s << u"HTTP status 500"_s;
+                                    << u"书\n"_s << u"the service failed (500)"_s;
         QTest::newRow("youdao error code only") << int(EngineYoudao) << u"/openapi.do"_s << 200
                                                 << QByteArray(R"({"errorCode":50})") << u"书\n"_s
-                                                << u"empty translation"_s;
+                                                << u"the service gave no translation"_s;
         QTest::newRow("google empty body") << int(EngineGoogle) << u"/translate_a/t"_s << 200 << QByteArray()
-                                           << QString() << u"empty translation"_s;
+                                           << QString() << u"the service gave no translation"_s;
         QTest::newRow("libre error object") << int(EngineLibre) << u"/translate"_s << 400
                                             << QByteArray(R"({"error":"Invalid API key"})") << QString()
-                                            << u"service error: Invalid API key"_s;
+                                            << u"the service said: Invalid API key"_s;
         QTest::newRow("libre not found") << int(EngineLibre) << u"/elsewhere"_s << 200 << QByteArray() << QString()
-                                         << u"HTTP status 404"_s;
+                                         << u"the service refused the request (404)"_s;
     }
     void errorReplies()
     {
@@ -268,7 +312,7 @@ private slots:
         LoopbackHttp server;
         server.setReply(path, reply, status);
         CTranslator t(u"书"_s, engine, pointedAt(server));
-        QCOMPARE(t.Translate(), result);
+        QCOMPARE(translated(t), result);
         QVERIFY(!t.HasTranslation());
         QCOMPARE(t.LastProblem(), problem);
     }
@@ -296,7 +340,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         CTranslator t(u"书"_s, engine, s);
-        t.Translate();
+        translated(t);
         QVERIFY(!t.HasTranslation());
         QCOMPARE(t.LastProblem(), u"no answer within 300 ms"_s);
         // One time limit, not one per request.
@@ -316,7 +360,7 @@ private slots:
         LogCapture log;
         for (int e : {EngineGoogle, EngineBing, EngineYoudao, EngineLibre}) {
             CTranslator t(u"كتاب & book"_s, e, s);
-            t.Translate();
+            translated(t);
         }
         QVERIFY(log.contains(u"youdao url:"_s));
         QVERIFY(log.contains(u"bing url:"_s));

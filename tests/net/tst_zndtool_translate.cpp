@@ -89,15 +89,21 @@ private slots:
         QTest::addColumn<QStringList>("args"); // after DATA; "@" stands for the server's URL
         QTest::addColumn<QString>("error");
         QTest::newRow("error status") << QStringList{u"--engine"_s, u"google"_s, u"--base-url"_s, u"@"_s, u"x"_s}
-                                      << u"Google Translate gave no translation: HTTP status 404"_s;
+                                      << u"Google Translate gave no translation: the service refused the request (404)"_s;
         QTest::newRow("youdao empty") << QStringList{u"--engine"_s, u"youdao"_s, u"--base-url"_s, u"@"_s, u"x"_s}
-                                      << u"Youdao gave no translation: HTTP status 404"_s;
+                                      << u"Youdao gave no translation: the service refused the request (404)"_s;
         QTest::newRow("offline nothing known") << QStringList{u"--engine"_s, u"offline"_s, u"qqqq"_s}
                                                << u"no word of the text is in the installed dictionaries"_s;
         QTest::newRow("unknown engine") << QStringList{u"--engine"_s, u"babel"_s, u"x"_s}
                                         << u"unknown engine \"babel\" (google, bing, youdao, libre, offline)"_s;
         QTest::newRow("no text") << QStringList{u"--engine"_s, u"google"_s}
-                                 << u"usage: translate DATA [--engine google|bing|youdao|libre|offline] [--base-url URL] TEXT"_s;
+                                 << u"usage: translate DATA [--engine google|bing|youdao|libre|offline] [--to auto|ar|zh|en] "
+                                    u"[--base-url URL] TEXT"_s;
+        QTest::newRow("unreachable") << QStringList{u"--engine"_s, u"bing"_s, u"--base-url"_s, u"http://127.0.0.1:9"_s,
+                                                    u"x"_s}
+                                     << u"Bing gave no translation: cannot reach 127.0.0.1"_s;
+        QTest::newRow("unknown target") << QStringList{u"--to"_s, u"fr"_s, u"x"_s}
+                                        << u"unknown target language \"fr\" (auto, ar, zh, en)"_s;
     }
     void noTranslation()
     {

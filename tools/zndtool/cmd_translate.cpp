@@ -1,5 +1,6 @@
 // translate: the online translation engines and the offline dictionary gloss, for scripts.
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -11,21 +12,26 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kOffline = -1;
-
 int runTranslate(const QStringList &args)
 {
-    const QString usage = u"usage: translate DATA [--engine google|bing|youdao|libre|offline] [--base-url URL] TEXT"_s;
+    const QString usage = u"usage: translate DATA [--engine google|bing|youdao|libre|offline] [--to auto|ar|zh|en] "
+                          u"[--base-url URL] TEXT"_s;
     QStringList rest;
     int engine = EngineGoogle;
+    int target = TargetAuto;
     QString baseUrl;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == u"--engine"_s && i + 1 < args.size()) {
             const QString name = args.at(++i);
-            engine = name == u"offline"_s ? kOffline : EngineFromName(name);
+            engine = name == u"offline"_s ? int(EngineGloss) : EngineFromName(name);
             if (engine == 0)
                 return fail(u"unknown engine \"%1\" (google, bing, youdao, libre, offline)"_s.arg(name));
+        } else if (a == u"--to"_s && i + 1 < args.size()) {
+            const QString name = args.at(++i);
+            target = TargetFromName(name);
+            if (target < 0)
+                return fail(u"unknown target language \"%1\" (auto, ar, zh, en)"_s.arg(name));
         } else if (a == u"--base-url"_s && i + 1 < args.size()) {
             baseUrl = args.at(++i);
         } else if (a.startsWith(u"--"_s) && a != u"--"_s) {
@@ -42,7 +48,7 @@ int runTranslate(const QStringList &args)
     if (qEnvironmentVariableIsEmpty("ZNDTOOL_DEBUG"))
         QLoggingCategory::setFilterRules(u"*.debug=false\nznd.net.info=false"_s);
 
-    if (engine == kOffline) {
+    if (engine == EngineGloss) {
         if (!QFileInfo(data).isDir())
             return fail(u"no data folder %1"_s.arg(QDir::toNativeSeparators(data)));
         DictArray dicts;
@@ -59,14 +65,20 @@ int runTranslate(const QStringList &args)
     if (!baseUrl.isEmpty())
         settings.SetBaseUrl(engine, baseUrl);
     CTranslator translator(text, engine, settings);
-    const QString result = translator.Translate();
+    translator.SetTarget(target);
+    // The one request of this command is all there is to wait for.
+    QEventLoop loop;
+    QObject::connect(&translator, &CTranslator::finished, &loop, &QEventLoop::quit);
+    translator.Translate();
+    loop.exec();
+    const QString result = translator.Result();
     if (!translator.HasTranslation())
         return fail(u"%1 gave no translation: %2"_s.arg(EngineDisplayName(engine), translator.LastProblem()));
     out(result);
     return 0;
 }
 
-ZndCommandRegistrar reg{"translate", "DATA [--engine E] [--base-url URL] TEXT",
+ZndCommandRegistrar reg{"translate", "DATA [--engine E] [--to LANG] [--base-url URL] TEXT",
                         "translate TEXT online (google, bing, youdao, libre) or by the dictionaries (offline)",
                         runTranslate};
 } // namespace

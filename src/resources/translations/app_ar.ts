@@ -171,5 +171,17 @@
         <source>Capture Clipboard</source>
         <translation>التقاط الحافظة</translation>
     </message>
+    <message>
+        <source>Translate into:</source>
+        <translation>الترجمة إلى:</translation>
+    </message>
+    <message>
+        <source>Offline gloss</source>
+        <translation>شرح دون اتصال</translation>
+    </message>
+    <message>
+        <source>Word by word from the installed dictionaries, without the network</source>
+        <translation>كلمة كلمة من المعاجم المثبتة، دون شبكة</translation>
+    </message>
 </context>
 </TS>

@@ -171,5 +171,17 @@
         <source>Capture Clipboard</source>
         <translation>剪贴板取词</translation>
     </message>
+    <message>
+        <source>Translate into:</source>
+        <translation>译成：</translation>
+    </message>
+    <message>
+        <source>Offline gloss</source>
+        <translation>离线释义</translation>
+    </message>
+    <message>
+        <source>Word by word from the installed dictionaries, without the network</source>
+        <translation>用已安装的词典逐词释义，不用网络</translation>
+    </message>
 </context>
 </TS>

@@ -171,5 +171,17 @@
         <source>Capture Clipboard</source>
         <translation>Capture Clipboard</translation>
     </message>
+    <message>
+        <source>Translate into:</source>
+        <translation>Translate into:</translation>
+    </message>
+    <message>
+        <source>Offline gloss</source>
+        <translation>Offline gloss</translation>
+    </message>
+    <message>
+        <source>Word by word from the installed dictionaries, without the network</source>
+        <translation>Word by word from the installed dictionaries, without the network</translation>
+    </message>
 </context>
 </TS>

@@ -23,6 +23,10 @@
         <source>No answer from %1.</source>
         <translation>لا رد من %1.</translation>
     </message>
+    <message>
+        <source>No translation from %1: %2.</source>
+        <translation>لا ترجمة من %1: %2.</translation>
+    </message>
 </context>
 <context>
     <name>CTranslateTab</name>
@@ -37,6 +41,26 @@
     <message>
         <source>No word of the text is in the installed dictionaries.</source>
         <translation>لا توجد أي كلمة من النص في المعاجم المثبتة.</translation>
+    </message>
+    <message>
+        <source>No translation from %1: %2.</source>
+        <translation>لا ترجمة من %1: %2.</translation>
+    </message>
+    <message>
+        <source>Automatic (by the script)</source>
+        <translation>تلقائي (حسب الكتابة)</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>العربية</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>الصينية</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>الإنجليزية</translation>
     </message>
 </context>
 <context>
@@ -98,6 +122,78 @@
     <message>
         <source>Close</source>
         <translation>إغلاق</translation>
+    </message>
+</context>
+<context>
+    <name>CHttpClient</name>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>لا رد خلال %1 ث</translation>
+    </message>
+    <message>
+        <source>no answer within %1 ms</source>
+        <translation>لا رد خلال %1 مللي ثانية</translation>
+    </message>
+    <message>
+        <source>the service failed (%1)</source>
+        <translation>تعطلت الخدمة (%1)</translation>
+    </message>
+    <message>
+        <source>the service refused the request (%1)</source>
+        <translation>رفضت الخدمة الطلب (%1)</translation>
+    </message>
+    <message>
+        <source>cannot reach %1</source>
+        <translation>تعذر الوصول إلى %1</translation>
+    </message>
+    <message>
+        <source>the request failed (%1)</source>
+        <translation>فشل الطلب (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CTranslator</name>
+    <message>
+        <source>the service gave no translation</source>
+        <translation>لم تقدم الخدمة أي ترجمة</translation>
+    </message>
+    <message>
+        <source>the service said: %1</source>
+        <translation>قالت الخدمة: %1</translation>
+    </message>
+    <message>
+        <source>Dictionary gloss (offline)</source>
+        <translation>شرح الكلمات من المعاجم (دون اتصال)</translation>
+    </message>
+</context>
+<context>
+    <name>CSyncData</name>
+    <message>
+        <source>the service gave no usable answer</source>
+        <translation>لم تقدم الخدمة ردا صالحا</translation>
+    </message>
+    <message>
+        <source>the list here could not be read</source>
+        <translation>تعذرت قراءة القائمة هنا</translation>
+    </message>
+    <message>
+        <source>the list here could not be saved</source>
+        <translation>تعذر حفظ القائمة هنا</translation>
+    </message>
+</context>
+<context>
+    <name>CServerRefresh</name>
+    <message>
+        <source>This computer is not linked to the list on the service: nothing is synchronised.</source>
+        <translation>هذا الحاسوب غير مرتبط بالقائمة على الخدمة: لا تتم المزامنة.</translation>
+    </message>
+    <message>
+        <source>Your lists could not be read or saved here: nothing was synchronised.</source>
+        <translation>تعذرت قراءة قوائمك أو حفظها هنا: لم تتم المزامنة.</translation>
+    </message>
+    <message>
+        <source>The service has not answered for a while: your lists are synchronised once it does.</source>
+        <translation>لم ترد الخدمة منذ مدة: ستتم مزامنة قوائمك عندما ترد.</translation>
     </message>
 </context>
 </TS>

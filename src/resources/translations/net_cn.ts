@@ -23,6 +23,10 @@
         <source>No answer from %1.</source>
         <translation>%1 没有回应。</translation>
     </message>
+    <message>
+        <source>No translation from %1: %2.</source>
+        <translation>%1 没有翻译：%2。</translation>
+    </message>
 </context>
 <context>
     <name>CTranslateTab</name>
@@ -37,6 +41,26 @@
     <message>
         <source>No word of the text is in the installed dictionaries.</source>
         <translation>已安装的词典中没有该文本的任何单词。</translation>
+    </message>
+    <message>
+        <source>No translation from %1: %2.</source>
+        <translation>%1 没有翻译：%2。</translation>
+    </message>
+    <message>
+        <source>Automatic (by the script)</source>
+        <translation>自动（按文字）</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>阿拉伯语</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英语</translation>
     </message>
 </context>
 <context>
@@ -98,6 +122,78 @@
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>CHttpClient</name>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>%1 秒内没有回应</translation>
+    </message>
+    <message>
+        <source>no answer within %1 ms</source>
+        <translation>%1 毫秒内没有回应</translation>
+    </message>
+    <message>
+        <source>the service failed (%1)</source>
+        <translation>服务出错（%1）</translation>
+    </message>
+    <message>
+        <source>the service refused the request (%1)</source>
+        <translation>服务拒绝了请求（%1）</translation>
+    </message>
+    <message>
+        <source>cannot reach %1</source>
+        <translation>无法连接 %1</translation>
+    </message>
+    <message>
+        <source>the request failed (%1)</source>
+        <translation>请求失败（%1）</translation>
+    </message>
+</context>
+<context>
+    <name>CTranslator</name>
+    <message>
+        <source>the service gave no translation</source>
+        <translation>服务没有给出翻译</translation>
+    </message>
+    <message>
+        <source>the service said: %1</source>
+        <translation>服务回复：%1</translation>
+    </message>
+    <message>
+        <source>Dictionary gloss (offline)</source>
+        <translation>词典逐词释义（离线）</translation>
+    </message>
+</context>
+<context>
+    <name>CSyncData</name>
+    <message>
+        <source>the service gave no usable answer</source>
+        <translation>服务没有给出可用的回应</translation>
+    </message>
+    <message>
+        <source>the list here could not be read</source>
+        <translation>无法读取本机的列表</translation>
+    </message>
+    <message>
+        <source>the list here could not be saved</source>
+        <translation>无法保存本机的列表</translation>
+    </message>
+</context>
+<context>
+    <name>CServerRefresh</name>
+    <message>
+        <source>This computer is not linked to the list on the service: nothing is synchronised.</source>
+        <translation>这台电脑没有与服务上的列表关联：不会同步。</translation>
+    </message>
+    <message>
+        <source>Your lists could not be read or saved here: nothing was synchronised.</source>
+        <translation>本机无法读取或保存你的列表：没有同步。</translation>
+    </message>
+    <message>
+        <source>The service has not answered for a while: your lists are synchronised once it does.</source>
+        <translation>服务已有一段时间没有回应：回应后会同步你的列表。</translation>
     </message>
 </context>
 </TS>

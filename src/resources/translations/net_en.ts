@@ -23,6 +23,10 @@
         <source>No answer from %1.</source>
         <translation>No answer from %1.</translation>
     </message>
+    <message>
+        <source>No translation from %1: %2.</source>
+        <translation>No translation from %1: %2.</translation>
+    </message>
 </context>
 <context>
     <name>CTranslateTab</name>
@@ -37,6 +41,26 @@
     <message>
         <source>No word of the text is in the installed dictionaries.</source>
         <translation>No word of the text is in the installed dictionaries.</translation>
+    </message>
+    <message>
+        <source>No translation from %1: %2.</source>
+        <translation>No translation from %1: %2.</translation>
+    </message>
+    <message>
+        <source>Automatic (by the script)</source>
+        <translation>Automatic (by the script)</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>Arabic</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
     </message>
 </context>
 <context>
@@ -98,6 +122,78 @@
     <message>
         <source>Close</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>CHttpClient</name>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>no answer within %1 s</translation>
+    </message>
+    <message>
+        <source>no answer within %1 ms</source>
+        <translation>no answer within %1 ms</translation>
+    </message>
+    <message>
+        <source>the service failed (%1)</source>
+        <translation>the service failed (%1)</translation>
+    </message>
+    <message>
+        <source>the service refused the request (%1)</source>
+        <translation>the service refused the request (%1)</translation>
+    </message>
+    <message>
+        <source>cannot reach %1</source>
+        <translation>cannot reach %1</translation>
+    </message>
+    <message>
+        <source>the request failed (%1)</source>
+        <translation>the request failed (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CTranslator</name>
+    <message>
+        <source>the service gave no translation</source>
+        <translation>the service gave no translation</translation>
+    </message>
+    <message>
+        <source>the service said: %1</source>
+        <translation>the service said: %1</translation>
+    </message>
+    <message>
+        <source>Dictionary gloss (offline)</source>
+        <translation>Dictionary gloss (offline)</translation>
+    </message>
+</context>
+<context>
+    <name>CSyncData</name>
+    <message>
+        <source>the service gave no usable answer</source>
+        <translation>the service gave no usable answer</translation>
+    </message>
+    <message>
+        <source>the list here could not be read</source>
+        <translation>the list here could not be read</translation>
+    </message>
+    <message>
+        <source>the list here could not be saved</source>
+        <translation>the list here could not be saved</translation>
+    </message>
+</context>
+<context>
+    <name>CServerRefresh</name>
+    <message>
+        <source>This computer is not linked to the list on the service: nothing is synchronised.</source>
+        <translation>This computer is not linked to the list on the service: nothing is synchronised.</translation>
+    </message>
+    <message>
+        <source>Your lists could not be read or saved here: nothing was synchronised.</source>
+        <translation>Your lists could not be read or saved here: nothing was synchronised.</translation>
+    </message>
+    <message>
+        <source>The service has not answered for a while: your lists are synchronised once it does.</source>
+        <translation>The service has not answered for a while: your lists are synchronised once it does.</translation>
     </message>
 </context>
 </TS>

@@ -401,3 +401,37 @@ DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector
     list.append(r.info);
     return r;
 }
+
+QVector<DictFileKind> AddableDictFileKinds()
+{
+    // Labels are translated by the manager, which shows them.
+    QVector<DictFileKind> kinds{
+        {QT_TRANSLATE_NOOP("QDictMgrDialog", "Zindar dictionaries (a .zndd data file or a .dict source of this program)"),
+         {QStringLiteral("*.zndd"), QStringLiteral("*.dict")}},
+        {QT_TRANSLATE_NOOP("QDictMgrDialog", "StarDict (pick the .ifo; its .idx and .dict stay beside it)"),
+         ForeignFilePatterns(ForeignFormat::StarDict)},
+        {QT_TRANSLATE_NOOP("QDictMgrDialog", "ABBYY Lingvo DSL"), ForeignFilePatterns(ForeignFormat::Dsl)},
+        {QT_TRANSLATE_NOOP("QDictMgrDialog", "MDict (pick the .mdx)"), ForeignFilePatterns(ForeignFormat::MDict)},
+    };
+    QStringList all;
+    for (const DictFileKind &k : std::as_const(kinds))
+        all += k.patterns;
+    kinds.prepend({QT_TRANSLATE_NOOP("QDictMgrDialog", "All dictionaries"), all});
+    return kinds;
+}
+
+bool IsDictdFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.endsWith(QLatin1String(".index"), Qt::CaseInsensitive))
+        return true;
+    QString base;
+    for (const char *ext : {".dict.dz", ".dict"}) {
+        if (name.endsWith(QLatin1String(ext), Qt::CaseInsensitive)) {
+            base = name.left(name.size() - qsizetype(qstrlen(ext)));
+            break;
+        }
+    }
+    return !base.isEmpty() && QFileInfo::exists(info.dir().filePath(base + QStringLiteral(".index")));
+}

@@ -8,6 +8,7 @@
 // absolute, or holds "/", "\\" or ".." is refused (DictCode::UnsafeName).
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include "dict/dictdata.h"
@@ -61,3 +62,18 @@ struct DictAddResult
 // and nothing is written or listed.
 DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list,
                           bool keepPartial = true);
+
+// The kinds of file that AddDictFile takes, for the manager's file dialog: a label that
+// says which file of a set to pick (a translation source in the context
+// "QDictMgrDialog") and its patterns, in the order offered.
+struct DictFileKind
+{
+    const char *label;
+    QStringList patterns;
+};
+[[nodiscard]] QVector<DictFileKind> AddableDictFileKinds();
+
+// A file of a dictd dictionary (its ".index", or the ".dict" / ".dict.dz" beside one),
+// which AddDictFile does not take: it is imported with "zndtool import-dictd".
+//   "/x/freedict-eng-ara.dict.dz" with "/x/freedict-eng-ara.index" beside it -> true
+[[nodiscard]] bool IsDictdFile(const QString &path);

@@ -42,6 +42,7 @@ QDictMgrDialog::QDictMgrDialog(QWidget *parent)
     SetUpListTable(table, {tr("Name"), tr("Type"), tr("status")}, true);
 
     m_vecDict = m_pIndex->DictList();
+    m_vecSaved = m_vecDict;
     RefreshTable(0);
     setLayoutDirection(LanguageDirection(CAppConfig::Instance()->m_nLang));
 
@@ -109,16 +110,37 @@ void QDictMgrDialog::ReadStatuses()
 
 void QDictMgrDialog::on_btnAdd_clicked()
 {
-    // Sources and data files are read here; dictd sources (.index with .dict.dz) go
-    // through "zndtool import-dictd", which the second filter names.
     // The program's working folder means nothing to a user: start at home.
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, tr("Open Dict"), QDir::homePath(),
-        tr("Dictionary files (*.dict *.zndd *.ifo *.dsl *.dsl.dz *.mdx)") + QStringLiteral(";;")
-            + tr("dictd sources (*.index): import them with zndtool import-dictd (*.index)"));
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open Dict"), QDir::homePath(), FileFilter());
     if (files.isEmpty())
         return;
     AddFiles(files);
+}
+
+QString QDictMgrDialog::FileFilter()
+{
+    // What Add takes, kind by kind (which file of a set to pick), then the dictd sources,
+    // which are imported on the command line.
+    QStringList filters;
+    for (const DictFileKind &kind : AddableDictFileKinds())
+        filters << QStringLiteral("%1 (%2)").arg(tr(kind.label), kind.patterns.join(u' '));
+    filters << tr("dictd sources (.index with .dict.dz): import them with zndtool import-dictd (*.index *.dict.dz)");
+    return filters.join(QStringLiteral(";;"));
+}
+
+bool QDictMgrDialog::HasUnappliedChanges() const
+{
+    if (m_vecDict.size() != m_vecSaved.size())
+        return true;
+    for (qsizetype i = 0; i < m_vecDict.size(); ++i) {
+        const DictInfo &d = m_vecDict.at(i);
+        const DictInfo &s = m_vecSaved.at(i);
+        const QTableWidgetItem *status = ui->tableWidget->item(int(i), ColStatus);
+        const bool on = status && status->checkState() == Qt::Checked;
+        if (d.id != s.id || d.file != s.file || on != (s.status == 0))
+            return true;
+    }
+    return false;
 }
 
 void QDictMgrDialog::AddFiles(const QStringList &files)
@@ -130,7 +152,14 @@ void QDictMgrDialog::AddFiles(const QStringList &files)
         // A copy put into the data folder stays pending until a saved list names it, so
         // closing without saving (or deleting its row first) leaves no file behind.
         DictHeader h;
-        if (CDictData::ReadHeaderInfo(file, h) == DictCode::Ok && IsSafeDictFileName(h.fileName)
+        const bool readable = CDictData::ReadHeaderInfo(file, h) == DictCode::Ok;
+        if (!readable && IsDictdFile(file)) {
+            skipped << tr("%1: a dictd dictionary; import its .index and .dict.dz with "
+                          "\"zndtool import-dictd DATA INDEX DICT --type N --name NAME\"")
+                           .arg(QFileInfo(file).fileName());
+            continue;
+        }
+        if (readable && IsSafeDictFileName(h.fileName)
             && !QFileInfo::exists(DictFilePath(dataDir, h.fileName))
             && NotePendingDataFile(h.fileName) != DictCode::Ok) {
             skipped << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), DictCodeMessage(DictCode::WriteFailed));
@@ -277,6 +306,8 @@ void QDictMgrDialog::OnRebuildFinished(int code)
         ui->lblStatus->setText(tr("Save success!"));
         DictArray::Instance()->Reload();
         RemoveUnsavedFiles(); // copies added, then deleted before the save
+        ReadStatuses();
+        m_vecSaved = m_vecDict;
         if (m_lstRebuildNotes.isEmpty()) {
             accept();
             return;
@@ -296,6 +327,21 @@ void QDictMgrDialog::reject()
         m_bCloseWhenStopped = true;
         m_pJob->Cancel();
         return;
+    }
+    // Changes not applied are asked about before they are dropped.
+    if (HasUnappliedChanges()) {
+        QMessageBox box(QMessageBox::Question, tr("WordLib Manager"),
+                        tr("The changes to the dictionaries are not applied yet. Apply them now?"),
+                        QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setObjectName(QStringLiteral("unappliedChanges"));
+        box.setDefaultButton(QMessageBox::Apply);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Apply) {
+            on_btnSave_clicked();
+            return;
+        }
     }
     CMovedDialog::reject();
 }

@@ -33,6 +33,10 @@ public:
     void ReadStatuses();
 
     [[nodiscard]] const QVector<DictInfo> &WorkingList() const { return m_vecDict; }
+    // The list or a check box differs from what the index was last saved with.
+    [[nodiscard]] bool HasUnappliedChanges() const;
+    // The file dialog's filter: the kinds Add takes (AddableDictFileKinds), then dictd.
+    [[nodiscard]] static QString FileFilter();
     [[nodiscard]] bool IsRebuilding() const;
     // Whether the last Save rebuilt the whole index instead of updating it.
     [[nodiscard]] bool LastSaveRebuilt() const;
@@ -69,6 +73,7 @@ private:
     Ui::QDictMgrDialog *ui;
     std::unique_ptr<CDictIndexSql> m_pIndex;
     QVector<DictInfo> m_vecDict;
+    QVector<DictInfo> m_vecSaved; // the list as the index was last saved with
     CDictRebuildJob *m_pJob = nullptr;
     bool m_bCloseWhenStopped = false;
     QStringList m_lstRebuildNotes; // dictionaries of the last save with damaged or left-out entries

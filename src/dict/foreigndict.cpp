@@ -189,3 +189,13 @@ DictAddResult AddForeignDictFile(const QString &source, const QString &dataDir, 
     }
     return r;
 }
+
+QStringList ForeignFilePatterns(ForeignFormat format)
+{
+    QStringList patterns;
+    for (const Suffix &s : kSuffixes) {
+        if (s.format == format)
+            patterns << QLatin1Char('*') + QLatin1String(s.text);
+    }
+    return patterns;
+}

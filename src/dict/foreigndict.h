@@ -15,6 +15,8 @@ enum class ForeignFormat { None, StarDict, Dsl, MDict };
 
 // By the file's name: ".ifo" StarDict; ".dsl", ".dsl.dz" DSL; ".mdx", ".mdd" MDict.
 [[nodiscard]] ForeignFormat ForeignFormatOf(const QString &path);
+// The file-dialog patterns of one format, from the same list: StarDict -> ["*.ifo"].
+[[nodiscard]] QStringList ForeignFilePatterns(ForeignFormat format);
 
 // What a reader makes of a file.
 struct ForeignDict

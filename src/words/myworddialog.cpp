@@ -2,6 +2,7 @@
 #include "ui_myworddialog.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QResizeEvent>
 
 #include "app/appconfig.h"
@@ -21,6 +22,11 @@ CMyWordDialog::CMyWordDialog(QWidget *parent)
     InitTableHeader();
     ShowList(0);
     setLayoutDirection(LanguageDirection(CAppConfig::Instance()->m_nLang));
+    // Enter in the list presses no button: after a Delete it would delete the next word.
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 CMyWordDialog::~CMyWordDialog()
@@ -86,6 +92,13 @@ void CMyWordDialog::on_btnDelete_clicked()
     if (m_vecItems.isEmpty() || !HasCurrentRow())
         return;
     const int row = ui->twWords->currentRow();
+    QMessageBox ask(QMessageBox::Question, tr("My Word Manager"),
+                    tr("Delete the word \"%1\" from your words?").arg(m_vecItems[row].word),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName(QStringLiteral("confirmDelete"));
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() != QMessageBox::Yes)
+        return;
     CMyWord::Instance()->DeleteWord(int(m_vecItems[row].id));
     m_vecItems.removeAt(row);
     ShowList(row);

@@ -16,6 +16,7 @@
 #include "dict/dictfixtures.h"
 #include "app/appconfig.h"
 #include "dict/dictarray.h"
+#include "dict/dictimport.h"
 #include "dict/dictmgrdialog.h"
 #include "ui_dictmgrdialog.h"
 
@@ -46,6 +47,9 @@ private slots:
     void saveUpdatesOnlyWhatChanged();
     void columnsFollowWidth();
     void arabicIsRightToLeft();
+    void quitAsksAboutUnappliedChanges_data();
+    void quitAsksAboutUnappliedChanges();
+    void filterOffersWhatAddTakes();
 
 private:
     // A current-layout source "<fileName>.dict" in the source folder.
@@ -240,6 +244,7 @@ void TestDictMgrDialog::unsavedAddLeavesNoFile()
             dlg.form()->btnSave->click();
             QVERIFY(dlg.WaitForRebuild());
         } else {
+            ModalHelper::whenModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Discard)->click(); });
             dlg.form()->btnExit->click();
         }
     }
@@ -556,6 +561,82 @@ void TestDictMgrDialog::arabicIsRightToLeft()
     CAppConfig::Instance()->m_nLang = LangArabic;
     QDictMgrDialog dlg;
     QCOMPARE(dlg.layoutDirection(), Qt::RightToLeft);
+}
+
+// Quit with changes not applied asks: Cancel stays, Discard drops them, Apply saves.
+// Without changes it closes at once.
+void TestDictMgrDialog::quitAsksAboutUnappliedChanges_data()
+{
+    QTest::addColumn<QString>("change"); // "add", "uncheck" or "none"
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("added, cancel") << u"add"_s << int(QMessageBox::Cancel) << false << 1;
+    QTest::newRow("added, discard") << u"add"_s << int(QMessageBox::Discard) << true << 1;
+    QTest::newRow("added, apply") << u"add"_s << int(QMessageBox::Apply) << true << 2;
+    QTest::newRow("check box, discard") << u"uncheck"_s << int(QMessageBox::Discard) << true << 1;
+    QTest::newRow("nothing changed") << u"none"_s << -1 << true << 1;
+}
+
+void TestDictMgrDialog::quitAsksAboutUnappliedChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(int, listed);
+    {
+        QDictMgrDialog dlg;
+        dlg.AddFiles({source(61, QStringLiteral("kept"), {QStringLiteral("kiwi")})});
+        dlg.form()->btnSave->click();
+        QVERIFY(dlg.WaitForRebuild());
+    }
+    QDictMgrDialog dlg;
+    dlg.show();
+    if (change == QLatin1String("add"))
+        dlg.AddFiles({source(62, QStringLiteral("more"), {QStringLiteral("lime")})});
+    else if (change == QLatin1String("uncheck"))
+        dlg.form()->tableWidget->item(0, 2)->setCheckState(Qt::Unchecked);
+    QCOMPARE(dlg.HasUnappliedChanges(), change != QLatin1String("none"));
+    bool asked = false;
+    if (answer >= 0)
+        ModalHelper::whenModal<QMessageBox>([&asked, answer](QMessageBox *box) {
+            asked = true;
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
+    dlg.form()->btnExit->click();
+    QVERIFY(dlg.WaitForRebuild());
+    QCOMPARE(asked, answer >= 0);
+    QCOMPARE(dlg.isVisible(), !closed);
+    QCOMPARE(rows(QStringLiteral("dictmgr")), listed);
+}
+
+// The file dialog offers every kind Add takes, says which file of a set to pick, and a
+// dictd file chosen anyway is refused with how to import it.
+void TestDictMgrDialog::filterOffersWhatAddTakes()
+{
+    const QString filter = QDictMgrDialog::FileFilter();
+    for (const char *pattern : {"*.zndd", "*.dict", "*.ifo", "*.dsl", "*.mdx"})
+        QVERIFY2(filter.contains(QLatin1String(pattern)), pattern);
+    QVERIFY(filter.contains(QLatin1String("pick the .ifo")));
+    QVERIFY(filter.contains(QLatin1String("zndtool import-dictd")));
+
+    const QString index = m_src.filePath(QStringLiteral("dictd-x.index"));
+    const QString dict = m_src.filePath(QStringLiteral("dictd-x.dict"));
+    for (const QString &f : {index, dict}) {
+        QFile out(f);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("00-database-short\tA\tB\n");
+    }
+    QVERIFY(IsDictdFile(index) && IsDictdFile(dict));
+    QVERIFY(!IsDictdFile(source(71, QStringLiteral("own"), {QStringLiteral("x")})));
+    QDictMgrDialog dlg;
+    QString said;
+    ModalHelper::answerMessageBox(&said);
+    dlg.AddFiles({dict});
+    QTRY_VERIFY(!said.isEmpty());
+    QVERIFY2(said.contains(QLatin1String("dictd-x.dict: a dictd dictionary")), qPrintable(said));
+    QVERIFY(said.contains(QLatin1String("zndtool import-dictd")));
+    QCOMPARE(dlg.form()->tableWidget->rowCount(), 0);
 }
 
 ZND_TEST_MAIN(TestDictMgrDialog)

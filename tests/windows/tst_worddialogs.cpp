@@ -503,10 +503,35 @@ void TestWordDialogs::mywordDeleteSelection()
     CMyWord::Instance()->AddWord(word(QStringLiteral("a"), QStringLiteral("1")));
     CMyWord::Instance()->AddWord(word(QStringLiteral("b"), QStringLiteral("2"))); // shown first
     CMyWordDialog dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    // Deleting asks first; No keeps the word.
+    const auto answer = [](QMessageBox::StandardButton button, QString *text = nullptr) {
+        ModalHelper::whenModal<QMessageBox>([button, text](QMessageBox *box) {
+            if (text)
+                *text = box->text();
+            box->button(button)->click();
+        });
+    };
     dlg.form()->twWords->setCurrentCell(0, 0);
+    QString asked;
+    answer(QMessageBox::No, &asked);
+    dlg.form()->btnDelete->click();
+    QVERIFY2(asked.contains(QLatin1String("\"b\"")), qPrintable(asked));
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"b"_s, u"a"_s}));
+    answer(QMessageBox::Yes);
     dlg.form()->btnDelete->click();
     QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"a"_s}));
     QCOMPARE(dlg.form()->twWords->currentRow(), 0);
+    // Enter in the list afterwards deletes nothing (were it to ask, Yes is answered).
+    answer(QMessageBox::Yes);
+    dlg.form()->twWords->setFocus();
+    QTest::keyClick(dlg.form()->twWords, Qt::Key_Return);
+    QTest::keyClick(dlg.form()->btnDelete, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(tableWords(dlg.form()->twWords), QStringList({u"a"_s}));
+    QVERIFY(dlg.isVisible());
+    answer(QMessageBox::Yes);
     dlg.form()->btnDelete->click();
     QCOMPARE(dlg.form()->twWords->rowCount(), 0);
     QCOMPARE(dlg.form()->twWords->currentRow(), -1);

@@ -148,6 +148,62 @@ private slots:
         const Run list = zndtool({QStringLiteral("list"), path("data2")});
         QVERIFY2(!list.out.contains(QLatin1String(".zndd")), qPrintable(list.out));
     }
+
+    // Help on request goes to standard output with exit 0; the type option names the
+    // types it takes when it is missing or wrong.
+    void commandLineHelp_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("said");
+        const QStringList types{QStringLiteral("1 AR-CN"), QStringLiteral("4 EN-AR"), QStringLiteral("20 AR-CN-EN")};
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringList{QStringLiteral("usage: zndtool"), QStringLiteral("import-dictd")};
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << QStringList{QStringLiteral("usage: zndtool")};
+        QTest::newRow("help") << QStringList{QStringLiteral("help")} << 0 << QStringList{QStringLiteral("usage: zndtool")};
+        QTest::newRow("a command's --help")
+            << QStringList{QStringLiteral("import-dictd"), QStringLiteral("--help")} << 0
+            << QStringList{QStringLiteral("usage: zndtool import-dictd DATA INDEX DICT --type N")};
+        QTest::newRow("a command's -h") << QStringList{QStringLiteral("list"), QStringLiteral("-h")} << 0
+                                        << QStringList{QStringLiteral("usage: zndtool list DATA")};
+        QTest::newRow("nothing") << QStringList{} << 2 << QStringList{QStringLiteral("usage: zndtool")};
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("-x")} << 2 << QStringList{QStringLiteral("unknown command")};
+        QTest::newRow("type not a type")
+            << QStringList{QStringLiteral("import-dictd"), QStringLiteral("@/data3"), QStringLiteral("@/t.index"),
+                           QStringLiteral("@/t.dict.dz"), QStringLiteral("--type"), QStringLiteral("42"),
+                           QStringLiteral("--name"), QStringLiteral("X")}
+            << 1 << QStringList{QStringLiteral("unknown dictionary type \"42\"")} + types;
+        QTest::newRow("type not a number")
+            << QStringList{QStringLiteral("import-dictd"), QStringLiteral("@/data3"), QStringLiteral("@/t.index"),
+                           QStringLiteral("@/t.dict.dz"), QStringLiteral("--type"), QStringLiteral("EN-AR"),
+                           QStringLiteral("--name"), QStringLiteral("X")}
+            << 1 << types;
+        QTest::newRow("type missing")
+            << QStringList{QStringLiteral("import-dictd"), QStringLiteral("@/data3"), QStringLiteral("@/t.index"),
+                           QStringLiteral("@/t.dict.dz"), QStringLiteral("--name"), QStringLiteral("X")}
+            << 1 << QStringList{QStringLiteral("usage: import-dictd")} + types;
+        QTest::newRow("stardict type not a type")
+            << QStringList{QStringLiteral("import-stardict"), QStringLiteral("@/data3"), QStringLiteral("@/x.ifo"),
+                           QStringLiteral("--type"), QStringLiteral("0")}
+            << 1 << types;
+    }
+    void commandLineHelp()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QStringList, said);
+        for (QString &a : args)
+            a.replace(QLatin1Char('@'), m_dir.path());
+        QProcess p;
+        p.start(QStringLiteral(ZNDTOOL_PATH), args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), code);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString text = code == 0 ? out : err;
+        for (const QString &s : said)
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in: ") + out + err));
+        QCOMPARE(QDir(path("data3")).entryList({QStringLiteral("*.zndd*")}, QDir::Files), QStringList());
+    }
 };
 
 ZND_TEST_GUILESS_MAIN(TestImportCommands)

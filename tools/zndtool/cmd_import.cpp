@@ -52,6 +52,29 @@ Args parseArgs(const QStringList &args, const QStringList &valued, const QString
     return a;
 }
 
+// The dictionary types the --type option takes, for the messages: "1 AR-CN, 2 CN-AR, ...".
+QString dictTypeChoices()
+{
+    QStringList choices;
+    for (int t = 0; t < 100; ++t) {
+        const QString label = QString::fromLatin1(DictTypeLabel(t));
+        if (label != QLatin1String("Unknown"))
+            choices << QStringLiteral("%1 %2").arg(t).arg(label);
+    }
+    return choices.join(QStringLiteral(", "));
+}
+
+// The --type value as a dictionary type; false with the message naming the valid ones.
+bool readDictType(const QString &value, int &type, QString &error)
+{
+    bool ok = false;
+    type = value.toInt(&ok);
+    if (ok && QString::fromLatin1(DictTypeLabel(type)) != QLatin1String("Unknown"))
+        return true;
+    error = QStringLiteral("unknown dictionary type \"%1\"; --type takes one of: %2").arg(value, dictTypeChoices());
+    return false;
+}
+
 // Base name of a source file without its extensions: "/x/freedict-ara-eng.dict.dz" -> "freedict-ara-eng".
 QString baseNameOf(const QString &path)
 {
@@ -117,11 +140,12 @@ int runImportDictd(const QStringList &args)
         return fail(a.error);
     if (a.positional.size() != 3 || !a.options.contains(QStringLiteral("type")) ||
         !a.options.contains(QStringLiteral("name")))
-        return fail(QStringLiteral("usage: import-dictd DATA INDEX DICT --type N --name NAME [--file BASE] [--bidirectional] [--replace]"));
-    bool ok = false;
-    const int type = a.options.value(QStringLiteral("type")).toInt(&ok);
-    if (!ok || QString::fromLatin1(DictTypeLabel(type)) == QLatin1String("Unknown"))
-        return fail(QStringLiteral("unknown dictionary type \"%1\"").arg(a.options.value(QStringLiteral("type"))));
+        return fail(QStringLiteral("usage: import-dictd DATA INDEX DICT --type N --name NAME [--file BASE] [--bidirectional] [--replace]\n"
+                                   "  N, the dictionary's type: %1").arg(dictTypeChoices()));
+    int type = 0;
+    QString typeError;
+    if (!readDictType(a.options.value(QStringLiteral("type")), type, typeError))
+        return fail(typeError);
 
     ImportResult parsed;
     QByteArray index, dict;
@@ -186,10 +210,9 @@ int runImportForeign(const QStringList &args, ForeignFormat format, const char *
     ForeignDict d = ReadForeignDict(source);
     int type = ForeignDictType(d);
     if (a.options.contains(QStringLiteral("type"))) {
-        bool ok = false;
-        type = a.options.value(QStringLiteral("type")).toInt(&ok);
-        if (!ok || QString::fromLatin1(DictTypeLabel(type)) == QLatin1String("Unknown"))
-            return fail(QStringLiteral("unknown dictionary type \"%1\"").arg(a.options.value(QStringLiteral("type"))));
+        QString typeError;
+        if (!readDictType(a.options.value(QStringLiteral("type")), type, typeError))
+            return fail(typeError);
     }
     if (d.skipped > 0 && d.error.isEmpty())
         out(QStringLiteral("%1 entries of \"%2\" cannot be read and are left out").arg(d.skipped).arg(source));

@@ -9,14 +9,20 @@
 #include "dict/dbaccess.h"
 
 namespace {
-void usage()
+// The commands; on standard output when asked for, else with the error on standard error.
+void usage(FILE *to = stderr)
 {
     QList<ZndCommand> cmds = zndCommands();
     std::sort(cmds.begin(), cmds.end(), [](const ZndCommand &a, const ZndCommand &b) { return a.name < b.name; });
-    std::fprintf(stderr, "usage: zndtool COMMAND ARGS...\n\n");
+    std::fprintf(to, "usage: zndtool COMMAND ARGS...\n       zndtool COMMAND --help\n\n");
     for (const ZndCommand &c : cmds)
-        std::fprintf(stderr, "  %-18s %-32s %s\n", c.name.toUtf8().constData(), c.usage.toUtf8().constData(),
+        std::fprintf(to, "  %-18s %-32s %s\n", c.name.toUtf8().constData(), c.usage.toUtf8().constData(),
                      c.summary.toUtf8().constData());
+}
+
+bool isHelp(const QString &arg)
+{
+    return arg == QLatin1String("help") || arg == QLatin1String("--help") || arg == QLatin1String("-h");
 }
 } // namespace
 
@@ -29,14 +35,24 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("ZNDTOOL_DEBUG"))
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
+    if (args.isEmpty()) {
         usage();
-        return args.isEmpty() ? 2 : 0;
+        return 2;
+    }
+    if (isHelp(args.first())) {
+        usage(stdout);
+        return 0;
     }
     const QString name = args.takeFirst();
     for (const ZndCommand &c : zndCommands()) {
         if (c.name != name)
             continue;
+        // "zndtool COMMAND --help": that command's usage.
+        if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+            std::fprintf(stdout, "usage: zndtool %s %s\n  %s\n", c.name.toUtf8().constData(),
+                         c.usage.toUtf8().constData(), c.summary.toUtf8().constData());
+            return 0;
+        }
         const int code = c.run(args);
         // Closed, so that the database's log and shared-memory files go with the last user.
         for (const QString &connection : QSqlDatabase::connectionNames())

@@ -19,7 +19,7 @@ PACKAGES=(
     qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher-espeak-ng
     postgresql libqt6sql6-psql openssl
     xvfb xauth libxtst-dev libxdamage-dev
-    fonts-noto-core fonts-hosny-amiri fonts-noto-cjk
+    fonts-noto-core fonts-hosny-amiri fonts-noto-cjk fonts-hanazono
     clang libclang-rt-14-dev llvm
 )
 

@@ -1,16 +1,20 @@
 #include "app/maindialog.h"
 #include "ui_maindialog.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTimerEvent>
 #include <QToolButton>
 #include <QWebEngineSettings>
 
 #include "app/appconfig.h"
+#include "app/browser.h"
 #include "input/arabickeymap.h"
 #include "app/siteurls.h"
 #include "app/traymenu.h"
@@ -48,6 +52,9 @@ CMainDialog::CMainDialog(QWidget *parent)
 
     ui->cmbWordInput->setCompleter(nullptr);
     ui->btn2Mini->hide();
+    // The title bar's buttons leave the keyboard focus where the user types.
+    for (QPushButton *button : {ui->btnMenu, ui->btnMin, ui->btnMax, ui->btnClose})
+        button->setFocusPolicy(Qt::NoFocus);
     setArabicInputTip(ui->chkArabicInput);
     ui->chkClipGetword->setChecked(config->m_bClipboardGetWord);
     // The home view: no scroll bars, links handed to the window, the data folder's page.
@@ -215,6 +222,13 @@ void CMainDialog::BringToFront()
     activateWindow();
 }
 
+void CMainDialog::resizeEvent(QResizeEvent *event)
+{
+    CMovedDialog::resizeEvent(event);
+    // The word list grows with the window (a fifth of it), from its 160 pixels up to 360.
+    ui->listviewIndex->setFixedWidth(std::clamp(event->size().width() / 5, 160, 360));
+}
+
 void CMainDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -280,6 +294,9 @@ void CMainDialog::on_btnMax_clicked()
         showNormal();
     else
         showMaximized();
+    // Typing goes on where it was: the title bar's buttons take no focus.
+    if (ui->tabWidget->currentWidget() == ui->tab_dict)
+        ui->cmbWordInput->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainDialog::on_btnMin_clicked()
@@ -302,37 +319,37 @@ void CMainDialog::on_tbtnPage2_clicked()
 
 void CMainDialog::on_btnQuickWebsite_clicked()
 {
-    QDesktopServices::openUrl(SiteUrls::website());
+    OpenInBrowser(this, SiteUrls::website());
 }
 
 void CMainDialog::on_menu_gotoweb_clicked()
 {
-    QDesktopServices::openUrl(SiteUrls::website());
+    OpenInBrowser(this, SiteUrls::website());
 }
 
 void CMainDialog::on_btnQuickMobile_clicked()
 {
-    QDesktopServices::openUrl(SiteUrls::download(QStringLiteral("/index.php?type=soft_mobile")));
+    OpenInBrowser(this, SiteUrls::download(QStringLiteral("/index.php?type=soft_mobile")));
 }
 
 void CMainDialog::on_btnQuickTyping_clicked()
 {
-    QDesktopServices::openUrl(SiteUrls::download(QStringLiteral("/index.php?type=typing")));
+    OpenInBrowser(this, SiteUrls::download(QStringLiteral("/index.php?type=typing")));
 }
 
 void CMainDialog::on_btnQuickInput_clicked()
 {
-    QDesktopServices::openUrl(SiteUrls::download(QStringLiteral("/index.php?type=arabic_input")));
+    OpenInBrowser(this, SiteUrls::download(QStringLiteral("/index.php?type=arabic_input")));
 }
 
 void CMainDialog::on_menu_help_clicked()
 {
-    QDesktopServices::openUrl(SiteUrls::download(QStringLiteral("/help/dict")));
+    OpenInBrowser(this, SiteUrls::download(QStringLiteral("/help/dict")));
 }
 
 void CMainDialog::on_menu_sponsor_clicked()
 {
-    QDesktopServices::openUrl(SiteUrls::cloud(QStringLiteral("/pay")));
+    OpenInBrowser(this, SiteUrls::cloud(QStringLiteral("/pay")));
 }
 
 void CMainDialog::on_wbHome_linkClicked(const QUrl &url)

@@ -145,6 +145,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     // Escape would reject the dialog and end the program without its last tick: ignored.
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // The cursor goes to the word input whenever the window opens on the Dictionary tab.
     void showEvent(QShowEvent *event) override;
 

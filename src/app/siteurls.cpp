@@ -1,6 +1,7 @@
 #include "app/siteurls.h"
 
 #include <QSettings>
+#include <QUrl>
 
 namespace {
 QString baseUrl(const char *envName, const char *settingKey, const char *fallback)
@@ -21,6 +22,15 @@ QString baseUrl(const char *envName, const char *settingKey, const char *fallbac
 
 namespace SiteUrls {
 QString websiteBase() { return baseUrl("ZNDDICT_WEBSITE_URL", "WebsiteUrl", ZND_WEBSITE_URL); }
-QString downloadBase() { return baseUrl("ZNDDICT_DOWNLOAD_URL", "DownloadUrl", ZND_DOWNLOAD_URL); }
+QString downloadBase()
+{
+    // No download site of its own (none set, or a placeholder under the reserved ".example"
+    // domain, which never answers): its pages are the web site's.
+    const QString base = baseUrl("ZNDDICT_DOWNLOAD_URL", "DownloadUrl", ZND_DOWNLOAD_URL);
+    const QString host = QUrl(base).host();
+    if (base.isEmpty() || host == QLatin1String("example") || host.endsWith(QLatin1String(".example")))
+        return websiteBase();
+    return base;
+}
 QString cloudBase() { return baseUrl("ZNDDICT_CLOUD_URL", "CloudUrl", ZND_CLOUD_URL); }
 } // namespace SiteUrls

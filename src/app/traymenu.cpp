@@ -1,6 +1,7 @@
 #include "app/traymenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -169,6 +170,7 @@ void CTrayMenu::SetDisplayEntry(bool windowShown)
 
 void CTrayMenu::HideToTray()
 {
+    m_bWasMaximized = m_pWindow->isMaximized();
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_pWindow->hide();
     else
@@ -177,6 +179,7 @@ void CTrayMenu::HideToTray()
 
 void CTrayMenu::OnHiddenToTray()
 {
+    m_bWasMaximized = m_pWindow->isMaximized();
     SetDisplayEntry(false);
     // The close button hides the window right after this; with no tray to bring it
     // back from, leave it minimised on the task bar instead.
@@ -195,7 +198,11 @@ void CTrayMenu::ToggleWindow()
         HideToTray();
     } else {
         SetDisplayEntry(true);
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        // It comes back as it went: maximised or not.
+        Qt::WindowStates state = w->windowState() & ~Qt::WindowMinimized;
+        if (m_bWasMaximized)
+            state |= Qt::WindowMaximized;
+        w->setWindowState(state);
         w->show();
         w->raise();
         w->activateWindow();
@@ -204,15 +211,25 @@ void CTrayMenu::ToggleWindow()
 
 void CTrayMenu::OnActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick) {
-        ToggleWindow();
-        return;
-    }
     qCDebug(lcApp) << reasonName(reason);
+    // A click shows or hides the window. The double click that follows a click (its
+    // first press was that click) changes nothing more.
+    if (reason == QSystemTrayIcon::Trigger) {
+        m_lastTrigger.start();
+        ToggleWindow();
+    } else if (reason == QSystemTrayIcon::DoubleClick) {
+        if (!m_lastTrigger.isValid() || m_lastTrigger.elapsed() > QApplication::doubleClickInterval())
+            ToggleWindow();
+    }
 }
 
 void CTrayMenu::ShowBalloon()
 {
+    // The window in view says the same (its capture check box), and the notice would lie
+    // over its page (a maximised window's links at the lower right): only for a window
+    // in the tray or minimised.
+    if (m_pWindow->isVisible() && !m_pWindow->isMinimized())
+        return;
     const QString text = CAppConfig::Instance()->m_bClipboardGetWord
                              ? windowText("The Arabic Chinese English dict\nActive Get clipword!")
                              : windowText("The Arabic Chinese English dict\nThanks for support!");

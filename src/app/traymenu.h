@@ -3,6 +3,7 @@
 // context menu) and the interface language: loading its catalogues and announcing the
 // change, to which every area re-applies its texts and direction.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QMenu>
@@ -52,6 +53,8 @@ private:
     QPointer<QMenu> m_pMainMenu; // a child of the window, which may delete it first
     QAction *m_pActDisplay = nullptr;
     QSystemTrayIcon *m_pTrayIcon = nullptr;
+    bool m_bWasMaximized = false; // the window was maximised when it went to the tray
+    QElapsedTimer m_lastTrigger;  // the last single click on the icon
 };
 
 // Installs the program's catalogue ":/translations/<code>" and Qt's own for the language

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 
 #include "app/appconfig.h"
+#include "app/browser.h"
 #include "app/siteurls.h"
 #include "dict/dictarray.h"
 #include "dict/dictindexsql.h"
@@ -84,6 +85,8 @@ DialogAbout::DialogAbout(QWidget *parent)
     title.setPointSize(14);
     ui->label_2->setFont(title);
     ui->label_8->setText(SiteUrls::websiteBase());
+    // Contact through the configured web site, not a placeholder address.
+    ui->label_14->setText(tr("Contact: %1").arg(SiteUrls::websiteBase() + QStringLiteral("/contact")));
     ui->label_5->setText(tr("Version %1").arg(QString::fromLatin1(ZND_VERSION)));
     ui->label_7->setText(tr("Built on %1").arg(QString::fromLatin1(ZND_BUILD_DATE)));
     ui->label_9->setText(tr("Each dictionary keeps the licence of its source."));
@@ -120,15 +123,15 @@ void DialogAbout::on_btnExit_clicked()
 // Each link opens its own fixed address, whatever the label's text says.
 void DialogAbout::on_label_website_linkActivated(const QString &)
 {
-    QDesktopServices::openUrl(LinkAddress(LinkWebsite));
+    OpenInBrowser(this, LinkAddress(LinkWebsite));
 }
 
 void DialogAbout::on_label_weibo_linkActivated(const QString &)
 {
-    QDesktopServices::openUrl(LinkAddress(LinkSocial));
+    OpenInBrowser(this, LinkAddress(LinkSocial));
 }
 
 void DialogAbout::on_label_lyric_linkActivated(const QString &)
 {
-    QDesktopServices::openUrl(LinkAddress(LinkTeam));
+    OpenInBrowser(this, LinkAddress(LinkTeam));
 }

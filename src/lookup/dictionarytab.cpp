@@ -52,7 +52,7 @@ void addScriptFonts(QWidget *w)
     QFont f = w->font();
     QStringList families{f.family()};
     families << QStringLiteral("Noto Sans") << QStringLiteral("Noto Naskh Arabic") << QStringLiteral("Amiri")
-             << QStringLiteral("Noto Sans CJK SC");
+             << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("HanaMinA") << QStringLiteral("HanaMinB");
     f.setFamilies(families);
     w->setFont(f);
 }

@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTabWidget>
 
+#include "common/urlcatcher.h"
 #include "common/zndtest.h"
 #include "app/appconfig.h"
 #include "app/maindialog.h"
@@ -13,6 +16,8 @@
 #include "net/homepage.h"
 #include "net/homewebpage.h"
 #include "ui_maindialog.h"
+
+using namespace Qt::StringLiterals;
 
 class TestMainWindow : public QObject
 {
@@ -26,6 +31,9 @@ private slots:
     void homePageShown();
     void hiddenHomePageReleased_data();
     void hiddenHomePageReleased();
+    void maximizeKeepsTypingAndWidensList();
+    void quickLinksOpenTheSite_data();
+    void quickLinksOpenTheSite();
     void secondInstanceExits();
     void killedInstanceDoesNotBlock();
     void secondStartAsksToShow(); // last: this process keeps the instance from here on
@@ -221,6 +229,62 @@ void TestMainWindow::hiddenHomePageReleased()
         QVERIFY(home->IsLoaded());
     }
     qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
+}
+
+// Maximize: the word list widens with the window and typing goes on in the input.
+void TestMainWindow::maximizeKeepsTypingAndWidensList()
+{
+    CMainDialog w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    Ui::CMainDialog *ui = w.form();
+    ui->cmbWordInput->setFocus();
+    QTest::mouseClick(ui->btnMax, Qt::LeftButton);
+    QTRY_VERIFY(w.isMaximized());
+    QTRY_VERIFY(ui->cmbWordInput->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bo"));
+    QCOMPARE(ui->cmbWordInput->currentText(), QStringLiteral("bo"));
+    if (w.width() >= 1000)
+        QTRY_COMPARE(ui->listviewIndex->width(), std::min(w.width() / 5, 360));
+    QTest::mouseClick(ui->btnMax, Qt::LeftButton);
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(ui->listviewIndex->width(), 160);
+}
+
+// The Quick Guide's links lead to the configured web site while no download site of its
+// own is set (or only the placeholder); without a browser the user is told.
+void TestMainWindow::quickLinksOpenTheSite_data()
+{
+    QTest::addColumn<QByteArray>("download");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none set") << QByteArray() << u"http://127.0.0.1:9/index.php?type=soft_mobile"_s;
+    QTest::newRow("placeholder") << QByteArray("https://download.zindar.example")
+                                 << u"http://127.0.0.1:9/index.php?type=soft_mobile"_s;
+    QTest::newRow("a site of its own") << QByteArray("http://127.0.0.2:7/")
+                                       << u"http://127.0.0.2:7/index.php?type=soft_mobile"_s;
+}
+
+void TestMainWindow::quickLinksOpenTheSite()
+{
+    QFETCH(QByteArray, download);
+    QFETCH(QString, expected);
+    qputenv("ZNDDICT_WEBSITE_URL", "http://127.0.0.1:9");
+    qputenv("ZNDDICT_DOWNLOAD_URL", download);
+    CMainDialog w;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    w.form()->btnQuickMobile->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl(expected)});
+    QVERIFY(!w.findChild<QMessageBox *>(QStringLiteral("noBrowser")));
+    // No browser at all: a message with the address.
+    w.form()->btnQuickTyping->click();
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = w.findChild<QMessageBox *>(QStringLiteral("noBrowser"))));
+    QVERIFY2(box->text().contains(QLatin1String("/index.php?type=typing")), qPrintable(box->text()));
+    box->accept();
+    qunsetenv("ZNDDICT_DOWNLOAD_URL");
+    qunsetenv("ZNDDICT_WEBSITE_URL");
 }
 
 void TestMainWindow::secondInstanceExits()

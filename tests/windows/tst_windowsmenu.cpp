@@ -237,14 +237,27 @@ void TestWindowsMenu::hideAndDisplay()
     QCOMPARE(display->text(), mainText("Hide"));
     QCOMPARE(display->toolTip(), mainText("Hide The Main window to tray"));
 
-    // A single click on the tray icon does nothing; a double click toggles.
+    // A click on the tray icon hides or shows the window; the double click of which it
+    // was the first press changes nothing more; a double click alone toggles too.
     w.trayicon_activated(QSystemTrayIcon::Trigger);
-    QCOMPARE(display->text(), mainText("Hide"));
-    w.trayicon_activated(QSystemTrayIcon::DoubleClick);
     QCOMPARE(display->text(), mainText("Display"));
     w.trayicon_activated(QSystemTrayIcon::DoubleClick);
+    QCOMPARE(display->text(), mainText("Display"));
+    w.trayicon_activated(QSystemTrayIcon::Trigger);
     QCOMPARE(display->text(), mainText("Hide"));
     QVERIFY(w.isVisible() && !w.isMinimized());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    w.trayicon_activated(QSystemTrayIcon::DoubleClick);
+    QCOMPARE(display->text(), mainText("Display"));
+    w.trayicon_activated(QSystemTrayIcon::Trigger);
+    QCOMPARE(display->text(), mainText("Hide"));
+    // A maximised window comes back maximised.
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    w.trayicon_activated(QSystemTrayIcon::Trigger);
+    w.trayicon_activated(QSystemTrayIcon::Trigger);
+    QTRY_VERIFY(w.isVisible() && w.isMaximized());
+    w.showNormal();
 }
 
 void TestWindowsMenu::exitRunsOneTickAndCloses()

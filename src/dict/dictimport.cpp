@@ -413,6 +413,8 @@ QVector<DictFileKind> AddableDictFileKinds()
         {QT_TRANSLATE_NOOP("QDictMgrDialog", "ABBYY Lingvo DSL"), ForeignFilePatterns(ForeignFormat::Dsl)},
         {QT_TRANSLATE_NOOP("QDictMgrDialog", "MDict (pick the .mdx)"), ForeignFilePatterns(ForeignFormat::MDict)},
     };
+    // An MDict resource file (.mdd) holds no entries: Add refuses it, so it is not offered.
+    kinds.last().patterns.removeAll(QStringLiteral("*.mdd"));
     QStringList all;
     for (const DictFileKind &k : std::as_const(kinds))
         all += k.patterns;

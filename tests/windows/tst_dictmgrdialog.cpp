@@ -618,6 +618,7 @@ void TestDictMgrDialog::filterOffersWhatAddTakes()
     for (const char *pattern : {"*.zndd", "*.dict", "*.ifo", "*.dsl", "*.mdx"})
         QVERIFY2(filter.contains(QLatin1String(pattern)), pattern);
     QVERIFY(filter.contains(QLatin1String("pick the .ifo")));
+    QVERIFY(!filter.contains(QLatin1String("*.mdd"))); // refused by Add
     QVERIFY(filter.contains(QLatin1String("zndtool import-dictd")));
 
     const QString index = m_src.filePath(QStringLiteral("dictd-x.index"));

@@ -102,6 +102,16 @@ QStringList RemoveUnlistedDataFiles(const QString &dataDir)
             busy = !del.exec();
         }
     }
+    // Conversions a stopped process left half written ("<pid>-XXXXXX.part").
+    const QStringList parts = QDir(dataDir).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    for (const QString &f : parts) {
+        bool ok = false;
+        const qint64 pid = f.section(u'-', 0, 0).toLongLong(&ok);
+        if (ok && (pid == qint64(::getpid()) || processRuns(pid)))
+            continue;
+        if (QFile::remove(QDir(dataDir).filePath(f)))
+            removed.append(f);
+    }
     if (!removed.isEmpty())
         qDebug() << "data files left by a stopped install removed:" << removed;
     return removed;

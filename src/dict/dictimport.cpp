@@ -1,6 +1,7 @@
 #include "dict/dictimport.h"
 
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -313,7 +314,9 @@ DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector
     const QString dst = DictFilePath(dataDir, r.header.fileName);
     if (dst.isEmpty()) {
         qCDebug(lcDict) << "unsafe file name in header:" << r.header.fileName;
-        r.code = DictCode::UnsafeName;
+        // An older header that names no data file at all (a file of zeros) is no dictionary.
+        r.code = !r.header.isCurrentLayout() && r.header.fileName.trimmed().isEmpty() ? DictCode::NotDictionary
+                                                                                      : DictCode::UnsafeName;
         return r;
     }
     // A conversion replaces the destination: never the data file of another listed
@@ -333,7 +336,8 @@ DictAddResult AddDictFile(const QString &source, const QString &dataDir, QVector
     if (!current && !keepPartial) {
         // Converted aside first: a damaged source installs nothing and leaves the
         // destination as it was.
-        QTemporaryFile part(dataDir + QStringLiteral("/XXXXXX.part"));
+        // Named after this process: a part left by a stopped one is removed by the next open.
+        QTemporaryFile part(dataDir + QStringLiteral("/%1-XXXXXX.part").arg(QCoreApplication::applicationPid()));
         if (!part.open()) {
             r.code = DictCode::WriteFailed;
             return r;

@@ -1,5 +1,6 @@
 // zndtool against a database another program holds, damages or owns: readers go on, a
 // writer gives up within its bounded wait with one clear message, and nothing changes.
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,6 +87,9 @@ private slots:
     void foreignDatabase();
     void dataFileUnreadable_data();
     void dataFileUnreadable();
+    void smallFaults_data();
+    void smallFaults();
+    void stoppedConversionCleanedUp();
 
 private:
     // A copy of the installation.
@@ -376,6 +380,65 @@ void TestDatabaseFaults::dataFileUnreadable()
         QVERIFY(r.out.contains(QLatin1String("Dict first\tEnglish\tenabled")));
     else
         QVERIFY2(!r.out.contains(QLatin1String("== Dict first")), qPrintable(r.out)); // no empty entry
+}
+
+// Inputs that would change nothing useful are refused with their own message, the
+// installation as it was.
+void TestDatabaseFaults::smallFaults_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a file of zeros") << QByteArray(64 * 1024, '\0')
+                                     << QStringList{QStringLiteral("add"), QStringLiteral("@"), QStringLiteral("$")}
+                                     << QStringLiteral("not a dictionary file");
+    QTest::newRow("an empty stop-word list")
+        << QByteArray(R"({"ar": []})")
+        << QStringList{QStringLiteral("import-stopwords"), QStringLiteral("@"), QStringLiteral("$")}
+        << QStringLiteral("holds no stop word; nothing was changed (--allow-empty to clear the list)");
+}
+
+void TestDatabaseFaults::smallFaults()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, args);
+    QFETCH(QString, said);
+    QTemporaryDir tmp;
+    const QString data = copyInstallation(tmp);
+    const QString source = tmp.filePath(QStringLiteral("input"));
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(input) == input.size());
+    }
+    args.replaceInStrings(QStringLiteral("@"), data);
+    args.replaceInStrings(QStringLiteral("$"), source);
+    const QByteArray before = fileBytes(data + QStringLiteral("/znddict.znd"));
+    const Run r = zndtool(args);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.count(said) == 1, qPrintable(r.err));
+    QCOMPARE(fileBytes(data + QStringLiteral("/znddict.znd")), before);
+    QCOMPARE(QDir(data).entryList(QDir::Files), QDir(m_data).entryList(QDir::Files));
+    if (args.first() == QLatin1String("import-stopwords")) { // asked for, it clears the list
+        args.append(QStringLiteral("--allow-empty"));
+        const Run cleared = zndtool(args);
+        QVERIFY2(cleared.code == 0 && cleared.out.startsWith(QLatin1String("0 stop words")), qPrintable(cleared.err));
+    }
+}
+
+// A conversion stopped half way leaves its part file; the next command removes it, but
+// not the part of a conversion still running.
+void TestDatabaseFaults::stoppedConversionCleanedUp()
+{
+    QTemporaryDir tmp;
+    const QString data = copyInstallation(tmp);
+    const QStringList gone{QStringLiteral("99999999-a1b2c3.part"), QStringLiteral("q1w2e3.part")};
+    const QString running = QStringLiteral("%1-z9y8x7.part").arg(QCoreApplication::applicationPid());
+    for (const QString &f : gone + QStringList{running}) {
+        QFile part(data + u'/' + f);
+        QVERIFY(part.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(zndtool({QStringLiteral("disable"), data, QStringLiteral("first")}).code, 0);
+    QCOMPARE(QDir(data).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList{running});
 }
 
 ZND_TEST_GUILESS_MAIN(TestDatabaseFaults)

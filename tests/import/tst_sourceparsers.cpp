@@ -248,7 +248,9 @@ private slots:
                              "02870092 06 n 02 book 0 volume 0 001 @ 02870526 n 0000 | physical objects consisting of a number of pages bound together; \"he used a large book as a doorstop\"  \n"
                              "06410904 10 n 01 book 0 002 @ 06410391 n 0000 ~ 06411274 n 0000 | a written work or composition that has been published; \"I am reading a good book on economics\"  \n"
                              "07997703 14 n 02 ice_cream 0 icecream 0 000 | frozen dessert  \n"
-                             "garbage line\n",
+                             "garbage line\n"
+                             // Not UTF-8: skipped and counted, never imported with U+FFFD.
+                             "07997800 14 n 01 caf\xe9 0 000 | a coffee house  \n",
                          "book n 2 1 @ 2 1 06410904 02870092  \n"};
         WordNetFile verb{QStringLiteral("verb"),
                          licence + "00678795 31 v 01 book 0 001 @ 00678300 v 0000 01 + 08 00 | engage for a performance; \"Her agent had booked her for several concerts\"; \"she said; yes\"  \n",
@@ -259,7 +261,7 @@ private slots:
                         {}};
         WordNetFile adv{QStringLiteral("adv"), licence + "00012779 02 r 01 happily 0 000 | in a joyous manner  \n", {}};
         const ImportResult r = parseWordNet({noun, verb, adj, adv});
-        QCOMPARE(r.skipped, 1);
+        QCOMPARE(r.skipped, 2);
 
         QStringList words;
         for (const DictItem &i : r.items)
@@ -358,7 +360,7 @@ private slots:
             };
             QCOMPARE(ReplaceStopWords({u"في"_s, u"من"_s}, db), 0);
             QCOMPARE(listed(), QStringList({u"في"_s, u"من"_s}));
-            QCOMPARE(ReplaceStopWords({u"إلى"_s, u"boom"_s}, db), -401);
+            QCOMPARE(ReplaceStopWords({u"إلى"_s, u"boom"_s}, db), -411); // writing failed, the old list kept
             QCOMPARE(listed(), QStringList({u"في"_s, u"من"_s}));
             QVERIFY(!db.rollback()); // no transaction left open
             QCOMPARE(ReplaceStopWords({u"على"_s}, db), 0);

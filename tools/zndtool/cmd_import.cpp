@@ -228,11 +228,11 @@ int runImportForeign(const QStringList &args, ForeignFormat format, const char *
 
 int runImportStopwords(const QStringList &args)
 {
-    const Args a = parseArgs(args, {QStringLiteral("lang")});
+    const Args a = parseArgs(args, {QStringLiteral("lang")}, {QStringLiteral("allow-empty")});
     if (!a.error.isEmpty())
         return fail(a.error);
     if (a.positional.size() != 2)
-        return fail(QStringLiteral("usage: import-stopwords DATA FILE [--lang ar]"));
+        return fail(QStringLiteral("usage: import-stopwords DATA FILE [--lang ar] [--allow-empty]"));
     QByteArray json;
     QString error;
     if (!readSourceFile(a.positional[1], json, &error))
@@ -241,10 +241,19 @@ int runImportStopwords(const QStringList &args)
     int skipped = 0;
     if (!parseStopwords(json, a.options.value(QStringLiteral("lang"), QStringLiteral("ar")), words, &skipped, &error))
         return fail(error);
+    // An empty list would silently index every Arabic stop word again.
+    if (words.isEmpty() && !a.options.contains(QStringLiteral("allow-empty")))
+        return fail(QStringLiteral("\"%1\" holds no stop word; nothing was changed (--allow-empty to clear the list)")
+                        .arg(a.positional[1]));
     QDir().mkpath(a.positional[0]);
     CDictIndexSql index(a.positional[0]); // opens the database on the default connection
-    if (!index.IsOpen() || ReplaceStopWords(words) != 0)
-        return fail(QStringLiteral("cannot write the stop words into \"%1\"").arg(a.positional[0]));
+    if (!index.IsOpen())
+        return fail(QStringLiteral("cannot open the database in \"%1\"").arg(a.positional[0]));
+    if (index.Status() != DictCode::Ok)
+        return fail(DatabaseProblemMessage(index.Status(), index.DatabasePath()));
+    if (const int rc = ReplaceStopWords(words); rc != DictCode::Ok)
+        return fail(QStringLiteral("cannot write the stop words into \"%1\": %2")
+                        .arg(a.positional[0], NothingChangedMessage(rc)));
     out(QStringLiteral("%1 stop words, %2 skipped entries (the index leaves them out from its next rebuild)")
             .arg(words.size())
             .arg(skipped));
@@ -291,7 +300,7 @@ ZndCommandRegistrar regMdict{
     [](const QStringList &a) {
         return runImportForeign(a, ForeignFormat::MDict, "usage: import-mdict DATA FILE.mdx [--name NAME] [--type N] [--file BASE] [--replace]", ".mdx");
     }};
-ZndCommandRegistrar regStopwords{"import-stopwords", "DATA FILE", "replace the Arabic stop words (stopwords-iso JSON)",
+ZndCommandRegistrar regStopwords{"import-stopwords", "DATA FILE [--allow-empty]", "replace the Arabic stop words (stopwords-iso JSON)",
                                  runImportStopwords};
 ZndCommandRegistrar regDefault{"build-default", "DATA SOURCES", "build the default installation from fetched sources",
                                runBuildDefault};

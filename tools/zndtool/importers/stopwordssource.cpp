@@ -8,6 +8,7 @@
 
 #include "dict/dictdata.h"
 #include "dict/scrambler.h"
+#include "dict/dbaccess.h"
 #include "words/sqltransaction.h"
 
 bool parseStopwords(const QByteArray &json, const QString &lang, QStringList &words, int *skipped,
@@ -59,7 +60,7 @@ int ReplaceStopWords(const QStringList &words, QSqlDatabase db)
         return DictCode::OpenFailed;
     SqlTransaction tx(db);
     if (!tx.isActive())
-        return DictCode::OpenFailed;
+        return WriteErrorCode(tx.error());
     QSqlQuery q(db);
     bool ok = q.exec(QStringLiteral("delete from ar_filter"));
     if (ok)
@@ -69,5 +70,7 @@ int ReplaceStopWords(const QStringList &words, QSqlDatabase db)
         ok = q.exec();
     }
     // Not committed, the guard rolls back: the previous list stays.
-    return ok && tx.commit() ? DictCode::Ok : DictCode::OpenFailed;
+    if (!ok)
+        return LastWriteErrorCode(db);
+    return tx.commit() ? DictCode::Ok : WriteErrorCode(tx.error());
 }

@@ -152,7 +152,9 @@ ImportResult parseWordNet(const QVector<WordNetFile> &files)
                 continue; // the licence header
             qint64 offset = 0;
             Synset s;
-            if (!parseDataLine(line, offset, s)) {
+            // WordNet is ASCII: a line that is not valid UTF-8 (decoded with U+FFFD) is
+            // damaged, skipped and counted rather than imported with replacement marks.
+            if (line.contains(QChar::ReplacementCharacter) || !parseDataLine(line, offset, s)) {
                 ++result.skipped;
                 continue;
             }

@@ -137,6 +137,9 @@ public:
                 i = j;
             }
         }
+        // An indented line ends with its line, whether or not it says so.
+        for (; m_openIndents > 0; --m_openIndents)
+            m_out += QStringLiteral("</div>");
         // The brackets the phonetic was written in stay behind empty.
         m_out.replace(QLatin1String("[]"), QString());
         return m_out;
@@ -189,9 +192,15 @@ private:
                              : QStringLiteral("<span style=\"color:%1\">").arg(safeColour(arg));
         else if (name == u"p")
             pair("<i style=\"color:#008000\">", "</i>");
-        else if (name == u"m" || (name.size() == 2 && name.at(0) == u'm' && name.at(1).isDigit()))
-            m_out += closing ? QStringLiteral("</div>")
-                             : QStringLiteral("<div style=\"margin-left:%1em\">").arg(name.size() == 2 ? name.at(1) : u'0');
+        else if (name == u"m" || (name.size() == 2 && name.at(0) == u'm' && name.at(1).isDigit())) {
+            if (closing && m_openIndents > 0) {
+                m_out += QStringLiteral("</div>");
+                --m_openIndents;
+            } else if (!closing) {
+                m_out += QStringLiteral("<div style=\"margin-left:%1em\">").arg(name.size() == 2 ? name.at(1) : u'0');
+                ++m_openIndents;
+            }
+        }
         else if (name == u"ex")
             pair("<span class=\"example\">", "</span>");
         else if (name == u"com")
@@ -237,6 +246,7 @@ private:
     QString m_captured;
     bool m_recording = false;
     bool m_tookPhonetic = false;
+    int m_openIndents = 0; // [m] of the current line not closed yet
 };
 
 } // namespace

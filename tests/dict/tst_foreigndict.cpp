@@ -265,7 +265,7 @@ void TestForeignDict::dslMarkup_data()
     QTest::newRow("label, example, comment")
         << "[p]n[/p] [ex]an ex[/ex] [com]note[/com]"
         << "<i style=\"color:#008000;\">n</i> <span class=\"example\">an ex</span> <span class=\"comment\">note</span>";
-    QTest::newRow("indented lines") << "[m1]one[/m]\n\t[m2]two[/m]"
+    QTest::newRow("indented lines, closed or not") << "[m1]one[/m]\n\t[m2]two"
                                     << "<div style=\"margin-left:1em;\">one</div>\n<div style=\"margin-left:2em;\">two</div>";
     QTest::newRow("lines kept apart") << "one\n\ttwo" << "one<br>\ntwo";
     QTest::newRow("references look the word up")

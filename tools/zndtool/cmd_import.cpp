@@ -286,17 +286,17 @@ ZndCommandRegistrar regCedict{"import-cedict", "DATA FILE --name NAME", "import 
 ZndCommandRegistrar regWordnet{"import-wordnet", "DATA DIR --name NAME", "import WordNet 3.0 data.* files",
                                runImportWordnet};
 ZndCommandRegistrar regStarDict{
-    "import-stardict", "DATA FILE.ifo [--name NAME] [--type N]", "import a StarDict dictionary (.ifo, .idx, .dict[.dz], .syn)",
+    "import-stardict", "DATA FILE.ifo [--name NAME]", "import a StarDict dictionary (.ifo, .idx, .dict[.dz], .syn)",
     [](const QStringList &a) {
         return runImportForeign(a, ForeignFormat::StarDict, "usage: import-stardict DATA FILE.ifo [--name NAME] [--type N] [--file BASE] [--replace]", ".ifo");
     }};
 ZndCommandRegistrar regDsl{
-    "import-dsl", "DATA FILE.dsl [--name NAME] [--type N]", "import an ABBYY Lingvo DSL dictionary (.dsl, .dsl.dz)",
+    "import-dsl", "DATA FILE.dsl [--name NAME]", "import an ABBYY Lingvo DSL dictionary (.dsl, .dsl.dz)",
     [](const QStringList &a) {
         return runImportForeign(a, ForeignFormat::Dsl, "usage: import-dsl DATA FILE.dsl [--name NAME] [--type N] [--file BASE] [--replace]", ".dsl, .dsl.dz");
     }};
 ZndCommandRegistrar regMdict{
-    "import-mdict", "DATA FILE.mdx [--name NAME] [--type N]", "import an MDict dictionary (.mdx, versions 1.2 and 2.0)",
+    "import-mdict", "DATA FILE.mdx [--name NAME]", "import an MDict dictionary (.mdx, versions 1.2 and 2.0)",
     [](const QStringList &a) {
         return runImportForeign(a, ForeignFormat::MDict, "usage: import-mdict DATA FILE.mdx [--name NAME] [--type N] [--file BASE] [--replace]", ".mdx");
     }};

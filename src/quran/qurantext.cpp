@@ -217,9 +217,15 @@ bool wordMatches(QStringView word, QStringView typed, bool whole, const QList<QS
     // Every prefix begins with one of these.
     if (word.size() < 3 || !QStringView(u"وفبلكاي").contains(word.front()))
         return false;
-    const bool typedArticle = typed.startsWith(QStringView(u"ال"));
+    const bool typedArticle = typed.size() >= 2 && typed.at(0) == QChar(kAlef) && typed.at(1) == QChar(u'ل');
     for (const QString &p : prefixes) {
-        if (!word.startsWith(p))
+        // Prefixes are one to four letters: compared by hand, this runs for every word.
+        if (p.size() >= word.size() || p.front() != word.front())
+            continue;
+        qsizetype k = 1;
+        while (k < p.size() && p.at(k) == word.at(k))
+            ++k;
+        if (k < p.size())
             continue;
         if (word.size() - p.size() >= 2 && matchesFrom(word, p.size(), typed, whole))
             return true;
@@ -349,13 +355,19 @@ bool isOptionalSign(char16_t c)
     return c == kSuperscriptAlef || c == kSmallWaw;
 }
 
-// Whether text holds needle where the signs of optional letters are left out of text.
-bool containsSkippingSigns(QStringView text, QStringView needle)
+// Whether text holds needle where the signs of optional letters are left out of text;
+// with asSkeleton, the letters of text compared as the skeleton reads them
+// (skeletonLetter), so that a search form is tried for its skeleton's anchor without
+// making the skeleton.
+bool containsSkippingSigns(QStringView text, QStringView needle, bool asSkeleton = false)
 {
     if (needle.isEmpty())
         return true;
-    const QChar first = needle.front();
-    for (qsizetype at = text.indexOf(first); at >= 0; at = text.indexOf(first, at + 1)) {
+    auto letter = [asSkeleton](char16_t c) { return asSkeleton ? skeletonLetter(c) : c; };
+    const char16_t first = needle.front().unicode();
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (letter(text.at(at).unicode()) != first)
+            continue;
         qsizetype i = at + 1, j = 1;
         while (j < needle.size() && i < text.size()) {
             const char16_t c = text.at(i).unicode();
@@ -363,7 +375,7 @@ bool containsSkippingSigns(QStringView text, QStringView needle)
                 ++i;
                 continue;
             }
-            if (c != needle.at(j).unicode())
+            if (letter(c) != needle.at(j).unicode())
                 break;
             ++i;
             ++j;
@@ -412,9 +424,9 @@ QuranQuery::Found QuranQuery::Match(QStringView searchForm) const
         if (const qsizetype n = matchStarts(splitWords(searchForm), m_forms).size())
             return {1, int(n)};
     }
-    const QString skeleton = skeletonOfForm(searchForm);
-    if (!containsSkippingSigns(skeleton, m_skeletonAnchor))
+    if (!containsSkippingSigns(searchForm, m_skeletonAnchor, true))
         return {};
+    const QString skeleton = skeletonOfForm(searchForm);
     if (const qsizetype n = matchStarts(splitWords(skeleton), m_skeletons).size())
         return {2, int(n)};
     return {};

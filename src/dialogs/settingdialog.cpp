@@ -47,6 +47,13 @@ CSettingDialog::CSettingDialog(QWidget *parent)
     ui->cmbOnlineEngine->addItem(tr("Google Translate"), int(EngineGoogle));
     ui->cmbOnlineEngine->addItem(tr("LibreTranslate"), int(EngineLibre));
     ui->cmbOnlineEngine->setCurrentIndex(qMax(0, ui->cmbOnlineEngine->findData(LookupEngineSetting())));
+    // Every engine with its address; LibreTranslate also with its optional key.
+    const TranslatorSettings services = TranslatorSettings::Load();
+    ui->leGoogleUrl->setText(services.googleUrl);
+    ui->leBingUrl->setText(services.bingUrl);
+    ui->leYoudaoUrl->setText(services.youdaoUrl);
+    ui->leLibreUrl->setText(services.libreUrl);
+    ui->leLibreKey->setText(services.libreKey);
 
     ui->sldSpeechRate->setValue(config->m_nSpeechRate);
     // Room for two lines: the line of voices wraps when a language has none.
@@ -129,6 +136,14 @@ void CSettingDialog::on_btnSave_clicked()
     const int engine = ui->cmbOnlineEngine->currentData().toInt();
     if (engine != LookupEngineSetting())
         SetLookupEngineSetting(engine);
+    TranslatorSettings services = TranslatorSettings::Load();
+    const TranslatorSettings shown = services;
+    services.googleUrl = ui->leGoogleUrl->text();
+    services.bingUrl = ui->leBingUrl->text();
+    services.youdaoUrl = ui->leYoudaoUrl->text();
+    services.libreUrl = ui->leLibreUrl->text();
+    services.libreKey = ui->leLibreKey->text();
+    services.SaveAddresses(shown);
     for (SpeechLanguage lang : kSpeechLanguages)
         assign(voiceSetting(lang), VoiceBox(lang)->currentData().toString());
     assign(config->m_nSpeechRate, ui->sldSpeechRate->value());

@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
+
+#include "net/secretfile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -140,22 +140,10 @@ void CDeviceTokenStore::Write(const QString &token, QObject *context, std::funct
 
 QString CDeviceTokenStore::ReadFile() const
 {
-    QFile f(m_strFilePath);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll()).trimmed();
+    return ReadSecretFile(m_strFilePath);
 }
 
 bool CDeviceTokenStore::WriteFile(const QString &token) const
 {
-    QDir().mkpath(QFileInfo(m_strFilePath).absolutePath());
-    QSaveFile f(m_strFilePath);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    // Owner only before a byte of the secret is written.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    f.write(token.toUtf8());
-    f.write("\n");
-    return f.commit();
+    return WriteSecretFile(m_strFilePath, token);
 }

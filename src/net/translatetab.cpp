@@ -37,11 +37,12 @@ void CTranslateTab::ApplyLanguage()
     const int current = SelectedTarget();
     const QSignalBlocker block(m_w.target);
     m_w.target->clear();
-    m_w.target->addItem(tr("Automatic (by the script)"), int(TargetAuto));
+    m_w.target->addItem(tr("Automatic"), int(TargetAuto));
     m_w.target->addItem(tr("Arabic"), int(TargetArabic));
     m_w.target->addItem(tr("Chinese"), int(TargetChinese));
     m_w.target->addItem(tr("English"), int(TargetEnglish));
     m_w.target->setCurrentIndex(qMax(0, m_w.target->findData(current)));
+    m_w.target->setToolTip(tr("Automatic: Arabic into Chinese, Chinese into Arabic, any other language into Arabic"));
 }
 
 void CTranslateTab::SetTranslatorSettings(const TranslatorSettings &settings)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +15,7 @@
 #include "app/logging.h"
 #include "dict/scrambler.h"
 #include "net/httpclient.h"
+#include "net/secretfile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -151,8 +153,40 @@ TranslatorSettings TranslatorSettings::Load()
     s.youdaoKeyFrom = value(u"YoudaoKeyFrom"_s, d.youdaoKeyFrom);
     s.youdaoKey = value(u"YoudaoKey"_s, d.youdaoKey);
     s.bingAppId = value(u"BingAppId"_s, d.bingAppId);
-    s.libreKey = store.value(u"LibreKey"_s).toString();
+    // The key is a secret: in a file only the user can read, never in the settings file.
+    // One stored there by an older build moves out.
+    const QString stored = store.value(u"LibreKey"_s).toString();
+    if (!stored.isEmpty() && WriteSecretFile(LibreKeyPath(), stored))
+        store.remove(u"LibreKey"_s);
+    s.libreKey = ReadSecretFile(LibreKeyPath());
     return s;
+}
+
+QString TranslatorSettings::LibreKeyPath()
+{
+    return QFileInfo(openStore().fileName()).absolutePath() + u"/Dict.librekey"_s;
+}
+
+bool TranslatorSettings::SaveAddresses(const TranslatorSettings &before) const
+{
+    const TranslatorSettings d = Defaults();
+    QSettings store = openStore();
+    store.beginGroup(u"Translate"_s);
+    const int engines[] = {EngineGoogle, EngineBing, EngineYoudao, EngineLibre};
+    const char *keys[] = {"GoogleUrl", "BingUrl", "YoudaoUrl", "LibreUrl"};
+    for (int i = 0; i < 4; ++i) {
+        const QString v = trimmedBase(BaseUrl(engines[i]).trimmed());
+        if (v == trimmedBase(before.BaseUrl(engines[i])))
+            continue; // unchanged (perhaps from the environment): not made a setting
+        // The built-in address is no setting: a later build may move it.
+        if (v.isEmpty() || v == trimmedBase(d.BaseUrl(engines[i])))
+            store.remove(QString::fromLatin1(keys[i]));
+        else
+            store.setValue(QString::fromLatin1(keys[i]), v);
+    }
+    if (libreKey.trimmed() == before.libreKey)
+        return true;
+    return WriteSecretFile(LibreKeyPath(), libreKey.trimmed());
 }
 
 QString TranslatorSettings::BaseUrl(int engine) const

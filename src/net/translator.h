@@ -29,8 +29,8 @@ enum TranslateTarget : int { TargetAuto = 0, TargetArabic = 1, TargetChinese = 2
 
 // Where the services are and how the program identifies itself to them. Load() reads
 // the settings group "Translate" (keys "GoogleUrl", "BingUrl", "YoudaoUrl", "LibreUrl",
-// "YoudaoKeyFrom", "YoudaoKey", "BingAppId", "LibreKey"), with the built-in values as
-// defaults; the environment variables ZNDDICT_GOOGLE_URL, ZNDDICT_BING_URL,
+// "YoudaoKeyFrom", "YoudaoKey", "BingAppId"), with the built-in values as defaults, and
+// the LibreTranslate API key from a file of its own (LibreKeyPath); the environment variables ZNDDICT_GOOGLE_URL, ZNDDICT_BING_URL,
 // ZNDDICT_YOUDAO_URL and ZNDDICT_LIBRE_URL override the base URLs.
 struct TranslatorSettings
 {
@@ -46,6 +46,13 @@ struct TranslatorSettings
 
     static TranslatorSettings Defaults();
     static TranslatorSettings Load();
+    // Stores what differs from `before` of the four base URLs (a built-in or empty one
+    // as no setting) and the LibreTranslate key (in LibreKeyPath(), owner-only; ""
+    // removes it). The Youdao and Microsoft identities are not touched. False when the
+    // key could not be stored.
+    bool SaveAddresses(const TranslatorSettings &before) const;
+    // "<settings folder>/Dict.librekey".
+    static QString LibreKeyPath();
     // The base URL of an engine (Youdao for unknown numbers).
     [[nodiscard]] QString BaseUrl(int engine) const;
     void SetBaseUrl(int engine, const QString &url);

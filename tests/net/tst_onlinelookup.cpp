@@ -90,6 +90,7 @@ private slots:
         QSignalSpy spy(&step, &COnlineLookup::blockReady);
         step.PageShown(u"a<b"_s);
         step.WordChosen();
+        step.WordChosen(); // asked again while it waits: the same request serves
         QCOMPARE(spy.size(), 1);
         QCOMPARE(blocks(spy).at(0).html, COnlineLookup::WaitingBox(EngineGoogle));
         QVERIFY(blocks(spy).at(0).html.contains(u"Waiting for Google Translate..."_s));

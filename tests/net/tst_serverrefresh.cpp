@@ -361,6 +361,11 @@ void TestServerRefresh::startSendsOnlyWhatIsAsked()
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(w.ResultPage()->IsReady(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(cloud.requests.size() >= 1, 10000);
+    // A refresh asked for while this one runs starts nothing (the tick, say).
+    QVERIFY(!refresh->RefreshServerData());
+    CRegisterDevice *registration = refresh->findChild<CRegisterDevice *>();
+    QVERIFY(registration->IsRunning());
+    registration->Run(); // a job under way is not started again
     // While the registration waits, the user looks a word up and presses Enter.
     w.form()->cmbWordInput->setEditText(u"كتاب"_s);
     w.form()->btnLocalSearch->click();

@@ -141,6 +141,25 @@ private slots:
                  joined(GooglePair(text, target)));
     }
 
+    // A second start while one runs sends nothing and ends nothing twice.
+    void oneTranslationAtATime()
+    {
+        LoopbackHttp server;
+        LoopbackHttp::Reply slow;
+        slow.body = "[[\"x\"]]";
+        slow.delayMs = 200;
+        server.setReply(u"/translate_a/t"_s, slow);
+        CTranslator t(u"book"_s, EngineGoogle, pointedAt(server));
+        QSignalSpy done(&t, &CTranslator::finished);
+        t.Translate();
+        t.Translate();
+        QVERIFY(done.wait(5000));
+        QTest::qWait(300);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(server.requests.size(), 1);
+        QVERIFY(t.HasTranslation());
+    }
+
     void emptyTextSendsNothing()
     {
         LoopbackHttp server;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -27,6 +28,7 @@ private slots:
     void startWithSystemWritesAutostart();
     void arabicIsRightToLeft();
     void onlineEngineChoice();
+    void translationServices();
 
 private:
     static QString settingsFile();
@@ -194,6 +196,48 @@ void TestSettingDialog::onlineEngineChoice()
     CSettingDialog again;
     QCOMPARE(again.form()->cmbOnlineEngine->currentText(), QStringLiteral("LibreTranslate"));
     SetLookupEngineSetting(EngineGoogle);
+}
+
+// Every engine with its address; LibreTranslate's address and key are kept, the key in
+// a file only the user can read, never in the settings file; an address emptied goes
+// back to the built-in one.
+void TestSettingDialog::translationServices()
+{
+    const TranslatorSettings builtIn = TranslatorSettings::Defaults();
+    {
+        CSettingDialog dlg;
+        QCOMPARE(dlg.form()->leGoogleUrl->text(), builtIn.googleUrl);
+        QCOMPARE(dlg.form()->leBingUrl->text(), builtIn.bingUrl);
+        QCOMPARE(dlg.form()->leYoudaoUrl->text(), builtIn.youdaoUrl);
+        QCOMPARE(dlg.form()->leLibreUrl->text(), builtIn.libreUrl);
+        QCOMPARE(dlg.form()->leLibreKey->echoMode(), QLineEdit::Password);
+        dlg.form()->leLibreUrl->setText(QStringLiteral("http://127.0.0.1:5000/"));
+        dlg.form()->leLibreKey->setText(QStringLiteral("my-libre-key"));
+        dlg.form()->btnSave->click();
+    }
+    TranslatorSettings s = TranslatorSettings::Load();
+    QCOMPARE(s.libreUrl, QStringLiteral("http://127.0.0.1:5000"));
+    QCOMPARE(s.libreKey, QStringLiteral("my-libre-key"));
+    QCOMPARE(s.googleUrl, builtIn.googleUrl);
+    QFile conf(settingsFile());
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    const QByteArray text = conf.readAll();
+    QVERIFY(!text.contains("my-libre-key"));
+    QVERIFY(!text.contains("GoogleUrl")); // unchanged: no setting
+    const QFileDevice::Permissions mode = QFile(TranslatorSettings::LibreKeyPath()).permissions();
+    QVERIFY(mode & QFileDevice::ReadOwner);
+    QVERIFY(!(mode & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)));
+    {
+        CSettingDialog dlg;
+        QCOMPARE(dlg.form()->leLibreKey->text(), QStringLiteral("my-libre-key"));
+        dlg.form()->leLibreUrl->clear();
+        dlg.form()->leLibreKey->clear();
+        dlg.form()->btnSave->click();
+    }
+    s = TranslatorSettings::Load();
+    QCOMPARE(s.libreUrl, builtIn.libreUrl);
+    QCOMPARE(s.libreKey, QString());
+    QVERIFY(!QFile::exists(TranslatorSettings::LibreKeyPath()));
 }
 
 ZND_TEST_MAIN(TestSettingDialog)

@@ -47,8 +47,12 @@
         <translation>لا ترجمة من %1: %2.</translation>
     </message>
     <message>
-        <source>Automatic (by the script)</source>
-        <translation>تلقائي (حسب الكتابة)</translation>
+        <source>Automatic</source>
+        <translation>تلقائي</translation>
+    </message>
+    <message>
+        <source>Automatic: Arabic into Chinese, Chinese into Arabic, any other language into Arabic</source>
+        <translation>تلقائي: العربية إلى الصينية، والصينية إلى العربية، وأي لغة أخرى إلى العربية</translation>
     </message>
     <message>
         <source>Arabic</source>
@@ -76,6 +80,18 @@
     <message>
         <source>LibreTranslate</source>
         <translation>LibreTranslate</translation>
+    </message>
+    <message>
+        <source>Translation services</source>
+        <translation>خدمات الترجمة</translation>
+    </message>
+    <message>
+        <source>LibreTranslate API key</source>
+        <translation>مفتاح LibreTranslate</translation>
+    </message>
+    <message>
+        <source>optional</source>
+        <translation>اختياري</translation>
     </message>
 </context>
 <context>

@@ -47,8 +47,12 @@
         <translation>%1 没有翻译：%2。</translation>
     </message>
     <message>
-        <source>Automatic (by the script)</source>
-        <translation>自动（按文字）</translation>
+        <source>Automatic</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Automatic: Arabic into Chinese, Chinese into Arabic, any other language into Arabic</source>
+        <translation>自动：阿拉伯语译成中文，中文译成阿拉伯语，其他语言译成阿拉伯语</translation>
     </message>
     <message>
         <source>Arabic</source>
@@ -76,6 +80,18 @@
     <message>
         <source>LibreTranslate</source>
         <translation>LibreTranslate</translation>
+    </message>
+    <message>
+        <source>Translation services</source>
+        <translation>翻译服务</translation>
+    </message>
+    <message>
+        <source>LibreTranslate API key</source>
+        <translation>LibreTranslate 密钥</translation>
+    </message>
+    <message>
+        <source>optional</source>
+        <translation>可选</translation>
     </message>
 </context>
 <context>

@@ -47,8 +47,12 @@
         <translation>No translation from %1: %2.</translation>
     </message>
     <message>
-        <source>Automatic (by the script)</source>
-        <translation>Automatic (by the script)</translation>
+        <source>Automatic</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Automatic: Arabic into Chinese, Chinese into Arabic, any other language into Arabic</source>
+        <translation>Automatic: Arabic into Chinese, Chinese into Arabic, any other language into Arabic</translation>
     </message>
     <message>
         <source>Arabic</source>
@@ -76,6 +80,18 @@
     <message>
         <source>LibreTranslate</source>
         <translation>LibreTranslate</translation>
+    </message>
+    <message>
+        <source>Translation services</source>
+        <translation>Translation services</translation>
+    </message>
+    <message>
+        <source>LibreTranslate API key</source>
+        <translation>LibreTranslate API key</translation>
+    </message>
+    <message>
+        <source>optional</source>
+        <translation>optional</translation>
     </message>
 </context>
 <context>

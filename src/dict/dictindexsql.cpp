@@ -952,8 +952,10 @@ int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos
             return;
         const WordFrequency &f = Frequency();
         const int kind = ranks ? 2 : partRank > 0 ? 1 : 0;
-        briefRank = kind * (WordFrequency::kUnlisted + 1)
-                    + (f.IsEmpty() ? 0 : descRank >= 0 ? descRank : f.EntryRank(desc));
+        // A sense that names the word (the brief is then the entry's headword) betters
+        // the brief only by a step of the coarse scale: the brief settles after a few.
+        const int rank = f.IsEmpty() ? 0 : descRank >= 0 ? descRank : f.EntryRank(desc);
+        briefRank = kind * (WordFrequency::kUnlisted + 1) + (ranks ? WordFrequency::Bucket(rank) : rank);
         brief = desc;
         if (!ranks && !f.IsEmpty() && WordFrequency::Alphabetical(desc)) {
             const QStringList order = f.SenseOrder(desc);

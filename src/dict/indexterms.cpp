@@ -251,10 +251,10 @@ int WordFrequency::SenseRank(QStringView sense) const
         if (word.isEmpty())
             return;
         // A sense's number ("2.") is no word of it.
-        const bool number = std::all_of(word.cbegin(), word.cend(), [](QChar d) { return d.isDigit(); });
-        if (depth == 0 && !number) {
+        if (depth == 0 && !word.at(0).isDigit()) {
             ++words;
-            (isLeadWord(word) ? rarestLead : rarest) = std::max(isLeadWord(word) ? rarestLead : rarest, Rank(word));
+            int &r = isLeadWord(word) ? rarestLead : rarest;
+            r = std::max(r, Rank(word));
         }
         word.clear();
     };
@@ -291,6 +291,9 @@ bool WordFrequency::Alphabetical(QStringView text)
     // "the" aside ("to think", "to want" are not in order by their "t").
     QChar last;
     int lines = 0, distinct = 0;
+    // A list of one-word senses is short; a long gloss is no such list.
+    if (text.size() > kListChars)
+        return false;
     for (QStringView line : text.split(u'\n')) {
         QChar first;
         QString word;
@@ -355,7 +358,9 @@ QStringList WordFrequency::SenseOrder(const QString &text) const
 
 int WordFrequency::EntryRank(const QString &text) const
 {
-    return SenseRank(text); // lines end clauses too
+    // Lines end clauses too. The senses that give a brief stand at the start: a long
+    // gloss (WordNet's, with its examples) is read no further than its first lines.
+    return SenseRank(QStringView(text).left(kEntryRankChars));
 }
 
 QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary,
@@ -410,14 +415,11 @@ QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bo
                 offer(w, cls * kClassStep + senseRank + base + std::min(n, 13));
             }
             headline = false;
-            // An English clause of two to four words is also a term of its own: the phrase
+            // An English clause of two or three words is also a term of its own: the phrase
             // typed whole ("younger brother", "take off") finds the senses equal to it.
-            QStringList phrase = c.outside;
-            if (!phrase.isEmpty() && isLeadWord(phrase.first()))
-                phrase.removeFirst();
-            if (phrase.size() >= 2 && phrase.size() <= 4 && classifyScript(phrase.first()) == ScriptOther
-                && !phrase.first().startsWith(QLatin1Char('*')))
-                offer(phrase.join(QLatin1Char(' ')), kExact * kClassStep + senseRank + base + std::min(n, 13));
+            const qsizetype lead = n > 0 && isLeadWord(c.outside.first()) ? 1 : 0;
+            if (latin && n - lead >= 2 && n - lead <= 3 && !c.outside.at(lead).startsWith(QLatin1Char('*')))
+                offer(c.outside.mid(lead).join(QLatin1Char(' ')), kExact * kClassStep + senseRank + base + std::min(n, 13));
             for (const QString &w : c.inside)
                 offer(w, kParenthesis * kClassStep + senseRank + base + std::min(n, 13));
         }

@@ -67,10 +67,14 @@ public:
     // first (stable).
     // Numbering ("2. ") is taken off the lines; blank lines are dropped.
     [[nodiscard]] QStringList SenseOrder(const QString &text) const;
-    // The best rank of the senses of an explanation (tags already removed).
+    // The best rank of the senses of an explanation (tags already removed), within its
+    // first kEntryRankChars characters.
+    static constexpr qsizetype kEntryRankChars = 64;
     [[nodiscard]] int EntryRank(const QString &text) const;
     // Whether the senses (lines) of a text are listed alphabetically: three or more, their
-    // first letters ("to", "a", "the" aside) never going back and not all the same.
+    // first letters ("to", "a", "the" aside) never going back and not all the same, in a
+    // text of at most kListChars characters.
+    static constexpr qsizetype kListChars = 600;
     [[nodiscard]] static bool Alphabetical(QStringView text);
 
 private:

@@ -957,8 +957,8 @@ int CDictIndexSql::AddTerms(int dictId, QString &word, QString &desc, qint64 pos
         const int rank = f.IsEmpty() ? 0 : descRank >= 0 ? descRank : f.EntryRank(desc);
         briefRank = kind * (WordFrequency::kUnlisted + 1) + (ranks ? WordFrequency::Bucket(rank) : rank);
         brief = desc;
-        if (!ranks && !f.IsEmpty() && WordFrequency::Alphabetical(desc)) {
-            const QStringList order = f.SenseOrder(desc);
+        if (!ranks && !f.IsEmpty() && WordFrequency::Alphabetical(desc, 2)) {
+            const QStringList order = f.SenseOrder(desc, 2);
             const QStringList given = WordFrequency().SenseOrder(desc);
             if (order.size() > 1 && order.first() != given.first())
                 brief = order.join(QLatin1Char('\n'));

@@ -285,7 +285,7 @@ int WordFrequency::SenseRank(QStringView sense) const
     return best;
 }
 
-bool WordFrequency::Alphabetical(QStringView text)
+bool WordFrequency::Alphabetical(QStringView text, int minSenses)
 {
     // The first letter of each non-blank line, its numbering and a leading "to", "a",
     // "the" aside ("to think", "to want" are not in order by their "t").
@@ -318,9 +318,8 @@ bool WordFrequency::Alphabetical(QStringView text)
         distinct += lines == 1 || first != last ? 1 : 0;
         last = first;
     }
-    // Three senses or more, not all of one letter ("to thank; thanks; thank you" is in no
-    // order of its own).
-    return lines > 2 && distinct > 1;
+    // Not all of one letter ("to thank; thanks; thank you" is in no order of its own).
+    return lines >= std::max(minSenses, 2) && distinct > 1;
 }
 
 int WordFrequency::Bucket(int rank)
@@ -333,7 +332,7 @@ int WordFrequency::Bucket(int rank)
     return b;
 }
 
-QStringList WordFrequency::SenseOrder(const QString &text) const
+QStringList WordFrequency::SenseOrder(const QString &text, int minSenses) const
 {
     QStringList lines;
     for (QStringView line : QStringView(text).split(u'\n')) {
@@ -342,7 +341,7 @@ QStringList WordFrequency::SenseOrder(const QString &text) const
         if (!l.isEmpty())
             lines.append(l);
     }
-    if (lines.size() < 2 || m_ranks.isEmpty() || !Alphabetical(text))
+    if (lines.size() < 2 || m_ranks.isEmpty() || !Alphabetical(text, minSenses))
         return lines;
     QVector<QPair<int, qsizetype>> order;
     order.reserve(lines.size());

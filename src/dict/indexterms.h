@@ -66,16 +66,17 @@ public:
     // back: "1. Ablins 2. Mayhap 3. Maybe", see Alphabetical), when the most common come
     // first (stable).
     // Numbering ("2. ") is taken off the lines; blank lines are dropped.
-    [[nodiscard]] QStringList SenseOrder(const QString &text) const;
+    // minSenses: the fewest senses taken for a list (a brief reorders two).
+    [[nodiscard]] QStringList SenseOrder(const QString &text, int minSenses = 3) const;
     // The best rank of the senses of an explanation (tags already removed), within its
     // first kEntryRankChars characters.
     static constexpr qsizetype kEntryRankChars = 64;
     [[nodiscard]] int EntryRank(const QString &text) const;
-    // Whether the senses (lines) of a text are listed alphabetically: three or more, their
+    // Whether the senses (lines) of a text are listed alphabetically: minSenses or more, their
     // first letters ("to", "a", "the" aside) never going back and not all the same, in a
     // text of at most kListChars characters.
     static constexpr qsizetype kListChars = 600;
-    [[nodiscard]] static bool Alphabetical(QStringView text);
+    [[nodiscard]] static bool Alphabetical(QStringView text, int minSenses = 3);
 
 private:
     QHash<QString, int> m_ranks;

@@ -162,6 +162,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, order);
         QCOMPARE(smallList().SenseOrder(text), order);
+        // A brief reorders two senses too.
+        QCOMPARE(smallList().SenseOrder(u"1. Ablins\n2. Big"_s, 2), (QStringList{u"Big"_s, u"Ablins"_s}));
     }
 
     void reverseRankByFrequency()

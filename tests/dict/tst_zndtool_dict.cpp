@@ -107,6 +107,12 @@ void TestZndtoolDict::endToEnd()
     r = zndtool({QStringLiteral("lookup"), data, QStringLiteral("كِتَاب")});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains(QStringLiteral("== Old EN-AR")), qPrintable(r.out));
+    // --page: the entries alone, as other dictionary tools print them.
+    r = zndtool({QStringLiteral("lookup"), data, QStringLiteral("book"), QStringLiteral("--page")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("== Old EN-AR\n")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("== Dict curen")));
+    QVERIFY(!r.out.contains(QStringLiteral("booklet\t")));
 }
 
 void TestZndtoolDict::errors_data()

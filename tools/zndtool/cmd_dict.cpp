@@ -306,13 +306,16 @@ int runReindex(const QStringList &args)
     return leftOut.isEmpty() ? 0 : 1;
 }
 
-int runLookup(const QStringList &args)
+int runLookup(const QStringList &arguments)
 {
+    QStringList args = arguments;
+    // --page: the page's entries only, without the word list before them.
+    const bool pageOnly = args.removeAll(QStringLiteral("--page")) > 0;
     if (args.size() != 2)
-        return fail(QStringLiteral("usage: zndtool lookup DATA WORD"));
-    const QString data = args.first();
+        return fail(QStringLiteral("usage: zndtool lookup DATA WORD [--page]"));
+    const QString data = QFileInfo(args.first()).absoluteFilePath();
     if (!QFileInfo::exists(data + QStringLiteral("/znddict.znd")))
-        return fail(QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(data));
+        return fail(QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(args.first()));
     // Blanks around a word on the command line are not part of it.
     const QString word = normaliseTypedText(args.at(1).simplified());
     if (word.isEmpty())
@@ -320,7 +323,7 @@ int runLookup(const QStringList &args)
     DictArray *da = DictArray::Instance();
     da->Open(data);
     if (!da->Index()->IsOpen())
-        return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));
+        return fail(QStringLiteral("cannot open the database in \"%1\"").arg(args.first()));
     if (da->Index()->Status() != DictCode::Ok)
         return fail(DatabaseProblemMessage(da->Index()->Status(), da->Index()->DatabasePath()));
     // Damage a lookup meets is said, not taken for an empty answer.
@@ -329,12 +332,14 @@ int runLookup(const QStringList &args)
                     + findings({da->Index()->Damage()}));
     };
     // The word list as the Dictionary tab shows it (without the user's own words).
-    const TypedRows typed = LookupTypedRows(*da, word, {});
-    if (da->Index()->Status() != DictCode::Ok)
-        return damaged();
-    if (!typed.missed) {
-        for (const WordIndexItem &r : typed.rows)
-            out(QStringLiteral("%1\t%2").arg(r.word, plainText(r.brief).simplified()));
+    if (!pageOnly) {
+        const TypedRows typed = LookupTypedRows(*da, word, {});
+        if (da->Index()->Status() != DictCode::Ok)
+            return damaged();
+        if (!typed.missed) {
+            for (const WordIndexItem &r : typed.rows)
+                out(QStringLiteral("%1\t%2").arg(r.word, plainText(r.brief).simplified()));
+        }
     }
     const QString shown = da->IndexedForm(word);
     const int id = shown.isEmpty() ? -1 : da->LookupExact(shown);
@@ -345,8 +350,14 @@ int runLookup(const QStringList &args)
     const PageModel page = BuildPageModel(*da, id, shown, {}, QStringLiteral("My Word"));
     if (da->Index()->Status() != DictCode::Ok)
         return damaged();
-    const auto printEntry = [](const PageEntry &e) {
-        out(QString());
+    bool blankFirst = !pageOnly; // a blank line between blocks, not before the first
+    const auto blank = [&blankFirst] {
+        if (blankFirst)
+            out(QString());
+        blankFirst = true;
+    };
+    const auto printEntry = [&blank](const PageEntry &e) {
+        blank();
         out(QStringLiteral("== %1").arg(e.dictName));
         QString line = e.item.word;
         if (!e.item.phonetic.isEmpty())
@@ -374,7 +385,7 @@ int runLookup(const QStringList &args)
             out(QStringLiteral("  ... %1 more in %2").arg(g.total - g.entries.size()).arg(g.entries.value(0).dictName));
     }
     if (page.pivotKind != PivotKind::None) {
-        out(QString());
+        blank();
         out(page.pivotKind == PivotKind::Chinese ? QStringLiteral("== Chinese (via English)")
                                                  : QStringLiteral("== Arabic (via English)"));
         for (const PivotLine &l : page.pivot)
@@ -464,7 +475,8 @@ ZndCommandRegistrar regEnable{"enable", "DATA NAME|FILE|ID", "enable a dictionar
 ZndCommandRegistrar regDisable{"disable", "DATA NAME|FILE|ID", "disable a dictionary (its words leave the index)",
                                [](const QStringList &a) { return runEnable(a, false); }};
 ZndCommandRegistrar regReindex{"reindex", "DATA", "rebuild the word index over the enabled dictionaries", runReindex};
-ZndCommandRegistrar regLookup{"lookup", "DATA WORD", "words from WORD on, then the page of WORD in its order", runLookup};
+ZndCommandRegistrar regLookup{"lookup", "DATA WORD [--page]",
+                              "words from WORD on, then the page of WORD in its order (--page: the page only)", runLookup};
 ZndCommandRegistrar regInfo{"info", "FILE", "header of a data or source file", runInfo};
 ZndCommandRegistrar regCheck{"check", "DATA", "check the whole database file (SQLite's integrity check)", runCheck};
 ZndCommandRegistrar regList{"list", "DATA", "installed dictionaries in order", runList};

@@ -365,7 +365,12 @@ void TestDictMgrDialog::longRebuildKeepsEventLoopTurning()
 
     QList<int> values;
     QStringList statuses;
-    connect(dlg.form()->pregress_save, &QProgressBar::valueChanged, this, [&values](int v) { values << v; });
+    // The status is read at each step of the bar too: the loop's turns alone may miss a
+    // status shown between two of them on a busy machine.
+    connect(dlg.form()->pregress_save, &QProgressBar::valueChanged, this, [&](int v) {
+        values << v;
+        statuses << dlg.form()->lblStatus->text();
+    });
     int turns = 0;
     QTimer beat;
     connect(&beat, &QTimer::timeout, this, [&] {

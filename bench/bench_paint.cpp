@@ -103,6 +103,22 @@ double cpuSeconds(const QList<int> &pids)
     return double(ticks) / double(sysconf(_SC_CLK_TCK));
 }
 
+// What the processes read from storage so far (not from the system's file cache), in MiB.
+double storageReadMiB(const QList<int> &pids)
+{
+    qint64 bytes = 0;
+    for (int pid : pids) {
+        QFile f(QStringLiteral("/proc/%1/io").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("read_bytes:"))
+                bytes += line.mid(11).trimmed().toLongLong();
+        }
+    }
+    return double(bytes) / double(1 << 20);
+}
+
 // A field of /proc/PID/smaps_rollup, in MiB.
 double rollupMiB(int pid, const QByteArray &field)
 {
@@ -299,6 +315,7 @@ void benchPaint(const BenchContext &ctx)
     QList<double> lastKeyPage;
     int unmapped = 0;
     const double cpu0 = cpuSeconds(processTree(pid));
+    const double read0 = storageReadMiB(processTree(pid));
     double cpu100 = 0;
     for (qsizetype wi = 0; wi < words.size(); ++wi) {
         const QString &word = words.at(wi);
@@ -339,6 +356,7 @@ void benchPaint(const BenchContext &ctx)
         if (wi + 1 == 100)
             cpu100 = cpuSeconds(processTree(pid)) - cpu0;
     }
+    const double readWhileTyping = storageReadMiB(processTree(pid)) - read0;
     stop();
 
     QList<double> page, list, echo;
@@ -374,6 +392,7 @@ void benchPaint(const BenchContext &ctx)
     report(QStringLiteral("paint.list_median"), median(list), QStringLiteral("ms"));
     report(QStringLiteral("paint.echo_median"), median(echo), QStringLiteral("ms"));
     report(QStringLiteral("paint.cpu_100_s"), cpu100, QStringLiteral("CPU-s (the tree, the first 100 English words)"));
+    report(QStringLiteral("paint.storage_read_mib"), readWhileTyping, QStringLiteral("MiB read from storage while typing"));
     if (unmapped > 0)
         report(QStringLiteral("paint.words_not_typed"), unmapped, QStringLiteral("words (no spare key code)"));
 }

@@ -4,7 +4,11 @@
 
 
 #include "dict/datafilejournal.h"
+#include <QFile>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <fcntl.h>
 
 #include "app/logging.h"
 #include "dict/arabicforms.h"
@@ -42,6 +46,24 @@ int DictArray::Open(const QString &path)
     if (m_pIndex->Load() == DictCode::Ok)
         RemoveUnlistedDataFiles(path);
     return 0;
+}
+
+void DictArray::PrefetchFiles() const
+{
+    if (!m_pIndex)
+        return;
+    QStringList files{m_strDataPath + QStringLiteral("/znddict.znd"), m_strDataPath + QStringLiteral("/znddict.znd-wal")};
+    for (const DictInfo &d : m_pIndex->DictList())
+        files << m_strDataPath + QLatin1Char('/') + d.file + QStringLiteral(".zndd");
+    QThreadPool::globalInstance()->start([files] {
+        for (const QString &f : files) {
+            QFile file(f);
+#ifdef Q_OS_LINUX
+            if (file.open(QIODevice::ReadOnly))
+                ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_WILLNEED);
+#endif
+        }
+    });
 }
 
 int DictArray::Reload()

@@ -58,6 +58,10 @@ public:
     int Open(const QString &path);
     // Reads the dictionary list and stop words again (after the manager saved). 0.
     int Reload();
+    // Asks the system to read the database and every listed dictionary file into its
+    // file cache, on a thread of the pool, so that the first keys of a session do not
+    // wait for storage. The pages stay the system's: the process's memory does not grow.
+    void PrefetchFiles() const;
 
     // At most 300 rows from the word onwards in dictionary order (spelling variants of
     // Arabic folded, see IndexSortKey), word used as given; among the rows of the same

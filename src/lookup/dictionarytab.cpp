@@ -90,6 +90,7 @@ CDictionaryTab::CDictionaryTab(const Widgets &widgets, QObject *parent)
 
     m_pIndexModel = new QIndexModel(this);
     DictArray::Instance()->Open(CAppConfig::Instance()->GetDataPath());
+    DictArray::Instance()->PrefetchFiles();
     // A busy or broken database is said, with where it is, once the window shows.
     SayDatabaseProblem();
     m_w.indexList->setModel(m_pIndexModel);

@@ -36,6 +36,8 @@
 #include "lookup/qznd_listview.h"
 #include "words/myword.h"
 #include "lookup/speech.h"
+#include "lookup/strokeblock.h"
+#include "dict/strokedata.h"
 #include "words/notebook.h"
 #include "app/logging.h"
 
@@ -365,8 +367,12 @@ void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
     // Another word's page for a typed word no dictionary has: said on top, with the
     // other forms that have entries.
     const FallbackNotice notice = FallbackFor(*DictArray::Instance(), m_strTyped, m_pCurItem->word);
+    // A Chinese character's page (or a short word's) shows how it is written first.
+    const QString strokes = StrokeOrderBlock(
+        m_pCurItem->word, [](const QString &ch) { return StrokeDataOf(ch); }, windowText("Stroke order"),
+        windowText("Click to write it again"));
     RenderResultPage(FallbackNoticeHtml(notice, windowText("Shown for %1 \u2014 no entry for %2"), windowText("Also: %1"))
-                         + html,
+                         + strokes + html,
                      true);
 }
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "dict/strokedata.h"
+#include "dict/scrambler.h"
 #include "common/zndtest.h"
 #include "dict/dictarray.h"
 #include "quran/quranindexsql.h"
@@ -76,7 +78,7 @@ private slots:
         if (m_sources.isEmpty())
             m_sources = QStringLiteral(ZND_SOURCES_DIR);
         for (const char *f : {"freedict-ara-eng.index", "freedict-eng-ara.dict.dz", "cedict_ts.u8.js", "wordnet/data.noun",
-                              "stopwords-iso.json", "quran-json", "frequency/arabic.txt"}) {
+                              "stopwords-iso.json", "quran-json", "frequency/arabic.txt", "hanzi-writer-data"}) {
             if (QFileInfo::exists(m_sources + QLatin1Char('/') + QLatin1String(f)))
                 continue;
             const QString why = QStringLiteral("the fetched sources are not in \"%1\": run scripts/fetch-sources.sh "
@@ -284,6 +286,43 @@ private slots:
         QCOMPARE(firstChinese(u"father"_s), u"爸爸"_s);
         QCOMPARE(firstChinese(u"beijing"_s), u"北京"_s);
         QCOMPARE(firstChinese(u"younger brother"_s), u"弟弟"_s); // a phrase typed whole
+    }
+
+    // CC-CEDICT ranks no headword: its 3,000 most common ones are taken as the first
+    // 3,000 words of the Chinese frequency list that are headwords. Every character of
+    // them that the stroke package covers has its stroke order stored.
+    void strokeOrderOfCommonWords()
+    {
+        QFile list(m_sources + QStringLiteral("/frequency/chinese.txt"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        DictArray *d = DictArray::Instance();
+        int headwords = 0;
+        QSet<QString> characters;
+        QStringList missing;
+        for (const QByteArray &line : list.readAll().split('\n')) {
+            const QString w = QString::fromUtf8(line).trimmed();
+            if (w.isEmpty() || classifyScript(w) != ScriptChinese || d->LookupExact(w) <= 0)
+                continue;
+            for (const uint c : w.toUcs4()) {
+                const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+                if (classifyScript(ch) == ScriptChinese && !characters.contains(ch)) {
+                    characters.insert(ch);
+                    if (StrokeDataOf(ch).isEmpty())
+                        missing << ch;
+                }
+            }
+            if (++headwords == 3000)
+                break;
+        }
+        QCOMPARE(headwords, 3000);
+        qInfo() << "stroke order:" << characters.size() << "characters of 3000 common CC-CEDICT headwords";
+        // A few rare characters of the list are not in the package (碞 笵 瞷 in 2.0.1):
+        // every character the package has is stored.
+        for (const QString &ch : std::as_const(missing))
+            QVERIFY2(!QFile::exists(m_sources + QStringLiteral("/hanzi-writer-data/") + ch + QStringLiteral(".json")),
+                     qPrintable(ch));
+        QVERIFY2(missing.size() <= 5, qPrintable(missing.join(u' ')));
+        QVERIFY(rows(QStringLiteral("strokes")) > 9000);
     }
 
     void secondRunLeavesOneInstallation()

@@ -20,6 +20,7 @@
 #include "dict/datafilejournal.h"
 #include "dict/foreigndict.h"
 #include "dict/dictindexsql.h"
+#include "dict/strokedata.h"
 
 namespace {
 // Positional arguments and "--option value" pairs; flags listed in `flags` take no value.
@@ -260,6 +261,23 @@ int runImportStopwords(const QStringList &args)
     return 0;
 }
 
+int runImportStrokes(const QStringList &args)
+{
+    if (args.size() != 2)
+        return fail(QStringLiteral("usage: import-strokes DATA DIR"));
+    QHash<QString, QByteArray> strokes;
+    int skipped = 0;
+    QString error;
+    if (ReadStrokePackage(args[1], strokes, &skipped, &error) != 0)
+        return fail(error);
+    QDir().mkpath(args[0]);
+    CDictIndexSql index(args[0]); // opens the database on the default connection
+    if (!index.IsOpen() || ReplaceStrokeData(QSqlDatabase::database(), strokes) != 0)
+        return fail(QStringLiteral("cannot write the stroke order into \"%1\"").arg(args[0]));
+    out(QStringLiteral("stroke order of %1 characters, %2 files skipped").arg(strokes.size()).arg(skipped));
+    return 0;
+}
+
 int runBuildDefault(const QStringList &args)
 {
     if (args.size() != 2)
@@ -300,6 +318,9 @@ ZndCommandRegistrar regMdict{
     [](const QStringList &a) {
         return runImportForeign(a, ForeignFormat::MDict, "usage: import-mdict DATA FILE.mdx [--name NAME] [--type N] [--file BASE] [--replace]", ".mdx");
     }};
+ZndCommandRegistrar regStrokes{"import-strokes", "DATA DIR",
+                               "replace the stroke order of the Chinese characters (hanzi-writer-data folder)",
+                               runImportStrokes};
 ZndCommandRegistrar regStopwords{"import-stopwords", "DATA FILE [--allow-empty]", "replace the Arabic stop words (stopwords-iso JSON)",
                                  runImportStopwords};
 ZndCommandRegistrar regDefault{"build-default", "DATA SOURCES", "build the default installation from fetched sources",

@@ -17,6 +17,7 @@
 #include "dict/dictimport.h"
 #include "dict/dictindexsql.h"
 #include "dict/dictrebuild.h"
+#include "dict/strokedata.h"
 #include "quran/quranimport.h"
 
 namespace {
@@ -130,7 +131,7 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
     for (const Source &s : dicts)
         needed += s.files;
     needed << QStringLiteral("stopwords-iso.json") << QStringLiteral("quran-json")
-           << QStringLiteral("quran-meta/HafsLists.ts");
+           << QStringLiteral("quran-meta/HafsLists.ts") << QStringLiteral("hanzi-writer-data");
     for (const char *list : kFrequencyLists)
         needed << QLatin1String(list);
     for (const QString &rel : std::as_const(needed)) {
@@ -243,6 +244,19 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
             return failed(code, QStringLiteral("the Quran import failed: %1").arg(error));
         report.quranVerses = int(countRows(QStringLiteral("quran")));
         say(QStringLiteral("  %1 verses").arg(report.quranVerses));
+    }
+
+    {
+        say(QStringLiteral("reading the stroke order"));
+        QHash<QString, QByteArray> strokes;
+        int skipped = 0;
+        QString error;
+        if (ReadStrokePackage(sources + QStringLiteral("/hanzi-writer-data"), strokes, &skipped, &error) != DictCode::Ok)
+            return failed(DictCode::OpenFailed, error);
+        if (ReplaceStrokeData(QSqlDatabase::database(), strokes) != DictCode::Ok)
+            return failed(DictCode::WriteFailed, QStringLiteral("cannot write the stroke order"));
+        report.skipped += skipped;
+        say(QStringLiteral("  %1 characters").arg(strokes.size()));
     }
 
     // The stop words are read by Load; the list we built is what gets saved.

@@ -43,7 +43,8 @@ public:
         env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(exe, {QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("0"),
+        // It stops by itself 20 s after its last client went, should the test die first.
+        m_process.start(exe, {QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("20"),
                               QStringLiteral("-c"), QStringLiteral("unix_socket"), QStringLiteral("-S"), socket,
                               QStringLiteral("-P"), m_dir.filePath(QStringLiteral("speechd.pid")),
                               QStringLiteral("-C"), m_dir.filePath(QStringLiteral("conf"))});

@@ -19,28 +19,6 @@ QString actName(SyncAct act, const QString &download)
     }
 }
 
-NotebookItem notebookItem(const QJsonObject &o)
-{
-    NotebookItem item;
-    item.type = o.value(u"type"_s).toInt();
-    item.word = o.value(u"word"_s).toString();
-    item.desc = o.value(u"desc"_s).toString();
-    return item;
-}
-
-DictItem myWordItem(const QJsonObject &o)
-{
-    DictItem item;
-    item.word = o.value(u"word"_s).toString();
-    item.desc = o.value(u"desc"_s).toString();
-    item.kind = o.value(u"kind"_s).toString();
-    item.phonetic = o.value(u"phonetic"_s).toString();
-    item.synonym = o.value(u"synonym"_s).toString();
-    item.comment = o.value(u"comment"_s).toString();
-    item.example = o.value(u"example"_s).toString();
-    return item;
-}
-
 template<typename Row, typename ToObject>
 QVector<QJsonObject> objects(const QVector<Row> &rows, ToObject toObject)
 {
@@ -80,7 +58,7 @@ bool CNotebookSyncList::Save(const QVector<QJsonObject> &rows)
 {
     QVector<NotebookItem> items;
     for (const QJsonObject &o : rows)
-        items << notebookItem(o);
+        items << SyncWire::notebookFromObject(o);
     return CNotebook::Instance()->SaveAll(items) == 0;
 }
 
@@ -96,7 +74,7 @@ QByteArray CNotebookSyncList::UploadBody(const QVector<QJsonObject> &rows) const
 {
     QVector<NotebookItem> items;
     for (const QJsonObject &o : rows)
-        items << notebookItem(o);
+        items << SyncWire::notebookFromObject(o);
     return SyncWire::notebookUploadBody(items);
 }
 
@@ -137,7 +115,7 @@ bool CMyWordSyncList::Save(const QVector<QJsonObject> &rows)
     // the round trip.
     QVector<DictItem> items;
     for (const QJsonObject &o : rows)
-        items << myWordItem(o);
+        items << SyncWire::myWordFromObject(o);
     return CMyWord::Instance()->SaveAll(items) == 0;
 }
 
@@ -154,7 +132,7 @@ QByteArray CMyWordSyncList::UploadBody(const QVector<QJsonObject> &rows) const
 {
     QVector<DictItem> items;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) // newest first
-        items << myWordItem(*it);
+        items << SyncWire::myWordFromObject(*it);
     return SyncWire::myWordUploadBody(items);
 }
 

@@ -85,6 +85,28 @@ QJsonObject myWordObject(const DictItem &item)
                        {u"example"_s, item.example}};
 }
 
+NotebookItem notebookFromObject(const QJsonObject &o)
+{
+    NotebookItem item;
+    item.type = o.value(u"type"_s).toInt();
+    item.word = o.value(u"word"_s).toString();
+    item.desc = o.value(u"desc"_s).toString();
+    return item;
+}
+
+DictItem myWordFromObject(const QJsonObject &o)
+{
+    DictItem item;
+    item.word = o.value(u"word"_s).toString();
+    item.desc = o.value(u"desc"_s).toString();
+    item.kind = o.value(u"kind"_s).toString();
+    item.phonetic = o.value(u"phonetic"_s).toString();
+    item.synonym = o.value(u"synonym"_s).toString();
+    item.comment = o.value(u"comment"_s).toString();
+    item.example = o.value(u"example"_s).toString();
+    return item;
+}
+
 QByteArray notebookUploadBody(const QVector<NotebookItem> &items)
 {
     QJsonArray list;
@@ -125,11 +147,7 @@ std::optional<QVector<NotebookItem>> notebookList(const QString &reply)
         return std::nullopt;
     QVector<NotebookItem> items;
     for (const QJsonValue &v : list.toArray()) {
-        const QJsonObject o = v.toObject();
-        NotebookItem item;
-        item.type = o.value(u"type"_s).toInt();
-        item.word = o.value(u"word"_s).toString();
-        item.desc = o.value(u"desc"_s).toString();
+        const NotebookItem item = notebookFromObject(v.toObject());
         if (!item.word.isEmpty())
             items.append(item);
     }
@@ -143,15 +161,7 @@ std::optional<QVector<DictItem>> myWordList(const QString &reply)
         return std::nullopt;
     QVector<DictItem> items;
     for (const QJsonValue &v : list.toArray()) {
-        const QJsonObject o = v.toObject();
-        DictItem item;
-        item.word = o.value(u"word"_s).toString();
-        item.desc = o.value(u"desc"_s).toString();
-        item.kind = o.value(u"kind"_s).toString();
-        item.phonetic = o.value(u"phonetic"_s).toString();
-        item.synonym = o.value(u"synonym"_s).toString();
-        item.comment = o.value(u"comment"_s).toString();
-        item.example = o.value(u"example"_s).toString();
+        const DictItem item = myWordFromObject(v.toObject());
         if (!item.word.isEmpty() && !item.desc.isEmpty())
             items.append(item);
     }

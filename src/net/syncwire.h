@@ -45,6 +45,10 @@ QJsonObject notebookObject(const NotebookItem &item);
 // The seven keys word, desc, kind, phonetic, synonym, comment, example; {} for an empty word.
 QJsonObject myWordObject(const DictItem &item);
 
+// The other way: missing keys give empty fields (type 0).
+NotebookItem notebookFromObject(const QJsonObject &o);
+DictItem myWordFromObject(const QJsonObject &o);
+
 // "data=" + the percent-encoded Base64 of the compact UTF-8 JSON {"notebooks": [...]}.
 QByteArray notebookUploadBody(const QVector<NotebookItem> &items);
 // "data=" + the percent-encoded Base64 of {"mywords": [...]}.

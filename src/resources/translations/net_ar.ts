@@ -31,10 +31,6 @@
 <context>
     <name>CTranslateTab</name>
     <message>
-        <source>%1 gave no translation.</source>
-        <translation>لم يقدم %1 أي ترجمة.</translation>
-    </message>
-    <message>
         <source>Dictionary gloss (offline)</source>
         <translation>شرح الكلمات من المعاجم (دون اتصال)</translation>
     </message>

@@ -31,10 +31,6 @@
 <context>
     <name>CTranslateTab</name>
     <message>
-        <source>%1 gave no translation.</source>
-        <translation>%1 没有给出翻译。</translation>
-    </message>
-    <message>
         <source>Dictionary gloss (offline)</source>
         <translation>词典逐词释义（离线）</translation>
     </message>

@@ -31,10 +31,6 @@
 <context>
     <name>CTranslateTab</name>
     <message>
-        <source>%1 gave no translation.</source>
-        <translation>%1 gave no translation.</translation>
-    </message>
-    <message>
         <source>Dictionary gloss (offline)</source>
         <translation>Dictionary gloss (offline)</translation>
     </message>

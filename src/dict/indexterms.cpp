@@ -399,7 +399,9 @@ QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bo
             const Clause c = clauseOf(part);
             const int n = int(c.outside.size());
             const bool led = n == 2 && isLeadWord(c.outside.first());
-            const bool latin = n > 0 && classifyScript(c.outside.first()) == ScriptOther;
+            const bool latin = n > 0 && std::all_of(c.outside.cbegin(), c.outside.cend(), [](const QString &w) {
+                return classifyScript(w) == ScriptOther;
+            });
             // "w" itself, or "to w" and the like: the last word (marks aside) is the term.
             // The two English words an entry opens with name it as well as one does
             // ("Beijing municipality" is 北京 for beijing).

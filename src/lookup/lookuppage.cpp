@@ -1,6 +1,8 @@
 #include "lookup/lookuppage.h"
 #include "dict/dictcode.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -282,6 +284,17 @@ PageModel BuildPageModel(DictArray &dicts, int wordId, const QString &word, cons
         return m;
     WordPage page;
     dicts.LookupPage(wordId, page, kReverseShown, kMaxPageEntries);
+    // Within each dictionary, the entries spelt as the word (vowel marks and case aside)
+    // before those found through it (المنّ, "manna", after من, "from").
+    const QString bareWord = normaliseTypedText(word);
+    const auto spelt = [&](const DictResult &r) { return normaliseTypedText(r.item.word.simplified()) == bareWord; };
+    for (qsizetype from = 0; from < page.direct.size();) {
+        qsizetype to = from;
+        while (to < page.direct.size() && page.direct.at(to).dict.id == page.direct.at(from).dict.id)
+            ++to;
+        std::stable_partition(page.direct.begin() + from, page.direct.begin() + to, spelt);
+        from = to;
+    }
     for (const DictResult &r : std::as_const(page.direct))
         m.direct.append(PageEntry{r.dict.name, r.item, false});
     for (ReverseGroup &g : page.reverse) {

@@ -270,6 +270,7 @@ private slots:
         QVERIFY2(brief.startsWith(u"Maybe"_s), qPrintable(brief));
         QCOMPARE(rowWords(u"اكل"_s, 1), QStringList{u"أكل"_s});
         QCOMPARE(rowWords(u"على"_s, 1), QStringList{u"على"_s}); // a stop word is a headword too
+        QCOMPARE(page(u"من"_s).direct.value(0).item.word, u"من"_s); // before المنّ, "manna"
         QVector<WordIndexItem> read;
         DictArray::Instance()->LookupReadings(u"xue xi"_s, read, 2);
         QVERIFY(!read.isEmpty());

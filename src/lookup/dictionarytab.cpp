@@ -211,6 +211,10 @@ void CDictionaryTab::ListRows(const QVector<WordIndexItem> &rows)
 
 void CDictionaryTab::OnTextChanged(const QString &text)
 {
+    // The key shows in the input now, on its own: the lookup and the list below take a
+    // few milliseconds that the echo need not wait for.
+    if (QLineEdit *edit = m_w.wordInput->lineEdit(); edit && edit->isVisible())
+        edit->repaint();
     const TypedTextStep step = StepForTypedTextIn(*DictArray::Instance(), text, m_pIndexModel->Items());
     if (step.action == TypedTextAction::ShowHome) {
         ShowPage(0);

@@ -1,15 +1,22 @@
 #include "app/webpage.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QTimerEvent>
+#include <QWidget>
 
 #include "app/logging.h"
 #include "app/platform.h"
 
 namespace {
+// The delay by which Qt's quick widget gathers changes before it redraws.
+constexpr int kHeldRedrawMs = 5;
+
 // GL_RENDERER of the context the web views share, empty when there is none (offscreen).
 QString sharedGlRenderer()
 {
@@ -96,4 +103,28 @@ bool CWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
         DocumentReplaced();
     }
     return accepted;
+}
+
+void DrawFramesPromptly(QWidget *view)
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(view->thread());
+    if (!dispatcher)
+        return;
+    // Before the thread waits: a redraw held back by that delay is done now. The drawing
+    // widget is the view's child, replaced with a new renderer, so it is looked up each time.
+    const QPointer<QWidget> guard(view);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, view, [guard, dispatcher] {
+        if (!guard || !guard->isVisible())
+            return;
+        for (QObject *child : guard->children()) {
+            if (!child->isWidgetType() || !child->inherits("QQuickWidget"))
+                continue;
+            for (const QAbstractEventDispatcher::TimerInfo &timer : dispatcher->registeredTimers(child)) {
+                if (timer.interval != kHeldRedrawMs)
+                    continue;
+                QTimerEvent due(timer.timerId);
+                QCoreApplication::sendEvent(child, &due);
+            }
+        }
+    });
 }

@@ -43,3 +43,8 @@ private:
 // QT_QUICK_BACKEND, when set, decides instead.
 void PrepareWebEngine();
 void ConfigureWebEngine();
+
+// The web view draws each frame of its page as soon as the frame arrives. Qt's widget
+// for it holds every redraw back by a fixed 5 ms, to gather more changes: nothing else
+// draws into it, so a frame the user waits for (a page typed for) waits for nothing.
+void DrawFramesPromptly(QWidget *view);

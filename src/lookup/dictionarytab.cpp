@@ -22,6 +22,7 @@
 
 #include "app/appconfig.h"
 #include "app/platform.h"
+#include "app/webpage.h"
 #include "app/windowstate.h"
 #include "clip/clipcapture.h"
 #include "clip/customtooltip.h"
@@ -88,6 +89,7 @@ CDictionaryTab::CDictionaryTab(const Widgets &widgets, QObject *parent)
     // The page itself (ResultPageUrl of the language) is loaded by ApplyLanguage.
     m_pResultPage = new QResultPage(m_w.resultView);
     m_w.resultView->setPage(m_pResultPage);
+    DrawFramesPromptly(m_w.resultView);
     connect(m_pResultPage, &QResultPage::linkClicked, this, &CDictionaryTab::OnLinkClicked);
 
     m_pIndexModel = new QIndexModel(this);

@@ -21,6 +21,7 @@
 #include "app/maindialog.h"
 #include "clip/customtooltip.h"
 #include "common/urlcatcher.h"
+#include "common/evaljs.h"
 #include "common/zndtest.h"
 #include "dict/dictarray.h"
 #include "common/installation.h"
@@ -37,19 +38,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QVariant evalJs(QWebEnginePage *page, const QString &script)
-{
-    auto result = std::make_shared<QVariant>();
-    auto done = std::make_shared<bool>(false);
-    page->runJavaScript(script, [result, done](const QVariant &v) {
-        *result = v;
-        *done = true;
-    });
-    if (!QTest::qWaitFor([done] { return *done; }, 10000))
-        qWarning() << "script did not answer:" << script;
-    return *result;
-}
-
 QStringList texts(QWebEnginePage *page, const QString &selector)
 {
     return evalJs(page, QStringLiteral("Array.from(document.querySelectorAll(\"%1\")).map(e => e.textContent.trim())")

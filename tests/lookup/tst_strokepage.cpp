@@ -3,6 +3,7 @@
 #include <QWebEngineView>
 
 #include "app/appconfig.h"
+#include "common/evaljs.h"
 #include "common/zndtest.h"
 #include "dict/strokedata.h"
 #include "lookup/lookuprules.h"
@@ -12,19 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QVariant evalJs(QWebEnginePage *page, const QString &script)
-{
-    auto result = std::make_shared<QVariant>();
-    auto done = std::make_shared<bool>(false);
-    page->runJavaScript(script, [result, done](const QVariant &v) {
-        *result = v;
-        *done = true;
-    });
-    if (!QTest::qWaitFor([done] { return *done; }, 10000))
-        qWarning() << "script did not answer:" << script;
-    return *result;
-}
-
 const QByteArray kThreeStrokes =
     R"({"strokes":["M 100 100 L 900 100 L 900 200 L 100 200 Z","M 450 0 L 550 0 L 550 800 L 450 800 Z",)"
     R"("M 100 600 L 900 600 L 900 700 L 100 700 Z"],)"

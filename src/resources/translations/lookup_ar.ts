@@ -48,4 +48,30 @@
         <translation>وأيضًا: %1</translation>
     </message>
 </context>
+<context>
+    <name>CMainDialog</name>
+    <message>
+        <source>Speak</source>
+        <translation>استماع</translation>
+    </message>
+    <message>
+        <source>Stroke order</source>
+        <translation>ترتيب الخطوط</translation>
+    </message>
+    <message>
+        <source>Click to write it again</source>
+        <translation>انقر لكتابته من جديد</translation>
+    </message>
+</context>
+<context>
+    <name>CSpeech</name>
+    <message>
+        <source>Speak</source>
+        <translation>استماع</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>إيقاف</translation>
+    </message>
+</context>
 </TS>

@@ -48,4 +48,30 @@
         <translation>另见：%1</translation>
     </message>
 </context>
+<context>
+    <name>CMainDialog</name>
+    <message>
+        <source>Speak</source>
+        <translation>朗读</translation>
+    </message>
+    <message>
+        <source>Stroke order</source>
+        <translation>笔顺</translation>
+    </message>
+    <message>
+        <source>Click to write it again</source>
+        <translation>点击重新书写</translation>
+    </message>
+</context>
+<context>
+    <name>CSpeech</name>
+    <message>
+        <source>Speak</source>
+        <translation>朗读</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+</context>
 </TS>

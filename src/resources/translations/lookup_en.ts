@@ -48,4 +48,30 @@
         <translation>Also: %1</translation>
     </message>
 </context>
+<context>
+    <name>CMainDialog</name>
+    <message>
+        <source>Speak</source>
+        <translation>Speak</translation>
+    </message>
+    <message>
+        <source>Stroke order</source>
+        <translation>Stroke order</translation>
+    </message>
+    <message>
+        <source>Click to write it again</source>
+        <translation>Click to write it again</translation>
+    </message>
+</context>
+<context>
+    <name>CSpeech</name>
+    <message>
+        <source>Speak</source>
+        <translation>Speak</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+</context>
 </TS>

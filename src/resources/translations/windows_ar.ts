@@ -741,4 +741,75 @@ In Anki: File &gt; Import, then choose this file.</source>
 في Anki: ملف &gt; استيراد، ثم اختر هذا الملف.</numerusform></translation>
     </message>
 </context>
+<context>
+    <name>CSettingDialog</name>
+    <message>
+        <source>Pronunciation</source>
+        <translation>النطق</translation>
+    </message>
+    <message>
+        <source>Arabic voice</source>
+        <translation>صوت العربية</translation>
+    </message>
+    <message>
+        <source>Chinese voice</source>
+        <translation>صوت الصينية</translation>
+    </message>
+    <message>
+        <source>English voice</source>
+        <translation>صوت الإنجليزية</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>السرعة</translation>
+    </message>
+    <message>
+        <source>Best installed voice</source>
+        <translation>أفضل صوت مثبت</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>العربية</translation>
+    </message>
+    <message>
+        <source>Chinese (Mandarin)</source>
+        <translation>الصينية (الماندرين)</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>الإنجليزية</translation>
+    </message>
+    <message>
+        <source>%1 (not installed)</source>
+        <translation>%1 (غير مثبت)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Looking for the installed voices…</source>
+        <translation>جارٍ البحث عن الأصوات المثبتة…</translation>
+    </message>
+    <message>
+        <source>Voices installed: %1.</source>
+        <translation>الأصوات المثبتة: %1.</translation>
+    </message>
+    <message>
+        <source>None for %1: no speaker button for its words.</source>
+        <translation>لا صوت لـ %1: لا زر استماع لكلماتها.</translation>
+    </message>
+    <message>
+        <source>the speech service lists none</source>
+        <translation>خدمة النطق لا تذكر أي صوت</translation>
+    </message>
+    <message>
+        <source>speech is not available</source>
+        <translation>النطق غير متاح</translation>
+    </message>
+    <message>
+        <source>No voice is installed, so no word can be spoken (%1). On Debian: install speech-dispatcher-espeak-ng and qt6-speech-speechd-plugin.</source>
+        <translation>لا صوت مثبت، فلا يمكن نطق أي كلمة (%1). على دبيان: ثبّت speech-dispatcher-espeak-ng و qt6-speech-speechd-plugin.</translation>
+    </message>
+</context>
 </TS>

@@ -688,4 +688,75 @@ In Anki: File &gt; Import, then choose this file.</source>
 在 Anki 中：文件 &gt; 导入，然后选择此文件。</numerusform></translation>
     </message>
 </context>
+<context>
+    <name>CSettingDialog</name>
+    <message>
+        <source>Pronunciation</source>
+        <translation>发音</translation>
+    </message>
+    <message>
+        <source>Arabic voice</source>
+        <translation>阿拉伯语语音</translation>
+    </message>
+    <message>
+        <source>Chinese voice</source>
+        <translation>中文语音</translation>
+    </message>
+    <message>
+        <source>English voice</source>
+        <translation>英语语音</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>语速</translation>
+    </message>
+    <message>
+        <source>Best installed voice</source>
+        <translation>最合适的已安装语音</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>阿拉伯语</translation>
+    </message>
+    <message>
+        <source>Chinese (Mandarin)</source>
+        <translation>中文（普通话）</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英语</translation>
+    </message>
+    <message>
+        <source>%1 (not installed)</source>
+        <translation>%1（未安装）</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Looking for the installed voices…</source>
+        <translation>正在查找已安装的语音…</translation>
+    </message>
+    <message>
+        <source>Voices installed: %1.</source>
+        <translation>已安装的语音：%1。</translation>
+    </message>
+    <message>
+        <source>None for %1: no speaker button for its words.</source>
+        <translation>%1 没有语音：其单词不显示朗读按钮。</translation>
+    </message>
+    <message>
+        <source>the speech service lists none</source>
+        <translation>语音服务未列出任何语音</translation>
+    </message>
+    <message>
+        <source>speech is not available</source>
+        <translation>语音不可用</translation>
+    </message>
+    <message>
+        <source>No voice is installed, so no word can be spoken (%1). On Debian: install speech-dispatcher-espeak-ng and qt6-speech-speechd-plugin.</source>
+        <translation>未安装任何语音，无法朗读单词（%1）。在 Debian 上请安装 speech-dispatcher-espeak-ng 和 qt6-speech-speechd-plugin。</translation>
+    </message>
+</context>
 </TS>

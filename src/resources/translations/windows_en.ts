@@ -566,4 +566,75 @@ In Anki: File &gt; Import, then choose this file.</numerusform><numerusform>%n w
 In Anki: File &gt; Import, then choose this file.</numerusform></translation>
     </message>
 </context>
+<context>
+    <name>CSettingDialog</name>
+    <message>
+        <source>Pronunciation</source>
+        <translation>Pronunciation</translation>
+    </message>
+    <message>
+        <source>Arabic voice</source>
+        <translation>Arabic voice</translation>
+    </message>
+    <message>
+        <source>Chinese voice</source>
+        <translation>Chinese voice</translation>
+    </message>
+    <message>
+        <source>English voice</source>
+        <translation>English voice</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>Rate</translation>
+    </message>
+    <message>
+        <source>Best installed voice</source>
+        <translation>Best installed voice</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>Arabic</translation>
+    </message>
+    <message>
+        <source>Chinese (Mandarin)</source>
+        <translation>Chinese (Mandarin)</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>%1 (not installed)</source>
+        <translation>%1 (not installed)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Looking for the installed voices…</source>
+        <translation>Looking for the installed voices…</translation>
+    </message>
+    <message>
+        <source>Voices installed: %1.</source>
+        <translation>Voices installed: %1.</translation>
+    </message>
+    <message>
+        <source>None for %1: no speaker button for its words.</source>
+        <translation>None for %1: no speaker button for its words.</translation>
+    </message>
+    <message>
+        <source>the speech service lists none</source>
+        <translation>the speech service lists none</translation>
+    </message>
+    <message>
+        <source>speech is not available</source>
+        <translation>speech is not available</translation>
+    </message>
+    <message>
+        <source>No voice is installed, so no word can be spoken (%1). On Debian: install speech-dispatcher-espeak-ng and qt6-speech-speechd-plugin.</source>
+        <translation>No voice is installed, so no word can be spoken (%1). On Debian: install speech-dispatcher-espeak-ng and qt6-speech-speechd-plugin.</translation>
+    </message>
+</context>
 </TS>

@@ -429,7 +429,7 @@ struct CDictIndexSql::Queries
     QSqlDatabase db;
     QSqlQuery q[int(Lookup::Count)];
     bool ready[int(Lookup::Count)] = {};
-    int sortKeys = -1, ranks = -1, frequency = -1; // -1 not yet known
+    ColumnFlags columns;
 };
 
 namespace {
@@ -491,31 +491,29 @@ QSqlQuery *CDictIndexSql::Prepared(Lookup which)
     return &c.q[i];
 }
 
+bool CDictIndexSql::KnowsColumn(Lookup probe, int ColumnFlags::*known, const char *table, const char *column)
+{
+    if (!Prepared(probe))
+        return false;
+    int &flag = m_pQueries->columns.*known;
+    if (flag < 0)
+        flag = hasColumn(m_pQueries->db, table, column) ? 1 : 0;
+    return flag == 1;
+}
+
 bool CDictIndexSql::HasSortKeys()
 {
-    if (!Prepared(Lookup::Exact))
-        return false;
-    if (m_pQueries->sortKeys < 0)
-        m_pQueries->sortKeys = hasColumn(m_pQueries->db, "dcsy0", "sk") ? 1 : 0;
-    return m_pQueries->sortKeys == 1;
+    return KnowsColumn(Lookup::Exact, &ColumnFlags::sortKeys, "dcsy0", "sk");
 }
 
 bool CDictIndexSql::HasFrequencyColumn()
 {
-    if (!Prepared(Lookup::Exact))
-        return false;
-    if (m_pQueries->frequency < 0)
-        m_pQueries->frequency = hasColumn(m_pQueries->db, "dcsy0", "fq") ? 1 : 0;
-    return m_pQueries->frequency == 1;
+    return KnowsColumn(Lookup::Exact, &ColumnFlags::frequency, "dcsy0", "fq");
 }
 
 bool CDictIndexSql::HasRanks()
 {
-    if (!Prepared(Lookup::Positions))
-        return false;
-    if (m_pQueries->ranks < 0)
-        m_pQueries->ranks = hasColumn(m_pQueries->db, "dcwz", "rk") ? 1 : 0;
-    return m_pQueries->ranks == 1;
+    return KnowsColumn(Lookup::Positions, &ColumnFlags::ranks, "dcwz", "rk");
 }
 
 void CDictIndexSql::FinishRead(QSqlQuery &q)

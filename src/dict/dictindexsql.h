@@ -254,6 +254,12 @@ private:
     enum class Lookup { Prefix, Exact, Positions, Sorted, SortKey, Reading, ReadingNumbered, Direct, Reverse,
                         ReverseCount, SortedByFrequency, SortKeyByFrequency, Count };
     [[nodiscard]] bool HasFrequencyColumn();
+    // Whether the open index has the columns of later builds: 1 yes, 0 no, -1 not yet known.
+    struct ColumnFlags
+    {
+        int sortKeys = -1, ranks = -1, frequency = -1;
+    };
+    bool KnowsColumn(Lookup probe, int ColumnFlags::*known, const char *table, const char *column);
     struct Queries;
     // The kept, prepared statement of a lookup on the current default connection, or
     // nullptr when the database is not open or the statement cannot be prepared yet.

@@ -21,6 +21,20 @@ public:
         const auto *view = qobject_cast<const QAbstractItemView *>(parent());
         return QSize(view ? view->viewport()->width() : option.rect.width(), rowHeight);
     }
+
+protected:
+    // In a right-to-left list a Latin or Chinese word is still written left to right, so
+    // that a long one is cut at its own end ("united states army c…"); it stays aligned
+    // with the other rows.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->direction == Qt::RightToLeft && option->text.isRightToLeft() == false) {
+            option->direction = Qt::LeftToRight;
+            option->displayAlignment = (option->displayAlignment & Qt::AlignVertical_Mask) | Qt::AlignRight
+                                       | Qt::AlignAbsolute;
+        }
+    }
 };
 } // namespace
 

@@ -595,6 +595,15 @@ void TestDictionaryTab::arabicInterface()
              QStringLiteral("rtl,ltr")); // the Chinese meaning reads left to right
     QCOMPARE(evalJs(page(), QStringLiteral("getComputedStyle(document.querySelector('#content .word')).direction")).toString(),
              QStringLiteral("rtl"));
+    // An English entry reads left to right as a whole: word at the left, its kind and
+    // sense aligned with it.
+    type(QStringLiteral("ab"));
+    QCOMPARE(evalJs(page(), QStringLiteral("Array.from(document.querySelector('#content table').querySelectorAll('.word, .kind, .desc'))"
+                                           ".map(e => e.dir + ':' + getComputedStyle(e).direction).join(',')"))
+                 .toString(),
+             QStringLiteral("ltr:ltr,ltr:ltr,ltr:ltr"));
+    QCOMPARE(evalJs(page(), QStringLiteral("getComputedStyle(document.querySelector('#content .word')).cssFloat")).toString(),
+             QStringLiteral("left"));
 }
 
 // The whole page zooms (names, kinds, phonetics too) and the level is kept.

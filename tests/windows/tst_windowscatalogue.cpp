@@ -65,6 +65,11 @@ void TestWindowsCatalogue::mendedTexts()
     if (!failedNotLike.isEmpty())
         QVERIFY(failed != failedNotLike);
 
+    // The titles and labels read as words, not as identifiers or a placeholder-like "--".
+    QVERIFY(!t.translate("DialogAbout", "Zindar--About Zindar...").contains(QLatin1String("--")));
+    if (code == QLatin1String("en"))
+        QCOMPARE(t.translate("CMainDialog", "ArabicInput"), QStringLiteral("Arabic input"));
+
     // The settings box with the typo in its source reads correctly in English.
     if (code == QLatin1String("en"))
         QCOMPARE(t.translate("CSettingDialog", "Accept Word pefect plan"), QStringLiteral("Accept word perfecting tasks"));

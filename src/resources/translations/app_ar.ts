@@ -4,12 +4,22 @@
 <context>
     <name>CMainDialog</name>
     <message>
+        <source>No web browser could be opened. The address is:
+%1</source>
+        <translation>تعذر فتح متصفح الويب. العنوان:
+%1</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>تم النسخ</translation>
+    </message>
+    <message>
         <source>Zindar Dict</source>
         <translation>قاموس زندار</translation>
     </message>
     <message>
         <source>Zindar--The First Chinese Arabic English Translation tool</source>
-        <translation>زندار — أول أداة ترجمة صينية عربية إنجليزية</translation>
+        <translation>قاموس زندار — قاموس صيني عربي إنجليزي</translation>
     </message>
     <message>
         <source>The First Chinese Arabic English Translation tool</source>

@@ -4,12 +4,22 @@
 <context>
     <name>CMainDialog</name>
     <message>
+        <source>No web browser could be opened. The address is:
+%1</source>
+        <translation>无法打开网页浏览器。地址是：
+%1</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>已复制</translation>
+    </message>
+    <message>
         <source>Zindar Dict</source>
         <translation>津达词典</translation>
     </message>
     <message>
         <source>Zindar--The First Chinese Arabic English Translation tool</source>
-        <translation>津达——首款中阿英互译工具</translation>
+        <translation>津达词典 — 中阿英词典</translation>
     </message>
     <message>
         <source>The First Chinese Arabic English Translation tool</source>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Zindar--The First Chinese Arabic English Translation tool</source>
-        <translation>Zindar--The First Chinese Arabic English Translation tool</translation>
+        <translation>Zindar Dict — Chinese, Arabic and English dictionary</translation>
     </message>
     <message>
         <source>The First Chinese Arabic English Translation tool</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>ArabicInput</source>
-        <translation>ArabicInput</translation>
+        <translation>Arabic input</translation>
     </message>
     <message>
         <source>Active Arabic Input</source>
@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>HomePage</source>
-        <translation>HomePage</translation>
+        <translation>Home page</translation>
     </message>
     <message>
         <source>Search Page</source>

@@ -170,6 +170,10 @@ Thanks for support!</source>
 <context>
     <name>DialogAbout</name>
     <message>
+        <source>Contact: %1</source>
+        <translation>للتواصل: %1</translation>
+    </message>
+    <message>
         <source>About Zindar...</source>
         <translation>حول زندار…</translation>
     </message>
@@ -391,6 +395,10 @@ Thanks for support!</source>
 <context>
     <name>CMyWordDialog</name>
     <message>
+        <source>Delete the word &quot;%1&quot; from your words?</source>
+        <translation>حذف الكلمة &quot;%1&quot; من كلماتك؟</translation>
+    </message>
+    <message>
         <source>Add</source>
         <translation>إضافة</translation>
     </message>
@@ -437,6 +445,10 @@ Thanks for support!</source>
 </context>
 <context>
     <name>QDictMgrDialog</name>
+    <message>
+        <source>The changes to the dictionaries are not applied yet. Apply them now?</source>
+        <translation>لم تُطبَّق التغييرات على المعاجم بعد. هل تطبقها الآن؟</translation>
+    </message>
     <message>
         <source>Dictionary files (*.dict *.zndd)</source>
         <translation>ملفات المعاجم (*.dict *.zndd)</translation>

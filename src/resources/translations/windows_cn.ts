@@ -170,12 +170,16 @@ Thanks for support!</source>
 <context>
     <name>DialogAbout</name>
     <message>
+        <source>Contact: %1</source>
+        <translation>联系：%1</translation>
+    </message>
+    <message>
         <source>About Zindar...</source>
         <translation>关于 Zindar...</translation>
     </message>
     <message>
         <source>Zindar--About Zindar...</source>
-        <translation>Zindar--关于 Zindar...</translation>
+        <translation>关于津达词典</translation>
     </message>
     <message>
         <source>Close</source>
@@ -343,6 +347,10 @@ Thanks for support!</source>
 <context>
     <name>CMyWordDialog</name>
     <message>
+        <source>Delete the word &quot;%1&quot; from your words?</source>
+        <translation>从我的词库中删除“%1”吗？</translation>
+    </message>
+    <message>
         <source>Add</source>
         <translation>增加</translation>
     </message>
@@ -389,6 +397,10 @@ Thanks for support!</source>
 </context>
 <context>
     <name>QDictMgrDialog</name>
+    <message>
+        <source>The changes to the dictionaries are not applied yet. Apply them now?</source>
+        <translation>对词典的更改尚未应用。现在应用吗？</translation>
+    </message>
     <message>
         <source>Dictionary files (*.dict *.zndd)</source>
         <translation>词典文件 (*.dict *.zndd)</translation>

@@ -175,7 +175,7 @@ Thanks for your support!</translation>
     </message>
     <message>
         <source>Zindar--About Zindar...</source>
-        <translation>Zindar--About Zindar...</translation>
+        <translation>About Zindar Dict</translation>
     </message>
     <message>
         <source>Close</source>

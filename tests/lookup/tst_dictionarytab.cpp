@@ -56,6 +56,17 @@ QStringList rowWords(const QIndexModel *model)
     return out;
 }
 
+// The search history's words, newest first.
+QStringList historyWords()
+{
+    QVector<NotebookItem> items;
+    CSearchHistory::Instance()->GetHistory(items);
+    QStringList words;
+    for (const NotebookItem &i : items)
+        words << i.word;
+    return words;
+}
+
 int notebookCount(int type, const QString &word)
 {
     QSqlQuery q;
@@ -698,14 +709,6 @@ void TestDictionaryTab::historyButtonsAndFill()
 // Words looked up with Enter are history too: back returns to the one before.
 void TestDictionaryTab::enterRecordsHistory()
 {
-    const auto historyWords = [] {
-        QVector<NotebookItem> items;
-        CSearchHistory::Instance()->GetHistory(items);
-        QStringList words;
-        for (const NotebookItem &i : items)
-            words << i.word;
-        return words;
-    };
     const int listed = form()->cmbWordInput->count();
     for (const char *w : {"book", "able", "able"}) {
         form()->cmbWordInput->setEditText(QString::fromLatin1(w));
@@ -825,14 +828,6 @@ void TestDictionaryTab::homeButtonLeadsBack()
 // once is not.
 void TestDictionaryTab::shownPagesAreHistory()
 {
-    const auto historyWords = [] {
-        QVector<NotebookItem> items;
-        CSearchHistory::Instance()->GetHistory(items);
-        QStringList words;
-        for (const NotebookItem &i : items)
-            words << i.word;
-        return words;
-    };
     m_win->show();
     QVERIFY(QTest::qWaitForWindowActive(m_win.get()));
     type(QStringLiteral("abc"));

@@ -1,6 +1,7 @@
 // The online data: the start of the main window with the service unreachable or silent
 // against a start without any refresh, and one synchronisation of 5,000 notebook rows
-// and 1,000 personal words against a local zndcloud.
+// and 1,000 personal words against a local zndcloud, with a change on both sides (a
+// download, a three-way merge, an upload and the saving of list and base).
 #include "bench.h"
 
 #include <QCoreApplication>
@@ -165,9 +166,14 @@ void benchSync(const BenchContext &ctx)
     const QString base = QString::fromLatin1(line.mid(at + 13, line.indexOf(' ', at + 13) - at - 13));
 
     QSqlDatabase db = QSqlDatabase::contains() ? QSqlDatabase::database() : QSqlDatabase::addDatabase(u"QSQLITE"_s);
-    db.close();
-    db.setDatabaseName(ctx.workDir + u"/sync.znd"_s);
-    if (!db.open() || EnsureDatabaseSchema(db) != 0) {
+    // Two installations of the device: this one (timed) and another one that changes the
+    // service's list between the timed runs.
+    const auto use = [&db, &ctx](const QString &name) {
+        db.close();
+        db.setDatabaseName(ctx.workDir + u'/' + name);
+        return db.open() && EnsureDatabaseSchema(db) == 0;
+    };
+    if (!use(u"sync.znd"_s)) {
         report(u"net.sync_db_failed"_s, 1, u"error"_s);
         return;
     }
@@ -200,26 +206,47 @@ void benchSync(const BenchContext &ctx)
         runToEnd(registration);
         sc.token = registration.m_strContent;
     }
-
-    QList<double> samples;
-    for (int i = 0; i < 5; ++i) {
-        config->StampSync(CAppConfig::SyncStamp::Notebook);
-        config->StampSync(CAppConfig::SyncStamp::MyWord);
-        QElapsedTimer t;
-        t.start();
+    const auto sync = [&sc] {
         CSyncNotebook nb;
         nb.SetContext(sc);
         runToEnd(nb);
         CSyncMyWord mw;
         mw.SetContext(sc);
         runToEnd(mw);
+        return nb.LastStatus() == 0 && mw.LastStatus() == 0 && nb.LastProblem().isEmpty()
+               && mw.LastProblem().isEmpty();
+    };
+    const auto change = [](const QString &tag, int i) {
+        NotebookItem n;
+        n.type = NotebookNewWord;
+        n.word = u"%1 %2"_s.arg(tag).arg(i);
+        CNotebook::Instance()->AddItem(n);
+        DictItem w;
+        w.word = n.word;
+        w.desc = u"added"_s;
+        CMyWord::Instance()->AddWord(w);
+    };
+    bool ok = sync() && use(u"other.znd"_s) && sync(); // the other one takes the lists
+
+    QList<double> samples;
+    for (int i = 0; ok && i < 5; ++i) {
+        ok = use(u"other.znd"_s);
+        change(u"other"_s, i);
+        ok = ok && sync() && use(u"sync.znd"_s);
+        change(u"here"_s, i);
+        QElapsedTimer t;
+        t.start();
+        ok = ok && sync();
         samples << double(t.nsecsElapsed()) / 1e6;
-        if (config->m_bNotebookChanged || config->m_bMyWordChanged) {
-            report(u"net.sync_upload_failed"_s, 1, u"error"_s);
-            break;
-        }
+        QVector<NotebookItem> now;
+        CNotebook::Instance()->GetItems(NotebookAllSynced, now);
+        if (now.size() != 5000 + 2 * (i + 1))
+            ok = false;
     }
-    report(u"net.sync_upload_5000_1000"_s, median(samples), u"ms"_s);
+    if (!ok)
+        report(u"net.sync_merge_failed"_s, 1, u"error"_s);
+    else
+        report(u"net.sync_merge_5000_1000"_s, median(samples), u"ms"_s);
     db.close();
     cloud.terminate();
     cloud.waitForFinished(10000);

@@ -72,10 +72,10 @@ public:
     QString m_strVoiceEnglish;
     int m_nSpeechRate = 0;
 
-    // Synchronisation state of each list: the service's time of the last successful
-    // synchronisation (invalid: never synchronised) and whether the list changed locally
-    // since. The direction of the next synchronisation is decided from these, never by
-    // comparing this machine's clock with the service's.
+    // The settings' synchronisation stamps of each list: the service's time of the last
+    // successful synchronisation (invalid: never synchronised) and whether the list changed
+    // locally since. Kept for older versions only: the synchronisation decides from the
+    // state kept in the database beside the lists (words/syncstate.h).
     QDateTime m_dtServerSyncNotebook;
     QDateTime m_dtServerSyncMyWord;
     bool m_bNotebookChanged = false;

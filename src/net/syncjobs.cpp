@@ -6,6 +6,7 @@
 #include "app/logging.h"
 #include "app/siteurls.h"
 #include "net/homepage.h"
+#include "net/syncmerge.h"
 #include "net/syncrules.h"
 
 using namespace Qt::StringLiterals;
@@ -15,8 +16,8 @@ const char *directionName(SyncDirection d)
 {
     switch (d) {
     case SyncDirection::Upload: return "upload";
-    case SyncDirection::Download: return "download";
     case SyncDirection::Merge: return "merge";
+    case SyncDirection::Union: return "union";
     default: return "none";
     }
 }
@@ -141,14 +142,66 @@ void CGSyncHomePage::Run()
 
 // --- The synchronisation of a list ---
 
+namespace {
+// Two lists hold the same entries, whatever their order.
+bool sameRows(const QVector<QJsonObject> &a, const QVector<QJsonObject> &b, const CSyncList &list)
+{
+    if (a.size() != b.size())
+        return false;
+    QHash<QString, const QJsonObject *> byKey;
+    byKey.reserve(a.size());
+    for (const QJsonObject &r : a)
+        byKey.insert(list.Key(r), &r);
+    if (byKey.size() != a.size())
+        return false;
+    for (const QJsonObject &r : b) {
+        const auto it = byKey.constFind(list.Key(r));
+        if (it == byKey.cend() || *it.value() != r)
+            return false;
+    }
+    return true;
+}
+
+QVector<QJsonObject> merged(const SyncBase &base, const QVector<QJsonObject> &here,
+                            const QVector<QJsonObject> &service, const CSyncList &list)
+{
+    return mergeThreeWay(base.rows, here, service, [&list](const QJsonObject &o) { return list.Key(o); },
+                         [](const QJsonObject &a, const QJsonObject &b) { return a == b; });
+}
+
+QUrl withBase(QUrl url, const QDateTime &base)
+{
+    QString query = url.query(QUrl::FullyEncoded);
+    query += u"&base="_s + QString::fromLatin1(QUrl::toPercentEncoding(base.toUTC().toString(Qt::ISODate)));
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
+}
+} // namespace
+
 CListSync::CListSync(std::unique_ptr<CSyncList> list, QObject *parent) : CSyncData(parent), m_pList(std::move(list)) {}
 
 void CListSync::Run()
 {
     if (!Begin())
         return;
+    m_nUploads = 0;
+    m_nChanges = m_pList->State().changes;
     Get(m_pList->Url(m_context.cloudBase, SyncAct::SyncTime, m_context.deviceId),
         [this](const HttpResult &r) { OnSyncTime(r); });
+}
+
+void CListSync::LocalFailed(const QString &problem)
+{
+    qCWarning(lcNet).noquote() << m_pList->Name() << problem << "here: nothing more is sent";
+    m_strProblem = problem;
+    Finish(SyncLocalFailed);
+}
+
+void CListSync::Synced(const QDateTime &t)
+{
+    // The settings' stamps, for older versions of the program.
+    m_pList->MarkSynced(t, m_nChanges);
+    Finish(SyncOk);
 }
 
 void CListSync::OnSyncTime(const HttpResult &r)
@@ -162,58 +215,82 @@ void CListSync::OnSyncTime(const HttpResult &r)
         return;
     }
     const std::optional<QVector<QJsonObject>> here = m_pList->Read();
-    if (!here) {
-        qCWarning(lcNet).noquote() << name << "could not be read here: nothing is sent";
-        m_strProblem = tr("the list here could not be read");
-        Finish(SyncLocalFailed);
+    const std::optional<SyncBase> base = m_pList->Base(m_context.cloudBase, m_context.deviceId);
+    if (!here || !base) {
+        LocalFailed(tr("the list here could not be read"));
         return;
     }
-    const SyncListState state = m_pList->State();
-    const SyncDirection d = decideSyncDirection({server, state.lastSyncedTime, state.changedLocally, here->isEmpty()});
+    const bool changed = !sameRows(*here, base->rows, *m_pList);
+    const SyncDirection d = decideSyncDirection(
+        {server, base->known ? base->synced : QDateTime(), changed, here->isEmpty()});
     qCDebug(lcNet).noquote() << name << directionName(d) << "service time" << server.toString(Qt::ISODate);
+    // A union, or a service that lost its list, shares no base with this list.
+    m_base = d == SyncDirection::Union || server < earliestListTime() ? SyncBase() : *base;
     switch (d) {
-    case SyncDirection::Upload: Upload(); break;
-    case SyncDirection::Download: Download(false); break;
-    case SyncDirection::Merge: Download(true); break;
+    case SyncDirection::Upload: Upload(*here, server, *here); break;
+    case SyncDirection::Merge:
+    case SyncDirection::Union: Download(); break;
     default: Finish(SyncOk); break;
     }
 }
 
-void CListSync::Upload()
+void CListSync::Upload(const QVector<QJsonObject> &rows, const QDateTime &baseTime, const QVector<QJsonObject> &here)
 {
-    const quint64 changes = m_pList->State().changes;
-    const std::optional<QVector<QJsonObject>> rows = m_pList->Read();
-    if (!rows) {
-        qCWarning(lcNet).noquote() << m_pList->Name() << "could not be read here: nothing is sent";
-        m_strProblem = tr("the list here could not be read");
-        Finish(SyncLocalFailed);
-        return;
-    }
+    ++m_nUploads;
+    const QUrl url = withBase(m_pList->Url(m_context.cloudBase, SyncAct::Upload, m_context.deviceId), baseTime);
     // An emptied list goes too: the service must forget what the user deleted.
-    const qsizetype count = rows->size();
-    Post(m_pList->Url(m_context.cloudBase, SyncAct::Upload, m_context.deviceId), m_pList->UploadBody(*rows),
-         [this, changes, count](const HttpResult &r) {
-             QDateTime t;
-             if (!r.Ok() || ParseServerTime(r.Text(), t) != 0) {
-                 qCDebug(lcNet).noquote() << m_pList->Name() << "upload failed, status" << r.status;
-                 Failed(r);
-                 Finish(SyncServiceFailed);
-                 return;
-             }
-             qCDebug(lcNet).noquote() << m_pList->Name() << "uploaded:" << count << "rows";
-             m_pList->MarkSynced(t, changes);
-             Finish(SyncOk);
-         });
+    Post(url, m_pList->UploadBody(rows), [this, rows, here](const HttpResult &r) {
+        const QString name = m_pList->Name();
+        QDateTime t;
+        if (r.status == 409 && ParseServerTime(r.Text(), t) == 0) {
+            // The service's list moved on since our base: merge with it and try again.
+            qCDebug(lcNet).noquote() << name << "upload refused: the list changed on the service";
+            if (m_nUploads < kUploadTries) {
+                Download();
+                return;
+            }
+            m_strProblem = tr("the list kept changing on the service");
+            Finish(SyncServiceFailed);
+            return;
+        }
+        if (!r.Ok() || ParseServerTime(r.Text(), t) != 0) {
+            qCDebug(lcNet).noquote() << name << "upload failed, status" << r.status;
+            Failed(r);
+            Finish(SyncServiceFailed);
+            return;
+        }
+        // The service holds `rows` now. What changed here while they travelled stays,
+        // merged over them (with `here`, what they came from, as the base).
+        const std::optional<QVector<QJsonObject>> now = m_pList->Read();
+        if (!now) {
+            LocalFailed(tr("the list here could not be read"));
+            return;
+        }
+        SyncBase sent;
+        sent.rows = here;
+        const QVector<QJsonObject> keep = sameRows(*now, here, *m_pList) ? rows : merged(sent, *now, rows, *m_pList);
+        // The base is what the service gives back: a row it does not keep was never there.
+        QVector<QJsonObject> base;
+        for (const QJsonObject &o : rows)
+            if (m_pList->Kept(o))
+                base << o;
+        if (!m_pList->SaveSynced(keep, m_context.cloudBase, m_context.deviceId, t, base)) {
+            // The next synchronisation finds the service ahead and merges again.
+            LocalFailed(tr("the list here could not be saved"));
+            return;
+        }
+        qCDebug(lcNet).noquote() << name << "uploaded:" << rows.size() << "rows";
+        Synced(t);
+    });
 }
 
-void CListSync::Download(bool merge)
+void CListSync::Download()
 {
-    const quint64 changes = m_pList->State().changes;
     Get(m_pList->Url(m_context.cloudBase, SyncAct::Download, m_context.deviceId),
-        [this, merge, changes](const HttpResult &r) { OnDownload(r, merge, changes); });
+        [this](const HttpResult &r) { OnDownload(r); });
 }
 
-void CListSync::OnDownload(const HttpResult &r, bool merge, quint64 changes)
+void CListSync::OnDownload(const HttpResult &r)
 {
     const QString name = m_pList->Name();
     const std::optional<QVector<QJsonObject>> service = r.Ok() ? m_pList->Parse(r.Text()) : std::nullopt;
@@ -223,37 +300,25 @@ void CListSync::OnDownload(const HttpResult &r, bool merge, quint64 changes)
         Finish(SyncServiceFailed);
         return;
     }
-    if (m_pList->State().changes != changes) {
-        // Changed here while the list travelled: kept, and uploaded next time.
-        qCDebug(lcNet).noquote() << name << "changed here during the download: kept";
-        Finish(SyncOk);
+    // The list here as it is now: a change made while the list travelled takes part.
+    const std::optional<QVector<QJsonObject>> here = m_pList->Read();
+    if (!here) {
+        LocalFailed(tr("the list here could not be read"));
         return;
     }
-    QVector<QJsonObject> rows = *service;
-    if (merge) {
-        const std::optional<QVector<QJsonObject>> here = m_pList->Read();
-        if (!here) {
-            m_strProblem = tr("the list here could not be read");
-            Finish(SyncLocalFailed);
+    const QVector<QJsonObject> rows = merged(m_base, *here, *service, *m_pList);
+    qCDebug(lcNet).noquote() << name << "merged:" << service->size() << "rows from the service," << here->size()
+                             << "here," << rows.size() << "kept";
+    if (sameRows(rows, *service, *m_pList)) {
+        // Nothing new for the service: its list is the new base.
+        if (!m_pList->SaveSynced(rows, m_context.cloudBase, m_context.deviceId, t, *service)) {
+            LocalFailed(tr("the list here could not be saved"));
             return;
         }
-        // The service's rows in their order, then those only here, which thus count as
-        // the newest.
-        rows = mergeSyncLists(*service, *here, [this](const QJsonObject &o) { return m_pList->Key(o); });
-    }
-    if (!m_pList->Save(rows)) {
-        // Old rows and old state: the next refresh tries again.
-        qCWarning(lcNet).noquote() << name << "could not be saved here";
-        m_strProblem = tr("the list here could not be saved");
-        Finish(SyncLocalFailed);
+        Synced(t);
         return;
     }
-    qCDebug(lcNet).noquote() << name << (merge ? "merged:" : "downloaded:") << service->size()
-                             << "rows from the service," << rows.size() - service->size() << "only here";
-    if (rows.size() == service->size()) {
-        m_pList->MarkSynced(t, changes); // nothing new for the service
-        Finish(SyncOk);
-        return;
-    }
-    Upload();
+    // After a refusal the merge starts again from m_base: the list here never took in
+    // this download, so the base both sides share is still that one.
+    Upload(rows, t, *here);
 }

@@ -124,28 +124,38 @@ private:
 };
 
 // One synchronisation of a list (see syncrules.h for the direction):
-//   sync time -> none | upload | download | merge (download, union here, upload when the
-//   union holds rows the service lacks).
+//   sync time -> none | upload | merge (download, three-way merge with the base kept in
+//   the database, upload when the service lacks part of the result).
+// Every upload names the service time it is based on; when the service's list moved on
+// meanwhile (409) the job downloads, merges and tries again, at most kUploadTries times.
+// The list here and its state (the base, the time) are written together, and only after
+// the service confirmed: a job stopped at any point leaves both sides before or after it.
 // 0; SyncServiceFailed when a reply held no time or list (LastStatus 403: refused);
 // SyncLocalFailed when the list here could not be read or saved, and then nothing more
-// is sent. The list's state moves only after a success, so a failure is tried again at
-// the next refresh; a list changed here during a download is kept and uploaded next time.
+// is sent. A list changed here while the job ran keeps the change (merged in).
 class CListSync : public CSyncData
 {
     Q_OBJECT
 public:
+    static constexpr int kUploadTries = 3;
+
     CListSync(std::unique_ptr<CSyncList> list, QObject *parent = nullptr);
     void Run() override;
     [[nodiscard]] CSyncList &List() const { return *m_pList; }
 
 private:
     void OnSyncTime(const HttpResult &r);
-    void Upload();
-    void Download(bool merge);
-    void OnDownload(const HttpResult &r, bool merge, quint64 changes);
-    QString Url(SyncAct act) const;
+    // Uploads `rows`, based on the service's `baseTime`; `here`: the list here they came from.
+    void Upload(const QVector<QJsonObject> &rows, const QDateTime &baseTime, const QVector<QJsonObject> &here);
+    void Download();
+    void OnDownload(const HttpResult &r);
+    void LocalFailed(const QString &problem);
+    void Synced(const QDateTime &t);
 
     std::unique_ptr<CSyncList> m_pList;
+    SyncBase m_base;         // what the merge starts from (empty for a union)
+    int m_nUploads = 0;      // uploads this run
+    quint64 m_nChanges = 0;  // the settings' change counter at the start
 };
 
 class CSyncNotebook : public CListSync

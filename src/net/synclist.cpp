@@ -54,12 +54,12 @@ std::optional<QVector<QJsonObject>> CNotebookSyncList::Read() const
     return objects(items, &SyncWire::notebookObject);
 }
 
-bool CNotebookSyncList::Save(const QVector<QJsonObject> &rows)
+bool CNotebookSyncList::Save(const QVector<QJsonObject> &rows, const std::function<bool()> &also)
 {
     QVector<NotebookItem> items;
     for (const QJsonObject &o : rows)
         items << SyncWire::notebookFromObject(o);
-    return CNotebook::Instance()->SaveAll(items) == 0;
+    return CNotebook::Instance()->SaveAll(items, also) == 0;
 }
 
 std::optional<QVector<QJsonObject>> CNotebookSyncList::Parse(const QString &reply) const
@@ -81,6 +81,11 @@ QByteArray CNotebookSyncList::UploadBody(const QVector<QJsonObject> &rows) const
 QString CNotebookSyncList::Key(const QJsonObject &row) const
 {
     return QString::number(row.value(u"type"_s).toInt()) + u'|' + row.value(u"word"_s).toString();
+}
+
+bool CNotebookSyncList::Kept(const QJsonObject &row) const
+{
+    return !row.value(u"word"_s).toString().isEmpty();
 }
 
 SyncListState CNotebookSyncList::State() const
@@ -109,14 +114,14 @@ std::optional<QVector<QJsonObject>> CMyWordSyncList::Read() const
     return objects(items, &SyncWire::myWordObject);
 }
 
-bool CMyWordSyncList::Save(const QVector<QJsonObject> &rows)
+bool CMyWordSyncList::Save(const QVector<QJsonObject> &rows, const std::function<bool()> &also)
 {
     // Stored oldest first, so that the newest gets the largest id and the order survives
     // the round trip.
     QVector<DictItem> items;
     for (const QJsonObject &o : rows)
         items << SyncWire::myWordFromObject(o);
-    return CMyWord::Instance()->SaveAll(items) == 0;
+    return CMyWord::Instance()->SaveAll(items, also) == 0;
 }
 
 std::optional<QVector<QJsonObject>> CMyWordSyncList::Parse(const QString &reply) const
@@ -139,6 +144,11 @@ QByteArray CMyWordSyncList::UploadBody(const QVector<QJsonObject> &rows) const
 QString CMyWordSyncList::Key(const QJsonObject &row) const
 {
     return row.value(u"word"_s).toString();
+}
+
+bool CMyWordSyncList::Kept(const QJsonObject &row) const
+{
+    return !row.value(u"word"_s).toString().isEmpty() && !row.value(u"desc"_s).toString().isEmpty();
 }
 
 SyncListState CMyWordSyncList::State() const

@@ -8,6 +8,7 @@
 // first on both sides of the adapter; an adapter turns them into store records and puts
 // them in the order the service expects.
 
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -17,10 +18,13 @@
 #include <QUrl>
 #include <QVector>
 
+#include "words/syncstate.h"
+
 // What the synchronisation of a list asks of the service.
 enum class SyncAct { SyncTime, Upload, Download };
 
-// The list's synchronisation state (where it is kept is the adapter's business).
+// The settings' stamps of a list (CAppConfig), kept up to date for older versions; the
+// synchronisation decides from the state in the database (SyncBase), never from these.
 struct SyncListState
 {
     QDateTime lastSyncedTime; // the service's time of the last successful synchronisation; invalid: never
@@ -39,9 +43,9 @@ public:
 
     // The rows here, oldest first; nullopt when the store cannot be read.
     [[nodiscard]] virtual std::optional<QVector<QJsonObject>> Read() const = 0;
-    // Replaces the rows here with `rows` (oldest first), whole or not at all; false when
-    // the store failed.
-    [[nodiscard]] virtual bool Save(const QVector<QJsonObject> &rows) = 0;
+    // Replaces the rows here with `rows` (oldest first), whole or not at all, `also` in the
+    // same transaction; false when the store failed (or `also` did).
+    [[nodiscard]] virtual bool Save(const QVector<QJsonObject> &rows, const std::function<bool()> &also = {}) = 0;
     // The service's rows in a download reply, oldest first, the ones it must not keep
     // left out; nullopt when the reply holds no list.
     [[nodiscard]] virtual std::optional<QVector<QJsonObject>> Parse(const QString &reply) const = 0;
@@ -49,6 +53,21 @@ public:
     [[nodiscard]] virtual QByteArray UploadBody(const QVector<QJsonObject> &rows) const = 0;
     // Two rows with the same key are the same entry.
     [[nodiscard]] virtual QString Key(const QJsonObject &row) const = 0;
+    // The service gives this row back in a download (Parse keeps it).
+    [[nodiscard]] virtual bool Kept(const QJsonObject &row) const = 0;
+
+    // The state in the database for that service and device; nullopt when unreadable.
+    [[nodiscard]] std::optional<SyncBase> Base(const QString &cloudBase, const QString &deviceId) const
+    {
+        return SyncStateStore::read(Name(), cloudBase, deviceId);
+    }
+    // Saves `rows` here and, in the same transaction, the state: synchronised at `synced`
+    // with the service holding `base`.
+    [[nodiscard]] bool SaveSynced(const QVector<QJsonObject> &rows, const QString &cloudBase, const QString &deviceId,
+                                  const QDateTime &synced, const QVector<QJsonObject> &base)
+    {
+        return Save(rows, [&] { return SyncStateStore::write(Name(), cloudBase, deviceId, synced, base); });
+    }
 
     [[nodiscard]] virtual SyncListState State() const = 0;
     // A successful synchronisation at the service's time; `changesAtStart`: State().changes
@@ -64,10 +83,11 @@ public:
     QString Name() const override { return QStringLiteral("notebook"); }
     QUrl Url(const QString &cloudBase, SyncAct act, const QString &deviceId) const override;
     std::optional<QVector<QJsonObject>> Read() const override;
-    bool Save(const QVector<QJsonObject> &rows) override;
+    bool Save(const QVector<QJsonObject> &rows, const std::function<bool()> &also = {}) override;
     std::optional<QVector<QJsonObject>> Parse(const QString &reply) const override;
     QByteArray UploadBody(const QVector<QJsonObject> &rows) const override;
     QString Key(const QJsonObject &row) const override;
+    bool Kept(const QJsonObject &row) const override;
     SyncListState State() const override;
     void MarkSynced(const QDateTime &serverTime, quint64 changesAtStart) override;
 };
@@ -79,10 +99,11 @@ public:
     QString Name() const override { return QStringLiteral("myword"); }
     QUrl Url(const QString &cloudBase, SyncAct act, const QString &deviceId) const override;
     std::optional<QVector<QJsonObject>> Read() const override;
-    bool Save(const QVector<QJsonObject> &rows) override;
+    bool Save(const QVector<QJsonObject> &rows, const std::function<bool()> &also = {}) override;
     std::optional<QVector<QJsonObject>> Parse(const QString &reply) const override;
     QByteArray UploadBody(const QVector<QJsonObject> &rows) const override;
     QString Key(const QJsonObject &row) const override;
+    bool Kept(const QJsonObject &row) const override;
     SyncListState State() const override;
     void MarkSynced(const QDateTime &serverTime, quint64 changesAtStart) override;
 };

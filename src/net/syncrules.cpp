@@ -7,19 +7,14 @@ QDateTime earliestListTime()
 
 SyncDirection decideSyncDirection(const SyncState &state)
 {
-    const bool serviceHoldsList = state.serverTime >= earliestListTime();
-    if (serviceHoldsList && !state.lastSyncedTime.isValid())
-        return state.localEmpty ? SyncDirection::Download : SyncDirection::Merge;
-    if (state.changedLocally)
-        return SyncDirection::Upload;
-    if (!serviceHoldsList)
-        return state.localEmpty ? SyncDirection::None : SyncDirection::Upload;
+    if (state.serverTime < earliestListTime())
+        return !state.localEmpty || state.changedLocally ? SyncDirection::Upload : SyncDirection::None;
+    if (!state.lastSyncedTime.isValid())
+        return SyncDirection::Union;
     // Whole seconds: the service's times travel as ISO 8601 without fractions.
     const qint64 server = state.serverTime.toSecsSinceEpoch();
     const qint64 last = state.lastSyncedTime.toSecsSinceEpoch();
-    if (server > last)
-        return SyncDirection::Download;
     if (server == last)
-        return SyncDirection::None;
-    return SyncDirection::Upload;
+        return state.changedLocally ? SyncDirection::Upload : SyncDirection::None;
+    return server > last ? SyncDirection::Merge : SyncDirection::Union;
 }

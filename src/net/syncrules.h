@@ -1,21 +1,21 @@
 #pragma once
-// Which way a list travels at a synchronisation: a rule of values, no clock of this
-// machine in it. The service's times are compared only with the service's times.
+// What a synchronisation of a list does: a rule of values, no clock of this machine in
+// it. The service's times are compared only with the service's times.
 
 #include <QDateTime>
-#include <QSet>
-#include <QVector>
 
-// Merge: the first synchronisation of an installation that holds rows of its own, against
-// a service that holds a list it has never seen (another installation's): neither list
-// replaces the other; both end up with the union.
-enum class SyncDirection { None, Upload, Download, Merge };
+// Upload: this list goes up as it is (named after the service time it is based on).
+// Merge: the service's list comes down and is merged three ways with the base (the list
+//   as both sides held it at the last synchronisation) and the list here; the result is
+//   kept here and goes up when the service lacks part of it.
+// Union: the same merge with an empty base, when there is no base both sides share.
+enum class SyncDirection { None, Upload, Merge, Union };
 
 struct SyncState
 {
     QDateTime serverTime;     // what the service answers now for the list ("serverTime")
     QDateTime lastSyncedTime; // the service's time of our last successful synchronisation; invalid: never
-    bool changedLocally = false; // the list changed here since that synchronisation
+    bool changedLocally = false; // the list here differs from the base
     bool localEmpty = true;      // the list holds no row here
 };
 
@@ -24,34 +24,13 @@ struct SyncState
 QDateTime earliestListTime();
 
 // The rule, first match wins:
-//   never synchronised here, and the service
-//   holds a list                            -> Merge when rows are here (they never reached the
-//                                              service, and its list never reached here),
-//                                              else Download (a change here never saw it)
-//   a local change                          -> Upload (an emptied list too, so the service forgets it)
-//   the service holds no list               -> Upload when rows are here, else None
-//   service newer than our last sync        -> Download
-//   service at our last sync                -> None
-//   service older than our last sync        -> Upload (the service lost what we sent)
-// Example: {serverTime 10:00, lastSynced 09:00, changedLocally true} -> Upload, whatever the
-// local clock said when the change was made.
+//   the service holds no list              -> Upload when rows are here or the list changed
+//                                             (an emptied list too), else None
+//   never synchronised with this service   -> Union (neither list replaces the other)
+//   service at our last sync               -> Upload when changed here, else None
+//   service newer than our last sync       -> Merge (a plain download when nothing changed here)
+//   service older than our last sync       -> Union (the service lost what we sent: what it
+//                                             lacks was not deleted by anybody)
+// Example: {serverTime 10:00, lastSynced 09:00, changedLocally true} -> Merge: the change
+// here and the one on the service are both kept.
 SyncDirection decideSyncDirection(const SyncState &state);
-
-// The union for a Merge: the service's rows in their order, then the rows only here in
-// theirs; `key(row)` tells when two rows are the same entry.
-// Example: service {a, b}, here {c, a} -> {a, b, c}.
-template<typename Row, typename KeyOf>
-QVector<Row> mergeSyncLists(const QVector<Row> &service, const QVector<Row> &here, KeyOf key)
-{
-    QVector<Row> merged = service;
-    QSet<decltype(key(service.value(0)))> seen;
-    for (const Row &r : service)
-        seen.insert(key(r));
-    for (const Row &r : here) {
-        if (!seen.contains(key(r))) {
-            seen.insert(key(r));
-            merged.append(r);
-        }
-    }
-    return merged;
-}

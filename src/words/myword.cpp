@@ -202,7 +202,7 @@ int CMyWord::FindWords(const QString &word, bool exactMatch, QVector<DictItem> &
     return int(out.size());
 }
 
-int CMyWord::SaveAll(const QVector<DictItem> &items)
+int CMyWord::SaveAll(const QVector<DictItem> &items, const std::function<bool()> &also)
 {
     SqlTransaction tx(QSqlDatabase::database());
     if (!tx.isActive())
@@ -218,5 +218,7 @@ int CMyWord::SaveAll(const QVector<DictItem> &items)
             return WordsCode::WriteFailed; // the guard rolls back: the table stays as it was
         }
     }
+    if (also && !also())
+        return WordsCode::WriteFailed;
     return tx.commit() ? WordsCode::Ok : WordsCode::WriteFailed;
 }

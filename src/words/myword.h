@@ -4,6 +4,8 @@
 // comment and example are stored; every other field stays at its default.
 // Changes made by the user stamp CAppConfig::m_dtSyncMyWord.
 
+#include <functional>
+
 #include <QString>
 #include <QVector>
 
@@ -46,5 +48,7 @@ public:
     int FindWords(const QString &word, bool exactMatch, QVector<DictItem> &out);
     // Replaces the whole table with `items` in one transaction: all of them, or on
     // failure the table exactly as before and WordsCode::WriteFailed. Does not stamp.
-    [[nodiscard]] int SaveAll(const QVector<DictItem> &items);
+    // `also`, when given, runs inside the same transaction (the synchronisation state);
+    // its false rolls everything back.
+    [[nodiscard]] int SaveAll(const QVector<DictItem> &items, const std::function<bool()> &also = {});
 };

@@ -126,7 +126,7 @@ int CNotebook::GetItems(int type, QVector<NotebookItem> &out)
     return 0;
 }
 
-int CNotebook::SaveAll(const QVector<NotebookItem> &items)
+int CNotebook::SaveAll(const QVector<NotebookItem> &items, const std::function<bool()> &also)
 {
     // The search history is local only: a downloaded list replaces the synchronised rows.
     SqlTransaction tx(QSqlDatabase::database());
@@ -145,6 +145,8 @@ int CNotebook::SaveAll(const QVector<NotebookItem> &items)
             return WordsCode::WriteFailed; // the guard rolls back: the table stays as it was
         }
     }
+    if (also && !also())
+        return WordsCode::WriteFailed;
     return tx.commit() ? WordsCode::Ok : WordsCode::WriteFailed;
 }
 

@@ -3,6 +3,8 @@
 // of the default database connection. New and missed words are synchronised with
 // the cloud; every change to them stamps CAppConfig::m_dtSyncNotebook.
 
+#include <functional>
+
 #include <QString>
 #include <QVector>
 
@@ -54,7 +56,9 @@ public:
     // transaction: all of them, or on failure the table exactly as before and
     // WordsCode::WriteFailed.
     // The search history is kept; items of type 1 are ignored. Does not stamp.
-    [[nodiscard]] int SaveAll(const QVector<NotebookItem> &items);
+    // `also`, when given, runs inside the same transaction (the synchronisation state);
+    // its false rolls everything back.
+    [[nodiscard]] int SaveAll(const QVector<NotebookItem> &items, const std::function<bool()> &also = {});
 };
 
 // The search history with an in-memory copy (newest first) and a cursor walked by

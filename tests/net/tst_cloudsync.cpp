@@ -16,6 +16,7 @@
 #include "net/syncjobs.h"
 #include "words/myword.h"
 #include "words/notebook.h"
+#include "words/syncstate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +29,9 @@ private slots:
     void firstSyncMergesWithTheService();
     void directionFollowsChangesNotClocks();
     void failedSaveKeepsTheStamp();
+    void newDataFolderMergesWithTheService();
+    void staleListMergesInsteadOfOverwriting();
+    void confirmedUploadNotSavedHereIsCompletedNextTime();
     void wrongTokenChangesNothing();
     void failedReadSendsNothing();
     void tipAndHomePage();
@@ -40,6 +44,12 @@ private:
     QStringList notebookRows();
     QStringList myWordRows();
     QJsonObject exported();
+    // The words of the service's list ("notebook", "myword"), in its order.
+    QStringList serviceWords(const QString &list);
+    QStringList localWords();
+    // This database holds the state of a synchronisation of `list` with the service.
+    bool syncedHere(const QString &list);
+    NotebookItem newWord(const QString &word);
 
     QTemporaryDir m_cloudData;
     CloudProcess m_cloud;
@@ -119,6 +129,38 @@ QJsonObject TestCloudSync::exported()
 {
     const CommandResult r = runZndcloud(QStringList{u"export"_s, CAppConfig::Instance()->m_strDeviceID} + m_storeArgs);
     return QJsonDocument::fromJson(r.out.toUtf8()).object();
+}
+
+QStringList TestCloudSync::serviceWords(const QString &list)
+{
+    QStringList out;
+    const QJsonArray rows =
+        exported().value(list).toObject().value(list == u"notebook"_s ? u"notebooks"_s : u"mywords"_s).toArray();
+    for (const QJsonValue &r : rows)
+        out << r.toObject().value(u"word"_s).toString();
+    return out;
+}
+
+QStringList TestCloudSync::localWords()
+{
+    QStringList out;
+    for (const QString &row : notebookRows())
+        out << row.section(u'|', 1, 1);
+    return out;
+}
+
+bool TestCloudSync::syncedHere(const QString &list)
+{
+    const std::optional<SyncBase> b = SyncStateStore::read(list, m_cloud.base(), CAppConfig::Instance()->m_strDeviceID);
+    return b && b->known;
+}
+
+NotebookItem TestCloudSync::newWord(const QString &word)
+{
+    NotebookItem n;
+    n.type = NotebookNewWord;
+    n.word = word;
+    return n;
 }
 
 void TestCloudSync::roundTripToASecondInstallation()
@@ -221,10 +263,14 @@ void TestCloudSync::firstSyncMergesWithTheService()
 // times send nothing.
 void TestCloudSync::directionFollowsChangesNotClocks()
 {
-    auto here = newInstallation();
+    auto other = newInstallation();
     run(); // takes the service's list
+    auto here = newInstallation();
+    run(); // the same
     const QStringList before = notebookRows();
     QVERIFY(!before.isEmpty());
+    QCOMPARE(before, (other->use(), notebookRows()));
+    QVERIFY(here->use());
 
     NotebookItem n;
     n.type = NotebookNewWord;
@@ -250,18 +296,14 @@ void TestCloudSync::directionFollowsChangesNotClocks()
     QCOMPARE(exported().value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray().size(), 0);
     QCOMPARE(exported().value(u"myword"_s).toObject().value(u"mywords"_s).toArray().size(), 0);
 
-    auto other = newInstallation();
+    // The other installation, synchronised before the emptying and unchanged since, follows.
+    QVERIFY(other->use());
     NotebookItem kept;
     kept.word = u"looked up"_s;
     CSearchHistory::Instance()->AddItem(kept);
-    NotebookItem stale;
-    stale.type = NotebookNewWord;
-    stale.word = u"stale"_s;
-    CNotebook::Instance()->AddItem(stale);
-    CAppConfig::Instance()->m_dtServerSyncNotebook = synced.addSecs(-10); // synchronised once, before the emptying
-    CAppConfig::Instance()->m_bNotebookChanged = false;
     run();
     QCOMPARE(notebookRows(), QStringList());
+    QCOMPARE(myWordRows(), QStringList());
     QCOMPARE(StoreFixture::count(u"notebook where type=1"_s), 1); // the history stays
 }
 
@@ -282,17 +324,152 @@ void TestCloudSync::failedSaveKeepsTheStamp()
     mine.type = NotebookMissedWord;
     mine.word = u"mine"_s;
     CNotebook::Instance()->AddItem(mine);
-    CAppConfig::Instance()->m_bNotebookChanged = false;
-    CAppConfig::Instance()->m_dtServerSyncNotebook = QDateTime(QDate(2012, 6, 1), QTime(0, 0), Qt::UTC);
     QVERIFY(StoreFixture::failInsertsOf(u"notebook"_s, u"word"_s, u"refused"_s));
     run(SyncLocalFailed);
     QCOMPARE(notebookRows(), QStringList{u"3|mine|"_s});
-    QCOMPARE(CAppConfig::Instance()->m_dtServerSyncNotebook, QDateTime(QDate(2012, 6, 1), QTime(0, 0), Qt::UTC));
+    QVERIFY(!syncedHere(u"notebook"_s)); // no state was written either
+    QVERIFY(serviceWords(u"notebook"_s).contains(u"refused"_s)); // it may hold the merge already
 
     QSqlQuery q;
     QVERIFY(q.exec(u"drop trigger fail_notebook"_s));
     run(); // the next refresh tries again
-    QCOMPARE(notebookRows(), (QStringList{u"2|refused|"_s, u"2|fine|"_s}));
+    QCOMPARE(localWords(), serviceWords(u"notebook"_s));
+    QVERIFY(localWords().contains(u"refused"_s) && localWords().contains(u"fine"_s) && localWords().contains(u"mine"_s));
+    QVERIFY(syncedHere(u"notebook"_s));
+}
+
+// A second computer (or a reinstall) with the same settings folder but a new data folder
+// has never synchronised: its first synchronisation merges, whatever the settings say.
+void TestCloudSync::newDataFolderMergesWithTheService()
+{
+    auto a = newInstallation();
+    for (const QString &w : {u"كتاب"_s, u"书本"_s, u"pen"_s}) {
+        NotebookItem n = newWord(w);
+        QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    }
+    run();
+    const QStringList before = serviceWords(u"notebook"_s);
+    QVERIFY(before.contains(u"pen"_s));
+    // B: the settings stay (they say "synchronised, unchanged"), the data folder is new.
+    auto b = std::make_unique<StoreFixture>();
+    NotebookItem n = newWord(u"from B"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    CAppConfig::Instance()->m_bNotebookChanged = false;
+    run();
+    QCOMPARE(serviceWords(u"notebook"_s), before + QStringList{u"from B"_s});
+    QCOMPARE(localWords(), before + QStringList{u"from B"_s});
+    // A's next start brings B's word and keeps its own.
+    QVERIFY(a->use());
+    run();
+    QCOMPARE(localWords(), before + QStringList{u"from B"_s});
+}
+
+// A changed its list and closed; B changed and uploaded; A's next start merges both
+// changes (an add and a delete on each side) instead of uploading its own list.
+void TestCloudSync::staleListMergesInsteadOfOverwriting()
+{
+    auto a = newInstallation();
+    for (const QString &w : {u"keep"_s, u"gone at A"_s, u"gone at B"_s}) {
+        NotebookItem n = newWord(w);
+        CNotebook::Instance()->AddItem(n);
+    }
+    run();
+    auto b = std::make_unique<StoreFixture>();
+    run();
+    QVERIFY(localWords().contains(u"gone at B"_s));
+
+    QVERIFY(a->use());
+    NotebookItem n = newWord(u"added at A"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    QVector<NotebookItem> items;
+    CNotebook::Instance()->GetItems(NotebookNewWord, items);
+    for (const NotebookItem &i : items)
+        if (i.word == u"gone at A"_s)
+            CNotebook::Instance()->DeleteItem(i.id);
+    DictItem mine;
+    mine.word = u"A's own"_s;
+    mine.desc = u"mine"_s;
+    QVERIFY(CMyWord::Instance()->AddWord(mine) > 0);
+
+    QVERIFY(b->use());
+    n = newWord(u"added at B"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    CNotebook::Instance()->GetItems(NotebookNewWord, items);
+    for (const NotebookItem &i : items)
+        if (i.word == u"gone at B"_s)
+            CNotebook::Instance()->DeleteItem(i.id);
+    DictItem theirs;
+    theirs.word = u"B's own"_s;
+    theirs.desc = u"theirs"_s;
+    DictItem bare; // the service keeps no word without a description: it stays here
+    bare.word = u"bare at B"_s;
+    QVERIFY(CMyWord::Instance()->AddWord(bare) > 0);
+    QVERIFY(CMyWord::Instance()->AddWord(theirs) > 0);
+    run();
+
+    QVERIFY(a->use());
+    run();
+    const auto check = [this](const QStringList &words) {
+        for (const QString &w : {u"keep"_s, u"added at A"_s, u"added at B"_s})
+            QVERIFY2(words.contains(w), qPrintable(w));
+        for (const QString &w : {u"gone at A"_s, u"gone at B"_s})
+            QVERIFY2(!words.contains(w), qPrintable(w));
+    };
+    check(localWords());
+    check(serviceWords(u"notebook"_s));
+    QStringList myWords = serviceWords(u"myword"_s);
+    QVERIFY2(myWords.contains(u"A's own"_s) && myWords.contains(u"B's own"_s), qPrintable(myWords.join(u',')));
+    QVERIFY(b->use());
+    run();
+    check(localWords());
+    QCOMPARE(localWords().size(), serviceWords(u"notebook"_s).size());
+    myWords.clear();
+    for (const QString &row : myWordRows())
+        myWords << row.section(u'|', 0, 0);
+    QVERIFY(myWords.contains(u"A's own"_s) && myWords.contains(u"B's own"_s) && myWords.contains(u"bare at B"_s));
+    run();
+    QVERIFY(myWordRows().join(u',').contains(u"bare at B"_s));
+}
+
+// The service stored an upload but the program ended before it saved the result here
+// (here: the save fails after the upload): the next synchronisation completes it, with
+// nothing lost and nothing deleted coming back.
+void TestCloudSync::confirmedUploadNotSavedHereIsCompletedNextTime()
+{
+    auto a = newInstallation();
+    NotebookItem n = newWord(u"old (crash)"_s);
+    CNotebook::Instance()->AddItem(n);
+    run();
+    auto b = std::make_unique<StoreFixture>();
+    run();
+    n = newWord(u"from B (crash)"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    run();
+
+    QVERIFY(a->use());
+    n = newWord(u"from A (crash)"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    QVERIFY(StoreFixture::failInsertsOf(u"notebook"_s, u"word"_s, u"from B (crash)"_s));
+    run(SyncLocalFailed);
+    QStringList service = serviceWords(u"notebook"_s);
+    QVERIFY(service.contains(u"from A (crash)"_s) && service.contains(u"from B (crash)"_s)); // the service took the merge
+    QVERIFY(!localWords().contains(u"from B (crash)"_s));                            // this side did not
+
+    QSqlQuery q;
+    QVERIFY(q.exec(u"drop trigger fail_notebook"_s));
+    QVector<NotebookItem> items;
+    CNotebook::Instance()->GetItems(NotebookNewWord, items);
+    for (const NotebookItem &i : items)
+        if (i.word == u"old (crash)"_s)
+            CNotebook::Instance()->DeleteItem(i.id); // a change in between
+    run();
+    service = serviceWords(u"notebook"_s);
+    service.sort();
+    QStringList here = localWords();
+    here.sort();
+    QCOMPARE(here, service);
+    QVERIFY(here.contains(u"from A (crash)"_s) && here.contains(u"from B (crash)"_s));
+    QVERIFY(!here.contains(u"old (crash)"_s));
 }
 
 // Whoever knows the device id but not its token neither reads nor changes its lists.

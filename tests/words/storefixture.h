@@ -11,19 +11,25 @@
 class StoreFixture
 {
 public:
-    StoreFixture()
+    StoreFixture() { use(); }
+    ~StoreFixture()
     {
-        {
-            QSqlDatabase db = QSqlDatabase::contains()
-                ? QSqlDatabase::database()
-                : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-            db.close();
-            db.setDatabaseName(m_dir.filePath(QStringLiteral("znddict.znd")));
-            m_bOk = db.open() && EnsureDatabaseSchema(db) == 0;
-        }
+        if (QSqlDatabase::database().databaseName() == file())
+            QSqlDatabase::database().close();
     }
-    ~StoreFixture() { QSqlDatabase::database().close(); }
     bool ok() const { return m_bOk; }
+    // Puts the default connection (back) on this database, as a start of its program would.
+    bool use()
+    {
+        QSqlDatabase db = QSqlDatabase::contains()
+            ? QSqlDatabase::database()
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.close();
+        db.setDatabaseName(file());
+        m_bOk = db.open() && EnsureDatabaseSchema(db) == 0;
+        return m_bOk;
+    }
+    QString file() const { return m_dir.filePath(QStringLiteral("znddict.znd")); }
 
     static int count(const QString &where = QString())
     {

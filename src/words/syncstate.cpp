@@ -1,0 +1,82 @@
+#include "words/syncstate.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "app/logging.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A data folder of an older version has no such table yet.
+bool ensureTable(QSqlQuery &q)
+{
+    return q.exec(u"create table if not exists syncstate (list text not null, service text not null, "
+                  "device text not null, synced text not null, base text not null, "
+                  "primary key (list, service, device))"_s);
+}
+
+QString serviceKey(const QString &service)
+{
+    QString s = service.trimmed();
+    while (s.endsWith(u'/'))
+        s.chop(1);
+    return s;
+}
+} // namespace
+
+namespace SyncStateStore {
+std::optional<SyncBase> read(const QString &list, const QString &service, const QString &device)
+{
+    QSqlQuery q;
+    if (!ensureTable(q)) {
+        qCWarning(lcWords) << "sync state:" << q.lastError().text();
+        return std::nullopt;
+    }
+    q.prepare(u"select synced, base from syncstate where list=? and service=? and device=?"_s);
+    q.addBindValue(list);
+    q.addBindValue(serviceKey(service));
+    q.addBindValue(device);
+    if (!q.exec()) {
+        qCWarning(lcWords) << "sync state:" << q.lastError().text();
+        return std::nullopt;
+    }
+    SyncBase base;
+    if (!q.next())
+        return base;
+    base.synced = QDateTime::fromString(q.value(0).toString(), Qt::ISODate);
+    const QJsonDocument doc = QJsonDocument::fromJson(q.value(1).toString().toUtf8());
+    if (!base.synced.isValid() || !doc.isArray())
+        return SyncBase(); // unreadable: as if never synchronised (the merge then keeps every row)
+    base.known = true;
+    const QJsonArray rows = doc.array();
+    base.rows.reserve(rows.size());
+    for (const QJsonValue &r : rows)
+        base.rows << r.toObject();
+    return base;
+}
+
+bool write(const QString &list, const QString &service, const QString &device, const QDateTime &synced,
+           const QVector<QJsonObject> &rows)
+{
+    QSqlQuery q;
+    if (!ensureTable(q))
+        return false;
+    QJsonArray array;
+    for (const QJsonObject &r : rows)
+        array.append(r);
+    q.prepare(u"insert or replace into syncstate (list, service, device, synced, base) values (?,?,?,?,?)"_s);
+    q.addBindValue(list);
+    q.addBindValue(serviceKey(service));
+    q.addBindValue(device);
+    q.addBindValue(synced.toUTC().toString(Qt::ISODate));
+    q.addBindValue(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+    if (!q.exec()) {
+        qCWarning(lcWords) << "sync state:" << q.lastError().text();
+        return false;
+    }
+    return true;
+}
+} // namespace SyncStateStore

@@ -1,0 +1,28 @@
+#pragma once
+// The synchronisation state of a list, kept in the database beside the list: per list,
+// service (its base URL) and device id, the service's time of the last successful
+// synchronisation and the list as it stood then (the base, as wire rows, oldest first).
+// A database without a row for a service has never synchronised with it.
+
+#include <optional>
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+struct SyncBase
+{
+    bool known = false;        // false: never synchronised with this service as this device
+    QDateTime synced;          // the service's time of the last successful synchronisation
+    QVector<QJsonObject> rows; // the list as it stood then
+};
+
+namespace SyncStateStore {
+// The state of `list` ("notebook", "myword") with `service` as `device`; nullopt when the
+// table cannot be read.
+std::optional<SyncBase> read(const QString &list, const QString &service, const QString &device);
+// Writes the state; call it inside the transaction that saves the list itself.
+bool write(const QString &list, const QString &service, const QString &device, const QDateTime &synced,
+           const QVector<QJsonObject> &rows);
+} // namespace SyncStateStore

@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
+
 class LoopbackHttp
 {
 public:
@@ -63,6 +65,8 @@ public:
         r.status = status;
         m_replies.insert(path, r);
     }
+    // When set, answers every request in place of the replies by path.
+    std::function<Reply(const Request &)> handler;
     QList<Request> requests;
 
 private:
@@ -113,7 +117,7 @@ private:
         requests << req;
         const qsizetype index = requests.size() - 1;
 
-        const Reply r = m_replies.value(req.url.path(), Reply{404, {}, "text/plain", 0, false});
+        const Reply r = handler ? handler(req) : m_replies.value(req.url.path(), Reply{404, {}, "text/plain", 0, false});
         if (r.never)
             return true;
         QPointer<QTcpSocket> guard(s);

@@ -7,6 +7,7 @@
 
 #include "common/jobwait.h"
 #include "common/logcapture.h"
+#include "common/loopbackhttp.h"
 #include "common/zndtest.h"
 #include "server/cloudfixture.h"
 #include "words/storefixture.h"
@@ -32,6 +33,8 @@ private slots:
     void newDataFolderMergesWithTheService();
     void staleListMergesInsteadOfOverwriting();
     void confirmedUploadNotSavedHereIsCompletedNextTime();
+    void refusedUploadIsMergedAndRetried_data();
+    void refusedUploadIsMergedAndRetried();
     void wrongTokenChangesNothing();
     void failedReadSendsNothing();
     void tipAndHomePage();
@@ -470,6 +473,74 @@ void TestCloudSync::confirmedUploadNotSavedHereIsCompletedNextTime()
     QCOMPARE(here, service);
     QVERIFY(here.contains(u"from A (crash)"_s) && here.contains(u"from B (crash)"_s));
     QVERIFY(!here.contains(u"old (crash)"_s));
+}
+
+void TestCloudSync::refusedUploadIsMergedAndRetried_data()
+{
+    QTest::addColumn<int>("conflicts");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("uploads");
+    QTest::newRow("another computer got in first once: merged, sent again") << 1 << int(SyncOk) << 2;
+    QTest::newRow("the list keeps changing: a bounded number of tries") << 99 << int(SyncServiceFailed)
+                                                                         << CListSync::kUploadTries;
+}
+
+// The service refuses uploads based on a time that is no longer the list's (409): the job
+// downloads, merges and tries again with the new time, a bounded number of times; when
+// it gives up, nothing changed here.
+void TestCloudSync::refusedUploadIsMergedAndRetried()
+{
+    QFETCH(int, conflicts);
+    QFETCH(int, result);
+    QFETCH(int, uploads);
+    auto here = newInstallation();
+    NotebookItem n = newWord(u"here only"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    LoopbackHttp busy;
+    QVERIFY(busy.isListening());
+    int version = 1;
+    busy.handler = [&](const LoopbackHttp::Request &r) {
+        LoopbackHttp::Reply reply;
+        const QByteArray time = "2027-01-02T10:00:0" + QByteArray::number(version) + 'Z';
+        const QString act = r.query(u"act"_s);
+        if (act == u"getsynctime"_s) {
+            reply.body = R"({"serverTime": ")" + time + R"("})";
+        } else if (act == u"getnotebook"_s) {
+            reply.body = R"({"serverTime": ")" + time + R"(", "notebooks": [{"type": 2, "word": "there )"
+                + QByteArray::number(version) + R"(", "desc": ""}]})";
+        } else if (r.query(u"base"_s) != QString::fromLatin1(time)) {
+            reply.status = 400;
+        } else if (conflicts-- > 0) {
+            ++version; // another computer uploaded meanwhile
+            reply.status = 409;
+            reply.body = R"({"error": "the list changed since base", "serverTime": "2027-01-02T10:00:0)"
+                + QByteArray::number(version) + R"(Z"})";
+        } else {
+            reply.body = R"({"serverTime": "2027-01-02T10:00:09Z", "count": 2})";
+        }
+        return reply;
+    };
+    ServerContext ctx = context();
+    ctx.cloudBase = busy.baseUrl();
+    CSyncNotebook job;
+    job.SetContext(ctx);
+    QCOMPARE(JobWait::run(job), result);
+    int posts = 0;
+    for (const LoopbackHttp::Request &r : busy.requests)
+        posts += r.method == "POST";
+    QCOMPARE(posts, uploads);
+    const std::optional<SyncBase> state = SyncStateStore::read(u"notebook"_s, busy.baseUrl(), ctx.deviceId);
+    QVERIFY(state);
+    if (result == SyncOk) {
+        // The merge of the service's latest list went up and is kept here, with its time.
+        QCOMPARE(localWords(), (QStringList{u"there 2"_s, u"here only"_s}));
+        QVERIFY(QByteArray::fromBase64(QByteArray::fromPercentEncoding(busy.requests.last().body.mid(5))).contains("there 2"));
+        QCOMPARE(state->synced, QDateTime(QDate(2027, 1, 2), QTime(10, 0, 9), Qt::UTC));
+        QCOMPARE(state->rows.size(), 2);
+    } else {
+        QCOMPARE(localWords(), QStringList{u"here only"_s});
+        QVERIFY(!state->known);
+    }
 }
 
 // Whoever knows the device id but not its token neither reads nor changes its lists.

@@ -31,6 +31,14 @@ QString statusText(int status)
     return status == 0 ? QStringLiteral("enabled") : status == 1 ? QStringLiteral("disabled") : QStringLiteral("locked");
 }
 
+// "" when DATA holds an installation, else the line that says so.
+QString noInstallation(const QString &data)
+{
+    if (QFileInfo::exists(data + QStringLiteral("/znddict.znd")))
+        return QString();
+    return QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(data);
+}
+
 // What SQLite found wrong, for the damage message.
 QString findings(const QStringList &problems)
 {
@@ -43,8 +51,8 @@ QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &id
 {
     if (data.isEmpty())
         return QStringLiteral("empty data folder path");
-    if (!QFileInfo::exists(data + QStringLiteral("/znddict.znd")))
-        return QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(data);
+    if (const QString err = noInstallation(data); !err.isEmpty())
+        return err;
     idx = std::make_unique<CDictIndexSql>(data);
     if (!idx->IsOpen())
         return QStringLiteral("cannot open the database in \"%1\"").arg(data);
@@ -400,8 +408,8 @@ int runCheck(const QStringList &args)
     if (args.size() != 1)
         return fail(QStringLiteral("usage: zndtool check DATA"));
     const QString data = args.first();
-    if (!QFileInfo::exists(data + QStringLiteral("/znddict.znd")))
-        return fail(QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(data));
+    if (const QString err = noInstallation(data); !err.isEmpty())
+        return fail(err);
     CDictIndexSql idx(data);
     if (!idx.IsOpen())
         return fail(QStringLiteral("cannot open the database in \"%1\"").arg(data));

@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,11 +73,13 @@ QVariant firstValue(const QSqlDatabase &db, const QString &sql, QSqlError *error
     return q.value(0);
 }
 
+// Asked of the system, not read from the permission bits: root may write through them,
+// nobody through a read-only mount.
 bool canWrite(const QString &file)
 {
-    const QFileInfo folder(QFileInfo(file).absolutePath());
-    const QFileInfo info(file);
-    return folder.isWritable() && (!info.exists() || info.isWritable());
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    const QByteArray path = QFile::encodeName(file);
+    return ::access(folder.constData(), W_OK) == 0 && (!QFileInfo::exists(file) || ::access(path.constData(), W_OK) == 0);
 }
 } // namespace
 
@@ -148,11 +152,12 @@ DatabaseOpen OpenDatabaseFile(const QString &file, const QString &connection)
     const bool logLeft = QFileInfo(wal).size() > 0;
     const QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
     const QStringList names{uri + QStringLiteral("?mode=ro"), uri + QStringLiteral("?immutable=1")};
+    // One registration, opened under each name in turn.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (i == 1 && logLeft)
             break;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         db.setDatabaseName(names.at(i));
         if (!db.open()) {
             result.status = DictCode::OpenFailed;

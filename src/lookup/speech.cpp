@@ -132,6 +132,8 @@ CSpeech *CSpeech::Instance()
 void CSpeech::OnVoices(const QVector<VoiceInfo> &voices, const QString &problem)
 {
     m_vecVoices = voices;
+    for (SpeechLanguage lang : kSpeechLanguages)
+        m_aHasVoice[int(lang)] = ChooseVoice(m_vecVoices, lang, QString()) >= 0;
     m_strProblem = problem;
     m_bReady = true;
     qCDebug(lcApp) << "speech voices:" << voices.size() << problem;
@@ -140,7 +142,7 @@ void CSpeech::OnVoices(const QVector<VoiceInfo> &voices, const QString &problem)
 
 bool CSpeech::HasVoice(SpeechLanguage lang) const
 {
-    return ChooseVoice(m_vecVoices, lang, QString()) >= 0;
+    return m_aHasVoice[int(lang)];
 }
 
 bool CSpeech::CanSpeak(const QString &word) const

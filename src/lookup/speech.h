@@ -7,6 +7,8 @@
 //   connect(&speech, &CSpeech::voicesChanged, ...);   // the voices are known
 //   if (speech.CanSpeak(u"书")) speech.Toggle(u"书");  // speaks; a second Toggle stops
 
+#include <iterator>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -58,6 +60,9 @@ private:
     QThread *m_pThread = nullptr;
     QPointer<CSpeechWorker> m_pWorker;
     QVector<VoiceInfo> m_vecVoices;
+    // Whether some voice speaks each language, worked out once per listing: a page asks
+    // for every entry, and the service may list thousands of voices.
+    bool m_aHasVoice[std::size(kSpeechLanguages)] = {};
     QString m_strProblem;
     bool m_bReady = false;
     bool m_bSpeaking = false;

@@ -4,7 +4,10 @@
 #include "app/appconfig.h"
 #include "app/platform.h"
 #include "lookup/speech.h"
+#include "net/linkdialog.h"
 #include "net/translator.h"
+
+#include <QPushButton>
 
 namespace {
 // Changes a setting, and marks the configuration unsaved, only when the value differs.
@@ -43,6 +46,14 @@ CSettingDialog::CSettingDialog(QWidget *parent)
     ui->chkAcceptTask->setChecked(config->m_bAcceptTask);
     ui->chkAutoSearchInternet->setChecked(config->m_bSearchOnInternet);
     ui->chkAcceptTask->hide();
+    auto *link = new QPushButton(tr("Link computers…"), ui->group_cloud);
+    link->setObjectName(QStringLiteral("btnLinkComputers"));
+    ui->vlCloud->addWidget(link);
+    connect(link, &QPushButton::clicked, this, [this] {
+        auto *dialog = new CLinkDialog(this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
     // The engine of the lookup's online step.
     ui->cmbOnlineEngine->addItem(tr("Google Translate"), int(EngineGoogle));
     ui->cmbOnlineEngine->addItem(tr("LibreTranslate"), int(EngineLibre));

@@ -1,5 +1,6 @@
 #include "net/syncjobs.h"
 
+#include <QJsonObject>
 #include <QTimer>
 
 #include "app/appconfig.h"
@@ -8,6 +9,7 @@
 #include "net/homepage.h"
 #include "net/syncmerge.h"
 #include "net/syncrules.h"
+#include "words/syncstate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -321,4 +323,61 @@ void CListSync::OnDownload(const HttpResult &r)
     // After a refusal the merge starts again from m_base: the list here never took in
     // this download, so the base both sides share is still that one.
     Upload(rows, t, *here);
+}
+
+// --- Linking ---
+
+void CLinkCode::Run()
+{
+    if (!Begin())
+        return;
+    m_strContent.clear();
+    m_expires = QDateTime();
+    Post(SyncWire::linkUrl(m_context.cloudBase, u"code"_s, m_context.deviceId), QByteArray(),
+         [this](const HttpResult &r) {
+             const QJsonObject o = SyncWire::replyObject(r.Text());
+             m_strContent = r.Ok() ? o.value(u"code"_s).toString() : QString();
+             m_expires = QDateTime::fromString(o.value(u"expires"_s).toString(), Qt::ISODate);
+             qCDebug(lcNet) << "link code:" << (m_strContent.isEmpty() ? "none" : "given") << "status" << r.status;
+             if (m_strContent.isEmpty()) {
+                 Failed(r);
+                 Finish(SyncServiceFailed);
+                 return;
+             }
+             Finish(SyncOk);
+         });
+}
+
+void CLinkJoin::Run()
+{
+    if (!Begin())
+        return;
+    m_strContent.clear();
+    Post(SyncWire::linkUrl(m_context.cloudBase, u"join"_s, m_context.deviceId, m_strCode), QByteArray(),
+         [this](const HttpResult &r) {
+             const QJsonObject o = SyncWire::replyObject(r.Text());
+             qCDebug(lcNet) << "link join: status" << r.status;
+             if (!r.Ok() || !o.value(u"linked"_s).toBool()) {
+                 Failed(r);
+                 if (r.status == 403 || r.status == 409 || r.status == 429 || r.status == 400) {
+                     switch (r.status) {
+                     case 400: m_strProblem = tr("that is not a link code"); break;
+                     case 409: m_strProblem = tr("this computer shares its lists with others already"); break;
+                     case 429: m_strProblem = tr("too many tries: wait a while"); break;
+                     default:
+                         m_strProblem = o.value(u"error"_s).toString().contains(u"token"_s)
+                             ? tr("the service does not know this computer's token")
+                             : tr("the code is wrong, used or expired");
+                     }
+                 }
+                 Finish(SyncServiceFailed);
+                 return;
+             }
+             m_strContent = o.value(u"token"_s).toString();
+             // The lists this device kept alone on the service are gone: nothing here was
+             // synchronised with the shared ones yet.
+             for (const QString &list : {u"notebook"_s, u"myword"_s})
+                 SyncStateStore::forget(list, m_context.cloudBase, m_context.deviceId);
+             Finish(SyncOk);
+         });
 }

@@ -123,6 +123,35 @@ private:
     QString m_strDataPath;
 };
 
+// Linking another computer to this device's lists. CLinkCode asks the service for a
+// one-time code (m_strContent; m_expires when it stops working); 0, or SyncServiceFailed.
+class CLinkCode : public CSyncData
+{
+    Q_OBJECT
+public:
+    using CSyncData::CSyncData;
+    void Run() override;
+    QDateTime m_expires;
+};
+
+// On the other computer: joins the lists of the computer that gave `code`. 0, and
+// m_strContent = the new device token when the service handed one out ("" when this
+// device keeps its own); the synchronisation state kept here for the service is dropped,
+// so that the next synchronisation merges this computer's lists into the shared ones.
+// SyncServiceFailed with LastProblem saying why (a wrong, used or expired code; a device
+// already sharing its lists; too many tries).
+class CLinkJoin : public CSyncData
+{
+    Q_OBJECT
+public:
+    using CSyncData::CSyncData;
+    void SetCode(const QString &code) { m_strCode = code; }
+    void Run() override;
+
+private:
+    QString m_strCode;
+};
+
 // One synchronisation of a list (see syncrules.h for the direction):
 //   sync time -> none | upload | merge (download, three-way merge with the base kept in
 //   the database, upload when the service lacks part of the result).

@@ -53,6 +53,14 @@ QUrl myWordUrl(const QString &cloudBase, const QString &act, const QString &devi
     return withQuery(cloudBase, u"/sync_myword_json.php"_s, {{u"act"_s, act}, {u"deviceid"_s, deviceId}});
 }
 
+QUrl linkUrl(const QString &cloudBase, const QString &act, const QString &deviceId, const QString &code)
+{
+    QList<std::pair<QString, QString>> items{{u"act"_s, act}, {u"deviceid"_s, deviceId}};
+    if (!code.isEmpty())
+        items.append({u"code"_s, code});
+    return withQuery(cloudBase, u"/link.php"_s, items);
+}
+
 QUrl homePageUrl(const QString &websiteBase)
 {
     return QUrl(websiteBase + u"/mini_index.php"_s);

@@ -31,6 +31,8 @@ QUrl messageTipUrl(const QString &cloudBase, const QString &deviceId);
 QUrl notebookUrl(const QString &cloudBase, const QString &act, const QString &deviceId);
 // base + "/sync_myword_json.php?act=ACT&deviceid=ID" (act getsynctime, syncdata, getmyword)
 QUrl myWordUrl(const QString &cloudBase, const QString &act, const QString &deviceId);
+// base + "/link.php?act=ACT&deviceid=ID" (act code, join), "&code=CODE" when given
+QUrl linkUrl(const QString &cloudBase, const QString &act, const QString &deviceId, const QString &code = {});
 // website base + "/mini_index.php"
 QUrl homePageUrl(const QString &websiteBase);
 // website base + "/zindar/feedback.php?deviceid=ID&type=1"

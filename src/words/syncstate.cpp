@@ -79,4 +79,15 @@ bool write(const QString &list, const QString &service, const QString &device, c
     }
     return true;
 }
+bool forget(const QString &list, const QString &service, const QString &device)
+{
+    QSqlQuery q;
+    if (!ensureTable(q))
+        return false;
+    q.prepare(u"delete from syncstate where list=? and service=? and device=?"_s);
+    q.addBindValue(list);
+    q.addBindValue(serviceKey(service));
+    q.addBindValue(device);
+    return q.exec();
+}
 } // namespace SyncStateStore

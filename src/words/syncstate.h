@@ -25,4 +25,6 @@ std::optional<SyncBase> read(const QString &list, const QString &service, const 
 // Writes the state; call it inside the transaction that saves the list itself.
 bool write(const QString &list, const QString &service, const QString &device, const QDateTime &synced,
            const QVector<QJsonObject> &rows);
+// Drops the state: the next synchronisation with that service is a first one (a merge).
+bool forget(const QString &list, const QString &service, const QString &device);
 } // namespace SyncStateStore

@@ -35,6 +35,7 @@ private slots:
     void confirmedUploadNotSavedHereIsCompletedNextTime();
     void refusedUploadIsMergedAndRetried_data();
     void refusedUploadIsMergedAndRetried();
+    void linkedComputerSharesTheLists();
     void wrongTokenChangesNothing();
     void failedReadSendsNothing();
     void tipAndHomePage();
@@ -541,6 +542,52 @@ void TestCloudSync::refusedUploadIsMergedAndRetried()
         QCOMPARE(localWords(), QStringList{u"here only"_s});
         QVERIFY(!state->known);
     }
+}
+
+// Another computer joins this device's lists with a one-time code: it gets a token of its
+// own, merges its words into the shared lists, and the code works only once.
+void TestCloudSync::linkedComputerSharesTheLists()
+{
+    auto a = newInstallation();
+    NotebookItem n = newWord(u"shared by linking"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    run();
+    CLinkCode code;
+    code.SetContext(context());
+    QCOMPARE(JobWait::run(code), 0);
+    QCOMPARE(code.m_strContent.size(), 8);
+    QVERIFY(code.m_expires > QDateTime::currentDateTimeUtc());
+
+    // The other computer: a device id of its own, no token yet, a word of its own.
+    auto b = std::make_unique<StoreFixture>();
+    NotebookItem own = newWord(u"B before linking"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(own) > 0);
+    ServerContext other = context();
+    other.deviceId = u"ZNDPC_0THER00000001"_s;
+    other.token.clear();
+    CLinkJoin join;
+    join.SetContext(other);
+    join.SetCode(code.m_strContent.left(4).toLower() + u"-"_s + code.m_strContent.mid(4));
+    QCOMPARE(JobWait::run(join), 0);
+    QVERIFY(!join.m_strContent.isEmpty());
+    QVERIFY(join.m_strContent != context().token);
+    other.token = join.m_strContent;
+    CSyncNotebook sync;
+    sync.SetContext(other);
+    QCOMPARE(JobWait::run(sync), 0);
+    QVERIFY(localWords().contains(u"shared by linking"_s) && localWords().contains(u"B before linking"_s));
+    QVERIFY(serviceWords(u"notebook"_s).contains(u"B before linking"_s)); // the account's list
+
+    // Used once: a third computer is refused with it, and told why.
+    ServerContext third = other;
+    third.deviceId = u"ZNDPC_THIRD00000001"_s;
+    third.token.clear();
+    CLinkJoin again;
+    again.SetContext(third);
+    again.SetCode(code.m_strContent);
+    QCOMPARE(JobWait::run(again), int(SyncServiceFailed));
+    QCOMPARE(again.LastStatus(), 403);
+    QVERIFY2(again.LastProblem().contains(u"wrong, used or expired"_s), qPrintable(again.LastProblem()));
 }
 
 // Whoever knows the device id but not its token neither reads nor changes its lists.

@@ -1,0 +1,129 @@
+#include "net/linkdialog.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "net/devicetoken.h"
+#include "net/syncjobs.h"
+
+CLinkDialog::CLinkDialog(QWidget *parent)
+    : CMovedDialog(parent)
+    , m_pGive(new QPushButton(tr("Link another computer")))
+    , m_pCode(new QLabel)
+    , m_pEnter(new QLineEdit)
+    , m_pJoin(new QPushButton(tr("Link to a computer")))
+    , m_pStatus(new QLabel)
+    , m_pCodeJob(new CLinkCode(this))
+    , m_pJoinJob(new CLinkJoin(this))
+{
+    setObjectName(QStringLiteral("CLinkDialog"));
+    setWindowTitle(tr("Link computers"));
+    m_pGive->setObjectName(QStringLiteral("btnLinkAnother"));
+    m_pCode->setObjectName(QStringLiteral("lblLinkCode"));
+    m_pEnter->setObjectName(QStringLiteral("editLinkCode"));
+    m_pJoin->setObjectName(QStringLiteral("btnLinkTo"));
+    m_pStatus->setObjectName(QStringLiteral("lblLinkStatus"));
+    m_pCode->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pStatus->setWordWrap(true);
+    m_pEnter->setPlaceholderText(tr("the code shown on the other computer"));
+    m_pEnter->setMaxLength(32);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(tr("Computers linked with a code share one notebook and one list of personal "
+                                "words. On the computer that has the lists, ask for a code; on the other, "
+                                "enter it within ten minutes."));
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    layout->addWidget(m_pGive);
+    layout->addWidget(m_pCode);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_pEnter, 1);
+    row->addWidget(m_pJoin);
+    layout->addLayout(row);
+    layout->addWidget(m_pStatus);
+    auto *close = new QPushButton(tr("Close"));
+    layout->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_pGive, &QPushButton::clicked, this, &CLinkDialog::GiveCode);
+    connect(m_pJoin, &QPushButton::clicked, this, &CLinkDialog::Join);
+    connect(m_pEnter, &QLineEdit::returnPressed, this, &CLinkDialog::Join);
+
+    connect(m_pCodeJob, &CSyncData::finished, this, [this](int result) {
+        m_pGive->setEnabled(true);
+        if (result != SyncOk) {
+            m_pCode->clear();
+            m_pStatus->setText(tr("No code: %1.").arg(m_pCodeJob->LastProblem()));
+        } else {
+            const QString code = m_pCodeJob->m_strContent;
+            m_pCode->setText(QStringLiteral("<b style=\"font-size:x-large\">%1-%2</b>")
+                                 .arg(code.left(4), code.mid(4)));
+            m_pStatus->setText(tr("Enter this code on the other computer before %1. It works once.")
+                                   .arg(QLocale().toString(m_pCodeJob->m_expires.toLocalTime().time(),
+                                                           QLocale::ShortFormat)));
+        }
+        emit done(result == SyncOk);
+    });
+    connect(m_pJoinJob, &CSyncData::finished, this, [this](int result) {
+        m_pJoin->setEnabled(true);
+        if (result != SyncOk) {
+            m_pStatus->setText(tr("Not linked: %1.").arg(m_pJoinJob->LastProblem()));
+            emit done(false);
+            return;
+        }
+        const QString token = m_pJoinJob->m_strContent;
+        const auto linked = [this] {
+            m_pEnter->clear();
+            m_pStatus->setText(tr("Linked. The next synchronisation merges this computer's words into the "
+                                  "shared lists."));
+            emit done(true);
+        };
+        if (token.isEmpty()) {
+            linked();
+            return;
+        }
+        CDeviceTokenStore::Instance().Write(token, this, [this, linked](bool ok) {
+            if (ok) {
+                linked();
+                return;
+            }
+            m_pStatus->setText(tr("Linked, but the new token could not be stored: link again."));
+            emit done(false);
+        });
+    });
+}
+
+QString CLinkDialog::Status() const
+{
+    return m_pStatus->text();
+}
+
+void CLinkDialog::GiveCode()
+{
+    m_pGive->setEnabled(false);
+    m_pStatus->setText(tr("Asking the service for a code…"));
+    CDeviceTokenStore::Instance().Read(this, [this](const QString &token) {
+        ServerContext ctx = ServerContext::FromConfig();
+        ctx.token = token;
+        m_pCodeJob->SetContext(ctx);
+        m_pCodeJob->Run();
+    });
+}
+
+void CLinkDialog::Join()
+{
+    const QString code = m_pEnter->text().trimmed();
+    if (code.isEmpty() || !m_pJoin->isEnabled())
+        return;
+    m_pJoin->setEnabled(false);
+    m_pStatus->setText(tr("Linking…"));
+    CDeviceTokenStore::Instance().Read(this, [this, code](const QString &token) {
+        ServerContext ctx = ServerContext::FromConfig();
+        ctx.token = token;
+        m_pJoinJob->SetContext(ctx);
+        m_pJoinJob->SetCode(code);
+        m_pJoinJob->Run();
+    });
+}

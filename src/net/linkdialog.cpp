@@ -19,6 +19,8 @@ CLinkDialog::CLinkDialog(QWidget *parent)
     , m_pCodeJob(new CLinkCode(this))
     , m_pJoinJob(new CLinkJoin(this))
 {
+    // A window of its own over its parent (the base alone would make it a child widget).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("CLinkDialog"));
     setWindowTitle(tr("Link computers"));
     m_pGive->setObjectName(QStringLiteral("btnLinkAnother"));
@@ -32,6 +34,8 @@ CLinkDialog::CLinkDialog(QWidget *parent)
     m_pEnter->setMaxLength(32);
 
     auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("<b>%1</b>").arg(tr("Link computers")));
+    layout->addWidget(title);
     auto *intro = new QLabel(tr("Computers linked with a code share one notebook and one list of personal "
                                 "words. On the computer that has the lists, ask for a code; on the other, "
                                 "enter it within ten minutes."));

@@ -51,6 +51,9 @@ CLinkDialog::CLinkDialog(QWidget *parent)
     auto *close = new QPushButton(tr("Close"));
     layout->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter in the code field links; it presses no button of its own.
+    for (QPushButton *b : {m_pGive, m_pJoin, close})
+        b->setAutoDefault(false);
     connect(m_pGive, &QPushButton::clicked, this, &CLinkDialog::GiveCode);
     connect(m_pJoin, &QPushButton::clicked, this, &CLinkDialog::Join);
     connect(m_pEnter, &QLineEdit::returnPressed, this, &CLinkDialog::Join);

@@ -54,6 +54,7 @@ private:
     // This database holds the state of a synchronisation of `list` with the service.
     bool syncedHere(const QString &list);
     NotebookItem newWord(const QString &word);
+    void deleteNote(const QString &word);
 
     QTemporaryDir m_cloudData;
     CloudProcess m_cloud;
@@ -165,6 +166,15 @@ NotebookItem TestCloudSync::newWord(const QString &word)
     n.type = NotebookNewWord;
     n.word = word;
     return n;
+}
+
+void TestCloudSync::deleteNote(const QString &word)
+{
+    QVector<NotebookItem> items;
+    CNotebook::Instance()->GetItems(NotebookNewWord, items);
+    for (const NotebookItem &i : items)
+        if (i.word == word)
+            CNotebook::Instance()->DeleteItem(i.id);
 }
 
 void TestCloudSync::roundTripToASecondInstallation()
@@ -385,11 +395,7 @@ void TestCloudSync::staleListMergesInsteadOfOverwriting()
     QVERIFY(a->use());
     NotebookItem n = newWord(u"added at A"_s);
     QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
-    QVector<NotebookItem> items;
-    CNotebook::Instance()->GetItems(NotebookNewWord, items);
-    for (const NotebookItem &i : items)
-        if (i.word == u"gone at A"_s)
-            CNotebook::Instance()->DeleteItem(i.id);
+    deleteNote(u"gone at A"_s);
     DictItem mine;
     mine.word = u"A's own"_s;
     mine.desc = u"mine"_s;
@@ -398,10 +404,7 @@ void TestCloudSync::staleListMergesInsteadOfOverwriting()
     QVERIFY(b->use());
     n = newWord(u"added at B"_s);
     QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
-    CNotebook::Instance()->GetItems(NotebookNewWord, items);
-    for (const NotebookItem &i : items)
-        if (i.word == u"gone at B"_s)
-            CNotebook::Instance()->DeleteItem(i.id);
+    deleteNote(u"gone at B"_s);
     DictItem theirs;
     theirs.word = u"B's own"_s;
     theirs.desc = u"theirs"_s;
@@ -461,11 +464,7 @@ void TestCloudSync::confirmedUploadNotSavedHereIsCompletedNextTime()
 
     QSqlQuery q;
     QVERIFY(q.exec(u"drop trigger fail_notebook"_s));
-    QVector<NotebookItem> items;
-    CNotebook::Instance()->GetItems(NotebookNewWord, items);
-    for (const NotebookItem &i : items)
-        if (i.word == u"old (crash)"_s)
-            CNotebook::Instance()->DeleteItem(i.id); // a change in between
+    deleteNote(u"old (crash)"_s); // a change in between
     run();
     service = serviceWords(u"notebook"_s);
     service.sort();

@@ -6,6 +6,7 @@
 // Each figure is one line: report("LookupPrefix", 0.42, "ms").
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 struct BenchContext
@@ -27,3 +28,7 @@ double peakRssMiB();
 // A private copy of an installation in `to`: its database copied (a run writes missed
 // words and history into it), the data files and the home page linked.
 bool copyInstallation(const QString &from, const QString &to);
+// The process `root` and every process started from it, and the CPU time (user and
+// system) such processes have used so far, in seconds.
+QList<int> processTree(int root);
+double cpuSeconds(const QList<int> &pids);

@@ -229,30 +229,6 @@ QStringList frequentWords(const QString &data, const QString &column, int count,
     return out;
 }
 
-// The process and every process started from it (the web engine's), as /proc shows them.
-QList<int> processTree()
-{
-    QHash<int, QList<int>> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const int pid = entry.toInt(&ok);
-        if (!ok)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // "pid (comm) state ppid ...": the name may hold blanks and parentheses.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children[fields.at(1).toInt()].append(pid);
-    }
-    QList<int> tree{int(QCoreApplication::applicationPid())};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        tree += children.value(tree.at(i));
-    return tree;
-}
-
 // Memory of the whole tree, in MiB: proportional (PSS, shared pages divided among every
 // process that maps them, so it drops when other programs map the same libraries),
 // private (pages no other process maps) and anonymous (heaps and stacks: what the
@@ -266,7 +242,7 @@ struct TreeMemory
 TreeMemory treeMemory()
 {
     qint64 pss = 0, priv = 0, anon = 0;
-    for (int pid : processTree()) {
+    for (int pid : processTree(int(QCoreApplication::applicationPid()))) {
         QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!f.open(QIODevice::ReadOnly))
             continue;
@@ -306,7 +282,7 @@ void printTreeMaps(const char *mark)
     QHash<QString, qint64> byName;
     QStringList perProcess; // each process's own share: its type, total, heap and anonymous
     QStringList details;    // each process's largest mappings, with ZNDBENCH_MAPS=2
-    for (int pid : processTree()) {
+    for (int pid : processTree(int(QCoreApplication::applicationPid()))) {
         QFile f(QStringLiteral("/proc/%1/smaps").arg(pid));
         if (!f.open(QIODevice::ReadOnly))
             continue;
@@ -353,23 +329,6 @@ void printTreeMaps(const char *mark)
         std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
-// CPU time (user and system) the whole tree has used so far, in seconds.
-double treeCpuSeconds()
-{
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    qint64 ticks = 0;
-    for (int pid : processTree()) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        // utime and stime are the 14th and 15th fields of the line, 12th and 13th after the name.
-        if (fields.size() > 12)
-            ticks += fields.at(11).toLongLong() + fields.at(12).toLongLong();
-    }
-    return double(ticks) / tick;
-}
 
 void benchRealTyping(const BenchContext &ctx, const QString &source)
 {
@@ -474,14 +433,14 @@ void benchRealTyping(const BenchContext &ctx, const QString &source)
     run.start();
     const TreeMemory mem0 = treeMemory();
     printTreeMaps("0");
-    const double cpu0 = treeCpuSeconds();
+    const double cpu0 = cpuSeconds(processTree(int(QCoreApplication::applicationPid())));
     TreeMemory mem100, mem400;
     double cpu100 = 0;
     int typedWords = 0;
     const auto afterWord = [&] {
         ++typedWords;
         if (typedWords == 100) {
-            cpu100 = treeCpuSeconds() - cpu0;
+            cpu100 = cpuSeconds(processTree(int(QCoreApplication::applicationPid()))) - cpu0;
             mem100 = treeMemory();
             printTreeMaps("100");
         } else if (typedWords == 400) {

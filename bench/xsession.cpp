@@ -120,7 +120,6 @@ bool XSession::WatchDamage(unsigned long window)
 
 bool XSession::MapCharacters(const QString &chars)
 {
-    QList<KeyCode> changed;
     QSet<QChar> wanted(chars.cbegin(), chars.cend());
     for (QChar c : std::as_const(wanted)) {
         if (d->mapped.contains(c))
@@ -149,7 +148,6 @@ bool XSession::MapCharacters(const QString &chars)
         XChangeKeyboardMapping(d->dpy, kc, 1, &sym, 1);
         d->onSpare.insert(kc, c);
         d->mapped.insert(c, kc);
-        changed.append(kc);
     }
     XSync(d->dpy, False);
     return true;

@@ -36,6 +36,7 @@ class CNotebook
 {
 public:
     CNotebook() = default;
+    virtual ~CNotebook() = default;
     // The program's instance, created on first use (the database must be open).
     static CNotebook *Instance();
 

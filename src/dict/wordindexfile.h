@@ -31,11 +31,11 @@ class CWordIndex
 {
 public:
     virtual ~CWordIndex() = default;
-    virtual int Load(const QString &path) { return 0; }
-    virtual int Save(const QString &path) { return 0; }
+    virtual int Load(const QString & /*path*/) { return 0; }
+    virtual int Save(const QString & /*path*/) { return 0; }
     virtual int Reserved1() { return 0; }
-    virtual const CWordIndexNode *Find(const QString &word, bool exact) { return nullptr; }
-    virtual int FindPrefix(const QString &prefix, QVector<WordIndexMatch> &out, int limit) { return 0; }
+    virtual const CWordIndexNode *Find(const QString & /*word*/, bool /*exact*/) { return nullptr; }
+    virtual int FindPrefix(const QString & /*prefix*/, QVector<WordIndexMatch> & /*out*/, int /*limit*/) { return 0; }
     virtual int Reserved2() { return 0; }
 };
 

@@ -457,8 +457,8 @@ int runCommand(const QStringList &arguments)
         return 0;
     } else if (command == "export"_L1 && args.size() == 2) {
         QString account;
-        if (const int error = openDevice(args.at(1), &account))
-            return error;
+        if (const int code = openDevice(args.at(1), &account))
+            return code;
         bool ok = true;
         const QJsonObject o{{u"deviceid"_s, args.at(1)},
                             {u"account"_s, account},
@@ -489,8 +489,8 @@ int runCommand(const QStringList &arguments)
     } else if (command == "unlink"_L1 && args.size() == 2) {
         bool found = false;
         QString account;
-        if (const int error = openDevice(args.at(1), &account))
-            return error;
+        if (const int code = openDevice(args.at(1), &account))
+            return code;
         if (!store.unlink(args.at(1), &found))
             return fail(store.lastError());
         if (!found)

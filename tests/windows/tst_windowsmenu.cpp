@@ -308,12 +308,12 @@ void TestWindowsMenu::addWordPanel()
     bool reopened = false;
     bool keysToPanel = false;
     whenFound([&w]() -> QWidget * { return w.findChild<QAddwordDialog *>(); },
-              [&](QWidget *found) {
+              [&](QWidget *panel) {
                   reopened = true;
-                  keysToPanel = found->isAncestorOf(QApplication::focusWidget());
+                  keysToPanel = panel->isAncestorOf(QApplication::focusWidget());
                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                  if (found->isVisibleTo(&w)) // the key went elsewhere: close the panel
-                      static_cast<QAddwordDialog *>(found)->form()->btnCancel->click();
+                  if (panel->isVisibleTo(&w)) // the key went elsewhere: close the panel
+                      static_cast<QAddwordDialog *>(panel)->form()->btnCancel->click();
               });
     w.form()->btnAddWord->click();
     QVERIFY(reopened);

@@ -214,9 +214,9 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
         say(QStringLiteral("reading the word-frequency lists"));
         QVector<QStringList> lists;
         QString error;
-        for (const char *list : kFrequencyLists) {
+        for (const char *name : kFrequencyLists) {
             lists.append(QStringList());
-            if (!readFrequencyList(sources + QLatin1Char('/') + QLatin1String(list), lists.last(), &error))
+            if (!readFrequencyList(sources + QLatin1Char('/') + QLatin1String(name), lists.last(), &error))
                 return failed(DictCode::OpenFailed, error);
         }
         if (ReplaceWordFrequencies(QSqlDatabase::database(), lists) != DictCode::Ok)

@@ -45,7 +45,7 @@ void TestGetwordPopup::candidate()
 static GetwordEntry entry(const QString &word, const QString &desc, const QString &comment = {},
                           const QString &dict = QStringLiteral("D"))
 {
-    return {dict, word, desc, comment};
+    return {dict, word, desc, comment, {}};
 }
 
 void TestGetwordPopup::build_data()

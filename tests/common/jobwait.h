@@ -25,7 +25,7 @@ inline QString readToken(CDeviceTokenStore &store)
     QObject context;
     std::optional<QString> token;
     store.Read(&context, [&token](const QString &t) { token = t; });
-    QTest::qWaitFor([&token] { return token.has_value(); }, 10000);
+    (void)QTest::qWaitFor([&token] { return token.has_value(); }, 10000); // a timeout shows below
     return token.value_or(QStringLiteral("(no answer)"));
 }
 
@@ -34,7 +34,7 @@ inline bool writeToken(CDeviceTokenStore &store, const QString &token)
     QObject context;
     std::optional<bool> stored;
     store.Write(token, &context, [&stored](bool ok) { stored = ok; });
-    QTest::qWaitFor([&stored] { return stored.has_value(); }, 10000);
+    (void)QTest::qWaitFor([&stored] { return stored.has_value(); }, 10000); // a timeout shows below
     return stored.value_or(false);
 }
 } // namespace JobWait

@@ -184,7 +184,7 @@ void TestLookupRules::renderLimitsAndSkips()
         entries << PageEntry{QStringLiteral("Dict"), entry(word, desc), false};
     }
     QVector<DictItem> shown;
-    const QString html = RenderEntries(tpl, entries, LangEnglish, PageTexts{QStringLiteral("Add"), QStringLiteral("Perfect")}, shown);
+    const QString html = RenderEntries(tpl, entries, LangEnglish, PageTexts{QStringLiteral("Add"), QStringLiteral("Perfect"), {}, {}}, shown);
     QCOMPARE(shown.size(), 51 - 3);
     QCOMPARE(shown.first().word, QStringLiteral("w0"));
     QCOMPARE(shown.at(3).word, QStringLiteral("w4"));
@@ -268,7 +268,7 @@ void TestLookupRules::renderEscapesWhatIsNotTheEntry()
     QVector<DictItem> shown;
     const QString html = RenderEntries(QStringLiteral("[%1|%2|%4|%8]"),
                                        {PageEntry{QStringLiteral("<img src=y onerror=alert(1)>X"), it, false}},
-                                       LangEnglish, PageTexts{QStringLiteral("Add \"x\""), QStringLiteral("<Perfect>")},
+                                       LangEnglish, PageTexts{QStringLiteral("Add \"x\""), QStringLiteral("<Perfect>"), {}, {}},
                                        shown);
     QCOMPARE(html, QStringLiteral("[&lt;img src=y onerror=alert(1)&gt;X|Add &quot;x&quot;|&lt;Perfect&gt;|<i>italic</i>]"));
     QCOMPARE(NotFoundBlock(QStringLiteral("w"), QStringLiteral("<b>no</b>"), QStringLiteral("a&b")),

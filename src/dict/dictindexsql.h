@@ -4,6 +4,9 @@
 // positions of every indexed word (dcwz). Words, ids and positions are scrambled with the
 // index key, ScrambleKind::Index; names and file names are stored in clear.
 //
+// A facade: the lookups are CDictIndexReader's, the build CDictIndexBuilder's, the writes
+// CDictIndexWriter's, all on one DictIndexContext (the state of the open index).
+//
 // Every statement runs on Qt's default connection, so objects of this class and the
 // Quran access share one registration of the same file; a rebuild in another thread
 // names a connection of its own.
@@ -22,6 +25,10 @@
 #include <QSet>
 #include <QVector>
 
+#include "dict/dictindexbuilder.h"
+#include "dict/dictindexreader.h"
+#include "dict/dictindextypes.h"
+#include "dict/dictindexwriter.h"
 #include "dict/indexterms.h"
 
 class QSqlDatabase;
@@ -34,61 +41,6 @@ class QSqlQuery;
 int ReplaceWordFrequencies(QSqlDatabase db, const QVector<QStringList> &lists);
 // The lists of the database as one WordFrequency (empty when there are none).
 WordFrequency ReadWordFrequencies(QSqlDatabase db);
-
-// Dictionary type codes (dictmgr.type and the data file header's type).
-enum DictType : int {
-    DictTypeArCn = 1,
-    DictTypeCnAr = 2,
-    DictTypeArEn = 3,
-    DictTypeEnAr = 4,
-    DictTypeEnCn = 5,
-    DictTypeCnEn = 6,
-    DictTypeArabic = 7,
-    DictTypeEnglish = 8,
-    DictTypeChinese = 9,
-    DictTypeArCnEn = 20,
-};
-
-// "AR-CN", "CN-AR", "AR-EN", "EN-AR", "EN-CN", "CN-EN", "Arabic", "English", "Chinese",
-// "AR-CN-EN" for the codes above, "Unknown" for any other (untranslated source texts).
-const char *DictTypeLabel(int type);
-
-struct DictInfo
-{
-    int id = 0;
-    int type = 0;
-    QString name;
-    QString file; // base name; the data file is <data folder>/<file>.zndd
-    int status = 0; // 0 enabled, 1 disabled, other: disabled and not changeable
-};
-
-struct WordIndexItem
-{
-    int id = 0;     // word id; the lookup flow uses -1 (unknown word) and -2 (personal word)
-    int script = 2; // ScriptKind, filled only while building
-    QString word;
-    QString brief;
-    int briefDict = 0; // the dictionary the brief came from, filled only while building
-    int briefRank = 0; // how good a brief it is within that dictionary, lower better (building)
-};
-
-struct WordPosition
-{
-    int wordId = 0;
-    int dictId = 0;
-    qint64 filePos = 0;
-    int rank = 0; // 0: the entry's own word; above 0: found in its senses, lower is better
-};
-
-// A Chinese word's reading, kept by the build for the pinyin lookup.
-struct WordReading
-{
-    int wordId = 0;
-    int dictId = 0;
-    QString toneless; // "xuexi"
-    QString numbered; // "xue2xi2"
-    bool secondary = false; // a name or a cross-reference
-};
 
 class CDictIndexSql
 {
@@ -111,11 +63,11 @@ public:
     // 0 when the database can be used; -401 it cannot be opened; -413 another process
     // holds it locked (DictCode::DatabaseBusy); -414 it is damaged or not a database
     // (DictCode::DatabaseBroken). Set on opening and by Load.
-    [[nodiscard]] int Status() const { return m_nStatus; }
+    [[nodiscard]] int Status() const { return m_index.status; }
     // What SQLite said of the damage a lookup met (Status() is then DatabaseBroken).
-    [[nodiscard]] const QString &Damage() const { return m_strDamage; }
+    [[nodiscard]] const QString &Damage() const { return m_index.damage; }
     // The folder or the file cannot be written: opened for reading only.
-    [[nodiscard]] bool IsReadOnly() const { return m_bReadOnly; }
+    [[nodiscard]] bool IsReadOnly() const { return m_index.readOnly; }
     // The database file, absolute.
     [[nodiscard]] QString DatabasePath() const;
     [[nodiscard]] const QString &DataPath() const { return m_strDataPath; }
@@ -123,17 +75,17 @@ public:
     // Reads ar_filter and dictmgr (by orders). 0, or Status() when the database cannot be
     // used (the lists are then empty).
     int Load();
-    QVector<DictInfo> &DictList() { return m_vctDict; }
-    const QVector<DictInfo> &DictList() const { return m_vctDict; }
+    QVector<DictInfo> &DictList() { return m_index.dicts; }
+    const QVector<DictInfo> &DictList() const { return m_index.dicts; }
     void SetDictList(const QVector<DictInfo> &list)
     {
-        m_vctDict = list;
-        m_setLeftOut.clear();
+        m_index.dicts = list;
+        m_index.leftOut.clear();
     }
     // Enabled dictionaries of the list whose file could not be indexed: the next write
     // does not record them as held, so that a later update tries their file again.
-    void SetLeftOut(const QSet<int> &ids) { m_setLeftOut = ids; }
-    const QStringList &StopWords() const { return m_lstFilter; }
+    void SetLeftOut(const QSet<int> &ids) { m_index.leftOut = ids; }
+    const QStringList &StopWords() const { return m_index.stopWords; }
 
     // Low 16 bits of the first listed dictionary's id, or the default index key.
     [[nodiscard]] quint16 IndexKey() const;
@@ -180,14 +132,14 @@ public:
     // The reading (tone-marked pinyin) of an indexed Chinese word, for the pinyin lookup.
     void AddReading(int dictId, const QString &word, const QString &phonetic, bool secondary);
     [[nodiscard]] bool IsFilteredWord(const QString &text) const;
-    void SetStopWords(const QStringList &words) { m_lstFilter = words; }
+    void SetStopWords(const QStringList &words) { m_index.stopWords = words; }
     // The word-frequency lists of the database (table dcfreq), read on first use; a build
     // ranks reverse matches, readings, spelling variants and briefs by them.
     [[nodiscard]] const WordFrequency &Frequency();
     void SetFrequency(const WordFrequency &frequency)
     {
-        m_frequency = frequency;
-        m_bFrequencyRead = true;
+        m_index.frequency = frequency;
+        m_index.frequencyRead = true;
     }
     // Rewrites dictmgr, dcsy0 and dcwz from memory in one transaction. 0, or -411 when a
     // statement fails: everything is rolled back and the previous tables stay as they were.
@@ -198,13 +150,7 @@ public:
     // What the written index holds: its key, the stop words it left out and the enabled
     // dictionaries (id and file) in order. known is false for an index written before
     // this was recorded: such an index can only be rebuilt.
-    struct IndexedState
-    {
-        bool known = false;
-        quint16 key = 0;
-        QString stopWords; // StopWordsStamp() at the time of writing
-        QVector<DictInfo> dicts;
-    };
+    using IndexedState = DictIndexedState;
     [[nodiscard]] IndexedState ReadIndexedState();
     // Rows of dcwz in the open index (positions of every word in every dictionary); -1 on error.
     [[nodiscard]] qint64 IndexedPositionCount();
@@ -215,16 +161,11 @@ public:
     [[nodiscard]] QString StopWordsStamp();
     // One dictionary taken out of the index or put into it; `built` holds its entries
     // indexed alone (IndexDictFile into an object of its own).
-    struct DictChange
-    {
-        DictInfo dict;
-        bool add = false;
-        const CDictIndexSql *built = nullptr;
-    };
+    using DictChange = DictIndexChange;
     // The brief that the entry at filePos of a dictionary gives word when it is indexed
     // (empty when it gives none), for the words whose brief came from a removed dictionary.
     // positions: those of the word's entries in that dictionary, in file order.
-    using BriefSource = std::function<QString(const DictInfo &dict, const QVector<qint64> &positions, const QString &word)>;
+    using BriefSource = DictBriefSource;
     // Applies the changes to the written index in one transaction and writes `list` as
     // dictmgr: removals first, then additions in list order. Every other dictionary's rows
     // stay as they are; the rows written are those WriteIndex would write for `list`.
@@ -234,8 +175,8 @@ public:
     int WriteIndexChanges(const QVector<DictInfo> &list, const QVector<DictChange> &changes,
                           const BriefSource &briefOf);
     // Built words of this object (terms and their briefs), for DictChange.
-    [[nodiscard]] const QMap<QString, WordIndexItem> &BuildWords() const { return m_mapWords; }
-    [[nodiscard]] const QVector<WordReading> &BuildReadings() const { return m_vctReadings; }
+    [[nodiscard]] const QMap<QString, WordIndexItem> &BuildWords() const { return m_builder.BuildWords(); }
+    [[nodiscard]] const QVector<WordReading> &BuildReadings() const { return m_builder.BuildReadings(); }
     // Rewrites only dictmgr from the list (an Add without a rebuild). 0, or -411 with
     // dictmgr left as it was.
     int WriteDictList();
@@ -248,64 +189,12 @@ public:
 
     [[nodiscard]] int BuildWordCount() const;
     [[nodiscard]] int BuildPositionCount() const;
-    [[nodiscard]] const QVector<WordPosition> &BuildPositions() const { return m_vctPos; }
+    [[nodiscard]] const QVector<WordPosition> &BuildPositions() const { return m_builder.BuildPositions(); }
 
 private:
-    enum class Lookup { Prefix, Exact, Positions, Sorted, SortKey, Reading, ReadingNumbered, Direct, Reverse,
-                        ReverseCount, SortedByFrequency, SortKeyByFrequency, Count };
-    [[nodiscard]] bool HasFrequencyColumn();
-    // Whether the open index has the columns of later builds: 1 yes, 0 no, -1 not yet known.
-    struct ColumnFlags
-    {
-        int sortKeys = -1, ranks = -1, frequency = -1;
-    };
-    bool KnowsColumn(Lookup probe, int ColumnFlags::*known, const char *table, const char *column);
-    struct Queries;
-    // The kept, prepared statement of a lookup on the current default connection, or
-    // nullptr when the database is not open or the statement cannot be prepared yet.
-    QSqlQuery *Prepared(Lookup which);
-    bool WriteDictRows();
-    bool WriteIndexRows(QSqlDatabase &db, quint16 key);
-    bool WriteReadingRows(QSqlDatabase &db, quint16 key);
-    bool WriteStateRows(QSqlDatabase &db, quint16 key, int nextId);
-    // descRank: how common desc is (WordFrequency::EntryRank), -1 to work it out when needed.
-    int AddTerms(int dictId, QString &word, QString &desc, qint64 pos, int lang, bool split,
-                 const QHash<QString, int> *ranks, int descRank);
-    void ReadRows(QSqlQuery &q, quint16 key, QVector<WordIndexItem> &out);
-    void FinishRead(QSqlQuery &q);
-    void ReadPositions(QSqlQuery &q, quint16 key, int wordId, int dictId, QVector<WordPosition> &out);
-
     QString m_strDataPath;
-    int m_nStatus = 0;
-    QString m_strDamage; // what SQLite said of the damage a read met
-    bool m_bReadOnly = false;
-    QVector<DictInfo> m_vctDict;
-    QSet<int> m_setLeftOut; // dictionary ids
-    QStringList m_lstFilter;
-    WordFrequency m_frequency;
-    bool m_bFrequencyRead = false;
-    QMap<QString, WordIndexItem> m_mapWords;
-    QVector<WordPosition> m_vctPos;
-    QVector<WordReading> m_vctReadings;
-    int m_nWordCounter = 0;
-
-    // An object with a database keeps only a compact word table in memory while it builds:
-    // positions and briefs go to temporary tables of its connection (on disk), so that the
-    // memory of a rebuild does not grow with every entry. A BuildOnly object keeps all in
-    // m_mapWords and m_vctPos.
-    struct Spill;
-    bool FlushSpill();
-    void DropSpillTables(); // the temporary tables, when this object made them
-    std::unique_ptr<Spill> m_pSpill;
-
-    // Undo log of the current build unit.
-    bool m_bUnit = false;
-    int m_nUnitCounter = 0;
-    qsizetype m_nUnitPos = 0;
-    qsizetype m_nUnitReadings = 0;
-    QStringList m_lstUnitNew;   // words created since BeginBuildUnit
-    QStringList m_lstUnitBrief; // existing words whose brief was set since then
-
-    std::unique_ptr<Queries> m_pQueries;
-    QString m_strConnection; // the connection every statement runs on
+    DictIndexContext m_index; // before the roles, which keep a reference to it
+    CDictIndexReader m_reader;
+    CDictIndexBuilder m_builder;
+    CDictIndexWriter m_writer;
 };

@@ -77,6 +77,8 @@ double windowExposedMs(bool refreshes)
     ExposeWatch watch(t);
     t.start();
     auto w = std::make_unique<CMainDialog>();
+    if (w->Server())
+        w->Server()->Refresh()->SetAutoStart(refreshes);
     watch.watch(w.get());
     w->show();
     QElapsedTimer limit;
@@ -103,7 +105,6 @@ void benchStart(const BenchContext &ctx)
     QTcpServer silent; // accepts and never answers
     silent.listen(QHostAddress::LocalHost, 0);
     const QString silentBase = u"http://127.0.0.1:%1"_s.arg(silent.serverPort());
-    CServerRefresh::SetAutoStart(false);
     windowExposedMs(false); // warm-up: the first web view starts QtWebEngine
 
     // The three starts take turns, each first in a third of the rounds, so that neither a
@@ -113,24 +114,20 @@ void benchStart(const BenchContext &ctx)
         for (int k = 0; k < 3; ++k) {
             switch ((i + k) % 3) {
             case 0:
-                CServerRefresh::SetAutoStart(false);
                 pointAt(u"http://127.0.0.1:9"_s);
                 none << windowExposedMs(false);
                 break;
             case 1:
-                CServerRefresh::SetAutoStart(true);
                 pointAt(u"http://127.0.0.1:9"_s);
                 unreachable << windowExposedMs(true);
                 break;
             default:
-                CServerRefresh::SetAutoStart(true);
                 pointAt(silentBase);
                 quiet << windowExposedMs(true);
                 break;
             }
         }
     }
-    CServerRefresh::SetAutoStart(true);
     const double n = median(none), u = median(unreachable), s = median(quiet);
     report(u"net.start_exposed_no_refresh"_s, n, u"ms"_s);
     report(u"net.start_exposed_unreachable"_s, u, u"ms"_s);

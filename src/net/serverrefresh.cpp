@@ -12,10 +12,6 @@
 #include "net/qmessagetips.h"
 #include "net/syncwire.h"
 
-namespace {
-bool g_bAutoStart = true;
-}
-
 CServerRefresh::CServerRefresh(QWidget *window, QMessageTips *strip, CHomeWebPage *homePage, QObject *parent)
     : QObject(parent)
     , m_pStrip(strip)
@@ -31,7 +27,7 @@ CServerRefresh::CServerRefresh(QWidget *window, QMessageTips *strip, CHomeWebPag
     connect(m_pHome, &CSyncData::finished, this, &CServerRefresh::OnHomePage);
     connect(m_pSyncNotebook, &CSyncData::finished, this, [this](int r) { OnListSynced(m_pSyncNotebook, r); });
     connect(m_pSyncMyWord, &CSyncData::finished, this, [this](int r) { OnListSynced(m_pSyncMyWord, r); });
-    if (window && g_bAutoStart)
+    if (window)
         window->installEventFilter(this);
 }
 
@@ -39,7 +35,7 @@ CServerRefresh::~CServerRefresh() = default;
 
 void CServerRefresh::SetAutoStart(bool on)
 {
-    g_bAutoStart = on;
+    m_bAutoStart = on;
 }
 
 bool CServerRefresh::eventFilter(QObject *watched, QEvent *event)
@@ -48,7 +44,8 @@ bool CServerRefresh::eventFilter(QObject *watched, QEvent *event)
         m_bStarted = true;
         watched->removeEventFilter(this);
         // After the show has been painted: the window is there before any request goes out.
-        QTimer::singleShot(0, this, [this] { RefreshServerData(); });
+        if (m_bAutoStart)
+            QTimer::singleShot(0, this, [this] { RefreshServerData(); });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -43,9 +43,9 @@ public:
     // The line the strip shows about the synchronisation ("" for none).
     [[nodiscard]] QString StatusLine() const { return m_strStatus; }
 
-    // Whether windows start their first refresh on their own (on by default; the
-    // benchmark of the start without any refresh turns it off).
-    static void SetAutoStart(bool on);
+    // Whether the window's first show starts the first refresh (on by default; the
+    // benchmark of the start without any refresh turns it off before the show).
+    void SetAutoStart(bool on);
 
     // Opens an http or https link from the strip or the home page in the browser;
     // any other link (javascript:, file:, app:) does nothing. True when opened.
@@ -76,6 +76,7 @@ private:
     ServerContext m_context;
     Step m_step = Step::Idle;
     bool m_bStarted = false;
+    bool m_bAutoStart = true;
     bool m_bFailed = false;   // this refresh found the service failing
     bool m_bRefused = false;  // ... or refusing a list
     bool m_bLocalFailed = false;

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <cstring>
@@ -96,15 +97,19 @@ void quranWordsFunction(sqlite3_context *context, int argc, sqlite3_value **argv
         sqlite3_result_int(context, 0);
         return;
     }
-    // The typed text is the same for every row of one search: its query is kept.
-    thread_local std::string lastTyped;
-    thread_local std::optional<QuranQuery> query;
-    const std::string_view typed = argBytes(argv[1]);
-    if (!query || typed != lastTyped) {
-        lastTyped.assign(typed);
-        query.emplace(QString::fromUtf8(typed.data(), qsizetype(typed.size())));
+    // The typed text is the same for every row of one search: SQLite keeps its query
+    // with the statement while that argument stays the same.
+    auto *query = static_cast<QuranQuery *>(sqlite3_get_auxdata(context, 1));
+    std::unique_ptr<QuranQuery> made;
+    if (!query) {
+        const std::string_view typed = argBytes(argv[1]);
+        made = std::make_unique<QuranQuery>(QString::fromUtf8(typed.data(), qsizetype(typed.size())));
+        query = made.get();
     }
     const QuranQuery::Found found = query->Match(decodedArg(argv[0]));
+    // Handed over last: SQLite may delete it before sqlite3_set_auxdata returns.
+    if (made)
+        sqlite3_set_auxdata(context, 1, made.release(), [](void *q) { delete static_cast<QuranQuery *>(q); });
     sqlite3_result_int(context, found.tier > 0 ? found.tier * kTierUnit + qMin(found.occurrences, kTierUnit - 1) : 0);
 }
 

@@ -19,10 +19,9 @@ public:
 
 void registerAppScheme()
 {
-    static bool done = false;
-    if (done)
+    // Once per process: QtWebEngine refuses a scheme registered twice.
+    if (QWebEngineUrlScheme::schemeByName("app").name() == "app")
         return;
-    done = true;
     QWebEngineUrlScheme s("app");
     s.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     s.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed);

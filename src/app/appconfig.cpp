@@ -101,6 +101,9 @@ void CAppConfig::Load()
     m_nQuranChapter = quint16(s.value(QStringLiteral("Chapter"), 1).toInt());
     m_nQuranSection = quint16(s.value(QStringLiteral("Section"), 1).toInt());
     m_bQuranTranslit = s.value(QStringLiteral("Transliteration"), false).toBool();
+    m_quranVersions = s.value(QStringLiteral("Versions"), QStringList{QStringLiteral("ar"), QStringLiteral("cn_mj"), QStringLiteral("cn_tdz"),
+                                                                        QStringLiteral("cn_mzg"), QStringLiteral("en")})
+                          .toStringList();
     s.endGroup();
     s.beginGroup(QStringLiteral("Speech"));
     m_strVoiceArabic = s.value(QStringLiteral("VoiceArabic")).toString();
@@ -153,6 +156,7 @@ void CAppConfig::Save()
     s.setValue(QStringLiteral("Chapter"), int(m_nQuranChapter));
     s.setValue(QStringLiteral("Section"), int(m_nQuranSection));
     s.setValue(QStringLiteral("Transliteration"), m_bQuranTranslit);
+    s.setValue(QStringLiteral("Versions"), m_quranVersions);
     s.endGroup();
     s.beginGroup(QStringLiteral("Speech"));
     s.setValue(QStringLiteral("VoiceArabic"), m_strVoiceArabic);

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class CAppConfig : public QObject
 {
@@ -65,6 +66,9 @@ public:
     quint16 m_nQuranChapter = 0;
     quint16 m_nQuranSection = 0;
     bool m_bQuranTranslit = false; // the transliteration under each Arabic verse
+    // The versions the Quran tab shows, by version code: "ar" (always, so that the list
+    // is never empty), then the translations ("cn_mj", "en", "id", ...).
+    QStringList m_quranVersions;
     // Pronunciation: the voice chosen per language ("" for the best installed one) and
     // the rate, -10 .. 10 (0 the voice's normal pace).
     QString m_strVoiceArabic;

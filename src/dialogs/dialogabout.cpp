@@ -8,6 +8,7 @@
 #include "app/siteurls.h"
 #include "dict/dictarray.h"
 #include "dict/dictindexsql.h"
+#include "quran/dbindexbase.h"
 
 #ifndef ZND_VERSION
 #define ZND_VERSION "0"
@@ -57,6 +58,14 @@ QString DialogAbout::DataSourcesHtml(const QStringList &dictNames, Qt::LayoutDir
     };
     for (const QString &line : others)
         html += QStringLiteral("<li dir=\"%2\">%1</li>").arg(line.toHtmlEscaped(), dir);
+    // The further translations of the Quran, each with its translator and terms.
+    for (const QuranTranslationInfo &t : QuranFurtherTranslations())
+        html += QStringLiteral("<li dir=\"%2\">%1</li>")
+                    .arg(tr("The Quran in %1 (%2): translated by %3, from quran-json 3.1.2; source and terms: %4")
+                             .arg(QString::fromUtf8(t.language), QString::fromUtf8(t.name),
+                                  QString::fromUtf8(t.translator), QString::fromUtf8(t.source))
+                             .toHtmlEscaped(),
+                         dir);
     html += QStringLiteral("</ul>");
     return html;
 }

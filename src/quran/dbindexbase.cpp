@@ -57,3 +57,26 @@ int CDBIndexBase::Open()
     TuneConnection(m_db);
     return QuranOk;
 }
+
+const QList<QuranTranslationInfo> &QuranFurtherTranslations()
+{
+    static const QList<QuranTranslationInfo> list{
+        {"id", "Kementerian Agama RI", "Indonesian", "the Indonesian Ministry of Religious Affairs",
+         "The Noble Qur'an Encyclopedia (QuranEnc.com), which allows republishing it unchanged with its publisher, "
+         "source and version named",
+         true},
+    };
+    return list;
+}
+
+const QStringList &QuranVersionCodes()
+{
+    static const QStringList codes = [] {
+        QStringList c{QStringLiteral("ar"), QStringLiteral("cn_mj"), QStringLiteral("cn_tdz"), QStringLiteral("cn_mzg"),
+                      QStringLiteral("en")};
+        for (const QuranTranslationInfo &t : QuranFurtherTranslations())
+            c.append(QString::fromLatin1(t.code));
+        return c;
+    }();
+    return codes;
+}

@@ -17,7 +17,28 @@ struct QuranVerse
     int juz = 0;
     int hizbQuarter = 0; // 1..240: hizb (hizbQuarter - 1) / 4 + 1
     int page = 0;
+    // The version the text is of (QuranVersionCodes): "ar", "cn_mj", "en", "id", ...
+    QString version{};
 };
+
+// The versions a file may hold, each in the column "content_" + code, in the order a
+// verse's records come: the five versions every file has ("ar", "cn_mj", "cn_tdz",
+// "cn_mzg", "en"), then the further translations (QuranFurtherTranslations).
+[[nodiscard]] const QStringList &QuranVersionCodes();
+inline constexpr int kQuranCoreVersions = 5;
+
+// A further translation: its text comes from the package's file quran_<code>.json and
+// lives in the column content_<code>; a Latin-script one is searched as the English is.
+struct QuranTranslationInfo
+{
+    const char *code;       // "id"
+    const char *name;       // shown above its text and in the version choice
+    const char *language;   // in English, for the version choice ("Indonesian")
+    const char *translator; // as its source names it
+    const char *source;     // where the package took it from, and its terms
+    bool latin;
+};
+[[nodiscard]] const QList<QuranTranslationInfo> &QuranFurtherTranslations();
 
 // The divisions of the Madani print one can go to.
 enum class QuranDivision { Juz, Hizb, Page };

@@ -105,6 +105,23 @@ int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &err
     const bool hasTranslit = QFileInfo::exists(translitFile);
     if (hasTranslit && !readVerses(translitFile, QStringLiteral("transliteration"), translit, ignored, error))
         return -401;
+    // The further translations whose files the package has, each with every verse.
+    QList<QPair<QString, QHash<VerseKey, QString>>> further;
+    for (const QuranTranslationInfo &t : QuranFurtherTranslations()) {
+        const QString code = QString::fromLatin1(t.code);
+        const QString file = dist.filePath(QStringLiteral("quran_%1.json").arg(code));
+        if (!QFileInfo::exists(file))
+            continue;
+        QHash<VerseKey, QString> texts;
+        if (!readVerses(file, QStringLiteral("translation"), texts, ignored, error))
+            return -401;
+        if (texts.size() != ar.size()) {
+            error = QStringLiteral("%1 does not have the same verses as quran.json (%2 against %3)")
+                        .arg(QFileInfo(file).fileName()).arg(texts.size()).arg(ar.size());
+            return -401;
+        }
+        further.append({code, texts});
+    }
     if (order.isEmpty()) {
         error = QStringLiteral("quran.json holds no verses");
         return -401;
@@ -118,7 +135,9 @@ int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &err
     QList<QuranTextRow> out;
     out.reserve(order.size());
     for (const VerseKey &k : std::as_const(order)) {
-        if (!zh.contains(k) || !en.contains(k) || (hasTranslit && !translit.contains(k))) {
+        const bool inFurther = std::all_of(further.cbegin(), further.cend(),
+                                           [&k](const auto &t) { return t.second.contains(k); });
+        if (!zh.contains(k) || !en.contains(k) || (hasTranslit && !translit.contains(k)) || !inFurther) {
             error = QStringLiteral("verse %1:%2 is missing from a translation").arg(k.first).arg(k.second);
             return -401;
         }
@@ -133,6 +152,8 @@ int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &err
         row.cnMj = zh.value(k);
         row.en = en.value(k);
         row.translit = translit.value(k);
+        for (const auto &[code, texts] : std::as_const(further))
+            row.further.insert(code, texts.value(k));
         out.append(row);
     }
     rows = out;
@@ -163,12 +184,19 @@ int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QSt
     };
     // A file of an older layout gets what the reader now looks for.
     const QSqlRecord quranColumns = db.record(QStringLiteral("quran"));
-    for (const auto &[column, type] : {std::pair{"content_arskel", "VARCHAR"}, std::pair{"content_translit", "VARCHAR"},
-                                       std::pair{"juz", "INTEGER"}, std::pair{"hizb", "INTEGER"},
-                                       std::pair{"page", "INTEGER"}}) {
-        const QString name = QString::fromLatin1(column);
+    QList<std::pair<QString, QString>> added{{QStringLiteral("content_arskel"), QStringLiteral("VARCHAR")},
+                                             {QStringLiteral("content_translit"), QStringLiteral("VARCHAR")},
+                                             {QStringLiteral("juz"), QStringLiteral("INTEGER")},
+                                             {QStringLiteral("hizb"), QStringLiteral("INTEGER")},
+                                             {QStringLiteral("page"), QStringLiteral("INTEGER")}};
+    QStringList furtherCodes;
+    for (const QuranTranslationInfo &t : QuranFurtherTranslations()) {
+        furtherCodes.append(QString::fromLatin1(t.code));
+        added.append({QStringLiteral("content_") + furtherCodes.last(), QStringLiteral("VARCHAR")});
+    }
+    for (const auto &[name, type] : std::as_const(added)) {
         if (!quranColumns.isEmpty() && !quranColumns.contains(name)
-            && !q.exec(QStringLiteral("alter table quran add column %1 %2").arg(name, QLatin1String(type))))
+            && !q.exec(QStringLiteral("alter table quran add column %1 %2").arg(name, type)))
             return failed(q);
     }
     if (!db.tables().contains(QStringLiteral("quran_chapters"))
@@ -195,9 +223,15 @@ int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QSt
         if (!q.exec())
             return failed(q);
     }
+    QString furtherColumns, furtherValues;
+    for (const QString &code : std::as_const(furtherCodes)) {
+        furtherColumns += QStringLiteral(", content_") + code;
+        furtherValues += QStringLiteral(", ?");
+    }
     if (!q.prepare(QStringLiteral("insert into quran (chapter, section, content_ar, content_arnos, content_arskel, "
                                   "content_cn_mj, content_cn_tdz, content_cn_mzg, content_en, content_translit, juz, hizb, "
-                                  "page) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+                                  "page%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+                       .arg(furtherColumns, furtherValues)))
         return failed(q);
     for (const QuranTextRow &r : rows) {
         q.addBindValue(r.chapter);
@@ -212,6 +246,8 @@ int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QSt
         q.addBindValue(storedText(r.translit));
         for (const int division : {r.juz, r.hizbQuarter, r.page})
             q.addBindValue(division > 0 ? QVariant(division) : QVariant(QMetaType(QMetaType::Int)));
+        for (const QString &code : std::as_const(furtherCodes))
+            q.addBindValue(storedText(r.further.value(code)));
         if (!q.exec())
             return failed(q);
     }

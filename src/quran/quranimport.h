@@ -7,8 +7,11 @@
 //   quran_zh.json  the same chapters, each verse with "translation" (Ma Jian, revised)
 //   quran_en.json  the same, "translation" (Saheeh International)
 //   quran_transliteration.json  the same, "transliteration" (Latin letters); optional
+//   quran_id.json  the same, "translation" (Indonesian, QuranEnc); optional, as is every
+//                  further translation of QuranFurtherTranslations
 // Every chapter also carries "name" (Arabic) and "transliteration" (Al-Fatihah).
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -27,6 +30,8 @@ struct QuranTextRow
     QString cnMzg;
     QString en;
     QString translit; // the transliteration, shown under the Arabic
+    // The further translations (QuranFurtherTranslations) the text has, by code.
+    QHash<QString, QString> further;
     // The divisions of the Madani print the verse stands in (0: not known).
     int juz = 0;         // 1..30
     int hizbQuarter = 0; // 1..240; hizb (hizbQuarter - 1) / 4 + 1
@@ -61,8 +66,9 @@ QStringList QuranPackageVersionNames();
 // ordered by chapter and verse. 0, or -401 with a one-line reason in error: a missing or
 // malformed file, a verse that the translation files do not all have, an empty Arabic
 // verse, a chapter or verse number out of range or repeated. Without
-// quran_transliteration.json the verses have no transliteration; a malformed one, or one
-// that lacks a verse, is an error as for the translations. chapters, when given, gets
+// quran_transliteration.json the verses have no transliteration, and without the file of
+// a further translation they do not have that one; a malformed one, or one that lacks a
+// verse, is an error as for the translations. chapters, when given, gets
 // the chapters' names in chapter order.
 int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &error,
                      QList<QuranChapterName> *chapters = nullptr);
@@ -70,8 +76,9 @@ int ReadQuranPackage(const QString &dir, QList<QuranTextRow> &rows, QString &err
 // Replaces the contents of quran, quran_names and quran_chapters with rows, names and
 // chapters, in one transaction; content_arnos gets the search form of the Arabic and
 // content_arskel its spelling skeleton, juz, hizb (the quarter) and page the verse's
-// divisions (NULL when not known). A file of an older layout first gets the columns
-// content_arskel, content_translit, juz, hizb and page and the table quran_chapters. Nothing changes
+// divisions (NULL when not known), content_<code> each further translation ('' when the
+// rows lack it). A file of an older layout first gets the columns content_arskel,
+// content_translit, juz, hizb, page and content_<code> and the table quran_chapters. Nothing changes
 // when a statement fails. 0, or -401 with the reason in error.
 int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QStringList &names, QString &error,
                      const QList<QuranChapterName> &chapters = {});

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <cstring>
 #include <tuple>
@@ -73,11 +74,13 @@ int countAligned(std::string_view stored, std::string_view pattern, std::string_
 // What the match functions return: 0, or the tier times kTierUnit plus the occurrences.
 constexpr int kTierUnit = 1000000;
 
-// znd_quran_count(stored, pattern, otherCase): the first tier and the occurrences of
-// the pattern (countAligned), or 0.
+// znd_quran_count(pattern, otherCase, stored...): the first tier and the occurrences of
+// the pattern in all the stored columns together (countAligned), or 0.
 void quranCountFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    const int n = argc == 3 ? countAligned(argBytes(argv[0]), argBytes(argv[1]), argBytes(argv[2])) : 0;
+    int n = 0;
+    for (int i = 2; i < argc; ++i)
+        n += countAligned(argBytes(argv[i]), argBytes(argv[0]), argBytes(argv[1]));
     sqlite3_result_int(context, n > 0 ? kTierUnit + qMin(n, kTierUnit - 1) : 0);
 }
 
@@ -120,7 +123,7 @@ bool registerSearchFunction(const QSqlDatabase &db)
     sqlite3 *connection = sqliteConnection(db);
     if (!connection)
         return false;
-    for (const auto &[name, args, function] : {std::tuple{"znd_quran_count", 3, &quranCountFunction},
+    for (const auto &[name, args, function] : {std::tuple{"znd_quran_count", -1, &quranCountFunction},
                                                std::tuple{"znd_quran_words", 2, &quranWordsFunction}}) {
         const int rc = sqlite3_create_function_v2(connection, name, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                                   function, nullptr, nullptr, nullptr);
@@ -160,11 +163,18 @@ bool storesUtf8(const QSqlDatabase &db)
            && q.value(0).toString().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
 }
 
-// Result columns of one query: the five display columns and the transliteration (-1
-// when the file has none).
+// The column of a version.
+QString versionColumn(const QString &code)
+{
+    return QStringLiteral("content_") + code;
+}
+
+// Result columns of one query: the versions' columns (codes, in record order) and the
+// transliteration (-1 when the file has none).
 struct ResultColumns
 {
-    int display[kVersions];
+    QStringList codes;
+    QList<int> display;
     int translit = -1;
     int divisions[3] = {-1, -1, -1}; // juz, hizb, page
 };
@@ -172,11 +182,12 @@ struct ResultColumns
 // The division columns, which a file of an older layout lacks.
 const char *const kDivisionColumns[3] = {"juz", "hizb", "page"};
 
-ResultColumns resultColumns(const QSqlRecord &rec)
+ResultColumns resultColumns(const QSqlRecord &rec, const QStringList &codes)
 {
     ResultColumns cols;
-    for (int k = 0; k < kVersions; ++k)
-        cols.display[k] = rec.indexOf(QString::fromLatin1(CQuranIndexSql::kDisplayColumns[k]));
+    cols.codes = codes;
+    for (const QString &code : codes)
+        cols.display.append(rec.indexOf(versionColumn(code)));
     cols.translit = rec.indexOf(QStringLiteral("content_translit"));
     for (int k = 0; k < 3; ++k)
         cols.divisions[k] = rec.indexOf(QString::fromLatin1(kDivisionColumns[k]));
@@ -194,11 +205,13 @@ void setDivisions(QuranVerse &arabic, const int values[3])
 void appendVersions(const QSqlQuery &q, const ResultColumns &cols, qint32 chapter, qint32 section,
                     const QStringList &versionNames, QVector<QuranVerse> &verses, QStringList &names)
 {
-    for (int k = 0; k < kVersions; ++k) {
+    for (qsizetype k = 0; k < cols.codes.size(); ++k) {
         names.append(versionNames.value(k));
-        verses.append(QuranVerse{chapter, section, decodeStored(q.value(cols.display[k])), QString()});
+        QuranVerse v{chapter, section, decodeStored(q.value(cols.display.at(k))), QString()};
+        v.version = cols.codes.at(k);
+        verses.append(v);
     }
-    QuranVerse &arabic = verses[verses.size() - kVersions];
+    QuranVerse &arabic = verses[verses.size() - cols.codes.size()];
     if (cols.translit >= 0)
         arabic.transliteration = decodeStored(q.value(cols.translit));
     int values[3] = {0, 0, 0};
@@ -234,17 +247,75 @@ int CQuranIndexSql::GetVersionNames(QStringList &names)
     return int(names.size());
 }
 
+void CQuranIndexSql::SetShownVersions(const QStringList &codes)
+{
+    m_shown = codes;
+}
+
+QStringList CQuranIndexSql::ReadVersions(const QSqlRecord &layout) const
+{
+    const QStringList &all = QuranVersionCodes();
+    if (m_shown.isEmpty())
+        return all.mid(0, kVersions);
+    QStringList codes{all.first()};
+    for (const QString &code : all.mid(1)) {
+        if (m_shown.contains(code) && layout.contains(versionColumn(code)))
+            codes.append(code);
+    }
+    return codes;
+}
+
+QStringList CQuranIndexSql::VersionNames(const QStringList &codes)
+{
+    QStringList stored;
+    GetVersionNames(stored);
+    const QStringList &all = QuranVersionCodes();
+    QStringList names;
+    for (const QString &code : codes) {
+        const qsizetype at = all.indexOf(code);
+        if (at >= 0 && at < kVersions)
+            names.append(stored.value(at));
+        else if (at >= kVersions)
+            names.append(QString::fromUtf8(QuranFurtherTranslations().at(at - kVersions).name));
+        else
+            names.append(QString());
+    }
+    return names;
+}
+
+QStringList CQuranIndexSql::AvailableTranslations()
+{
+    const QSqlRecord layout = QSqlDatabase::database().record(QStringLiteral("quran"));
+    QStringList codes;
+    for (const QString &code : QuranVersionCodes().mid(1)) {
+        if (layout.contains(versionColumn(code)))
+            codes.append(code);
+    }
+    QVector<QuranVerse> first;
+    QStringList names;
+    const QStringList shown = std::exchange(m_shown, codes);
+    GetVerse(1, 1, first, names);
+    m_shown = shown;
+    QStringList available;
+    for (const QuranVerse &v : std::as_const(first)) {
+        if (v.version != QLatin1String("ar") && !v.text.isEmpty())
+            available.append(v.version);
+    }
+    return available;
+}
+
 int CQuranIndexSql::GetVerse(quint16 chapter, quint16 section, QVector<QuranVerse> &verses, QStringList &names)
 {
-    QStringList versionNames;
-    if (GetVersionNames(versionNames) < 1)
+    QStringList stored;
+    if (GetVersionNames(stored) < 1)
         return QuranNoNames;
     QSqlQuery q(QSqlDatabase::database());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select *  from quran where chapter=%1 and section=%2").arg(chapter).arg(section))
         || !q.next())
         return QuranNotFound;
-    const ResultColumns columns = resultColumns(q.record());
+    const ResultColumns columns = resultColumns(q.record(), ReadVersions(q.record()));
+    const QStringList versionNames = VersionNames(columns.codes);
     do {
         appendVersions(q, columns, chapter, section, versionNames, verses, names);
     } while (q.next());
@@ -275,12 +346,30 @@ struct SearchStatement
     bool ok = false;
 };
 
-SearchStatement searchStatement(const QSqlDatabase &db, const QString &folded, bool withTexts)
+// The columns a Latin-script search matches: those of the Latin-script versions read
+// (codes), or the English when none is.
+QStringList latinSearchColumns(const QStringList &codes)
+{
+    QStringList columns;
+    for (const QString &code : codes) {
+        const auto &further = QuranFurtherTranslations();
+        const bool latin = code == QLatin1String("en")
+                           || std::any_of(further.cbegin(), further.cend(), [&code](const QuranTranslationInfo &t) {
+                                  return t.latin && code == QLatin1String(t.code);
+                              });
+        if (latin)
+            columns.append(versionColumn(code));
+    }
+    return columns.isEmpty() ? QStringList{QStringLiteral("content_en")} : columns;
+}
+
+SearchStatement searchStatement(const QSqlDatabase &db, const QString &folded, const QStringList &codes,
+                                bool withTexts)
 {
     SearchStatement st;
     const QString column = CQuranIndexSql::SearchColumn(folded);
     const bool arabic = column == QLatin1String("content_arnos");
-    const bool english = column == QLatin1String("content_en");
+    const bool latin = column == QLatin1String("content_en");
     if (!registerSearchFunction(db))
         return st;
     const QSqlRecord layout = db.record(QStringLiteral("quran"));
@@ -289,16 +378,18 @@ SearchStatement searchStatement(const QSqlDatabase &db, const QString &folded, b
         match = QStringLiteral("znd_quran_words(content_arnos, ?)");
         st.values << folded;
     } else {
-        // The pattern and the same in the other case (English: lower and upper case letters).
-        match = QStringLiteral("znd_quran_count(%1, ?, ?)").arg(column);
-        st.values << encodeQuranText(english ? quranAsciiFold(folded) : folded)
-                  << (english ? encodeQuranText(asciiUpper(folded)) : encodeQuranText(folded));
+        // The pattern and the same in the other case (Latin: lower and upper case letters),
+        // then the columns.
+        match = QStringLiteral("znd_quran_count(?, ?, %1)")
+                    .arg(latin ? latinSearchColumns(codes).join(QStringLiteral(", ")) : column);
+        st.values << encodeQuranText(latin ? quranAsciiFold(folded) : folded)
+                  << (latin ? encodeQuranText(asciiUpper(folded)) : encodeQuranText(folded));
     }
 
     QStringList fields{QStringLiteral("chapter"), QStringLiteral("section")};
     if (withTexts) {
-        for (const char *name : CQuranIndexSql::kDisplayColumns)
-            fields.append(QString::fromLatin1(name));
+        for (const QString &code : codes)
+            fields.append(versionColumn(code));
         st.translit = layout.contains(QStringLiteral("content_translit"));
         if (st.translit)
             fields.append(QStringLiteral("content_translit"));
@@ -357,7 +448,7 @@ int CQuranIndexSql::FindVerses(QString &text, QList<QuranVerseRef> &refs)
     if (text.isEmpty())
         return 0;
     const QSqlDatabase db = QSqlDatabase::database();
-    const SearchStatement st = searchStatement(db, text, false);
+    const SearchStatement st = searchStatement(db, text, ReadVersions(db.record(QStringLiteral("quran"))), false);
     if (!st.ok)
         return QuranNotFound;
     SqliteStatement q(sqliteConnection(db), st.sql);
@@ -377,18 +468,20 @@ int CQuranIndexSql::FindVerses(QString &text, QList<QuranVerseRef> &refs)
 
 int CQuranIndexSql::GetVerses(const QList<QuranVerseRef> &refs, QVector<QuranVerse> &verses, QStringList &names)
 {
-    QStringList versionNames;
-    if (GetVersionNames(versionNames) < 1)
+    QStringList stored;
+    if (GetVersionNames(stored) < 1)
         return QuranNoNames;
     const QSqlDatabase db = QSqlDatabase::database();
     const QSqlRecord layout = db.record(QStringLiteral("quran"));
+    const QStringList codes = ReadVersions(layout);
+    const QStringList versionNames = VersionNames(codes);
     QStringList fields;
     const bool asBytes = storesUtf8(db);
     auto selected = [asBytes](const QString &name) {
         return asBytes ? QStringLiteral("cast(%1 as blob) as %1").arg(name) : name;
     };
-    for (const char *name : kDisplayColumns)
-        fields.append(selected(QString::fromLatin1(name)));
+    for (const QString &code : codes)
+        fields.append(selected(versionColumn(code)));
     if (layout.contains(QStringLiteral("content_translit")))
         fields.append(selected(QStringLiteral("content_translit")));
     for (const char *name : kDivisionColumns) {
@@ -409,7 +502,7 @@ int CQuranIndexSql::GetVerses(const QList<QuranVerseRef> &refs, QVector<QuranVer
         if (!q.exec() || !q.next())
             continue;
         if (!haveColumns) {
-            columns = resultColumns(q.record());
+            columns = resultColumns(q.record(), codes);
             haveColumns = true;
         }
         appendVersions(q, columns, ref.chapter, ref.section, versionNames, verses, names);
@@ -423,11 +516,14 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     text = quranSearchForm(text);
     if (text.isEmpty())
         return 0;
-    QStringList versionNames;
-    if (GetVersionNames(versionNames) < 1)
+    QStringList stored;
+    if (GetVersionNames(stored) < 1)
         return QuranNoNames;
     const QSqlDatabase db = QSqlDatabase::database();
-    const SearchStatement st = searchStatement(db, text, true);
+    const QStringList codes = ReadVersions(db.record(QStringLiteral("quran")));
+    const QStringList versionNames = VersionNames(codes);
+    const int versions = int(codes.size());
+    const SearchStatement st = searchStatement(db, text, codes, true);
     if (!st.ok)
         return QuranNotFound;
     SqliteStatement q(sqliteConnection(db), st.sql);
@@ -443,18 +539,20 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     QList<Found> found;
     QVector<QuranVerse> records;
     QStringList recordNames;
-    const int divisionsCol = 2 + kVersions + (st.translit ? 1 : 0);
+    const int divisionsCol = 2 + versions + (st.translit ? 1 : 0);
     const int tierCol = divisionsCol + 3;
     while (q.next()) {
         const QuranVerseRef ref = verseRef(q.integer(0), q.integer(1), q.integer(tierCol));
         found.append(Found{ref, records.size()});
-        for (int k = 0; k < kVersions; ++k) {
+        for (int k = 0; k < versions; ++k) {
             recordNames.append(versionNames.value(k));
-            records.append(QuranVerse{ref.chapter, ref.section, decodedColumn(q, 2 + k), QString()});
+            QuranVerse v{ref.chapter, ref.section, decodedColumn(q, 2 + k), QString()};
+            v.version = codes.at(k);
+            records.append(v);
         }
-        QuranVerse &arabic = records[records.size() - kVersions];
+        QuranVerse &arabic = records[records.size() - versions];
         if (st.translit)
-            arabic.transliteration = decodedColumn(q, 2 + kVersions);
+            arabic.transliteration = decodedColumn(q, 2 + versions);
         const int values[3] = {int(q.integer(divisionsCol)), int(q.integer(divisionsCol + 1)),
                                int(q.integer(divisionsCol + 2))};
         setDivisions(arabic, values);
@@ -466,7 +564,7 @@ int CQuranIndexSql::Search(QString &text, QVector<QuranVerse> &verses, QStringLi
     std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return searchOrder(a.ref, b.ref); });
     verses.reserve(verses.size() + records.size());
     for (const Found &f : std::as_const(found)) {
-        for (qsizetype k = f.at; k < f.at + kVersions; ++k) {
+        for (qsizetype k = f.at; k < f.at + versions; ++k) {
             verses.append(std::move(records[k]));
             names.append(recordNames.at(k));
         }

@@ -3,7 +3,8 @@
 //   quran (chapter, section, content_ar, content_arnos, content_cn_mj, content_cn_tdz,
 //          content_cn_mzg, content_en) and quran_names (name).
 // Results come as parallel lists: five QuranVerse records per verse (versions in the
-// column order ar, cn_mj, cn_tdz, cn_mzg, en) and, at the same index, the version name.
+// column order ar, cn_mj, cn_tdz, cn_mzg, en; or the Arabic and the versions chosen by
+// SetShownVersions) and, at the same index, the version name.
 // Output lists are appended to. Every query runs on the default connection.
 
 #include "quran/dbindexbase.h"
@@ -42,8 +43,25 @@ public:
     // has none.
     int GetChapterNames(QList<QuranChapterName> &chapters);
 
+    // The versions the reads append after the Arabic, and a Latin-script search matches:
+    // those of codes (QuranVersionCodes) the file has, in their order. Empty (as at
+    // construction): the four translation columns every file has, so that each verse
+    // gives the five records.
+    void SetShownVersions(const QStringList &codes);
+    // The translations (codes, not "ar") whose text the file has: those with text at 1:1.
+    QStringList AvailableTranslations();
+    // The display names of codes, in their order: the stored names of the five, the
+    // program's own of the further translations.
+    QStringList VersionNames(const QStringList &codes);
+
     // The five display columns, in result order.
     static const char *const kDisplayColumns[5];
     // The column a search text of this script is matched against.
     static QString SearchColumn(const QString &foldedText);
+
+private:
+    // The versions a verse's records are read from, in record order, "ar" first.
+    QStringList ReadVersions(const QSqlRecord &layout) const;
+
+    QStringList m_shown;
 };

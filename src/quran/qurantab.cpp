@@ -14,7 +14,9 @@
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QMenu>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QWebEngineView>
 
 #include "app/appconfig.h"
@@ -76,6 +78,8 @@ CQuranTab::CQuranTab(const Widgets &widgets, QObject *parent)
     m_w.chapter->addItems(chapters);
     FillChapterNames();
     AddDivisionSelector();
+    m_pQuranIndex->SetShownVersions(CAppConfig::Instance()->m_quranVersions);
+    AddVersionChoice();
     if (m_w.transliteration) {
         m_w.transliteration->setChecked(CAppConfig::Instance()->m_bQuranTranslit);
         connect(m_w.transliteration, &QCheckBox::toggled, this, &CQuranTab::SetTransliteration);
@@ -155,6 +159,92 @@ void CQuranTab::AddDivisionSelector()
     });
     connect(m_pDivisionNumber, &QSpinBox::valueChanged, this,
             [this](int n) { GoToDivision(divisionAt(m_pDivisionKind->currentIndex()), n); });
+}
+
+void CQuranTab::AddVersionChoice()
+{
+    const QStringList available = m_pQuranIndex->AvailableTranslations();
+    QBoxLayout *row = nullptr;
+    QWidget *anchor = m_w.transliteration ? static_cast<QWidget *>(m_w.transliteration) : m_w.next;
+    for (QBoxLayout *l : anchor->parentWidget()->findChildren<QBoxLayout *>()) {
+        if (l->indexOf(anchor) >= 0)
+            row = l;
+    }
+    if (!row || available.size() < 2)
+        return;
+    m_pVersions = new QToolButton(anchor->parentWidget());
+    m_pVersions->setObjectName(QStringLiteral("btnQuranVersions"));
+    m_pVersions->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_pVersions);
+    const QStringList &shown = CAppConfig::Instance()->m_quranVersions;
+    for (const QString &code : available) {
+        QAction *action = menu->addAction(QString());
+        action->setObjectName(QStringLiteral("actQuranVersion_") + code);
+        action->setData(code);
+        action->setCheckable(true);
+        action->setChecked(shown.contains(code));
+        connect(action, &QAction::toggled, this, [this, code](bool on) { SetVersionShown(code, on); });
+    }
+    // The transliteration is shown under the Arabic too: the menu holds it, and the bar
+    // keeps its room for the search field.
+    if (m_w.transliteration) {
+        menu->addSeparator();
+        QAction *translit = menu->addAction(QString());
+        translit->setObjectName(QStringLiteral("actQuranTranslit"));
+        translit->setCheckable(true);
+        translit->setChecked(m_w.transliteration->isChecked());
+        connect(translit, &QAction::toggled, m_w.transliteration, &QCheckBox::setChecked);
+        connect(m_w.transliteration, &QCheckBox::toggled, translit, &QAction::setChecked);
+        m_w.transliteration->hide();
+    }
+    m_pVersions->setMenu(menu);
+    row->insertWidget(row->indexOf(anchor) + 1, m_pVersions);
+    RetranslateVersionChoice();
+}
+
+void CQuranTab::RetranslateVersionChoice()
+{
+    if (!m_pVersions)
+        return;
+    m_pVersions->setText(windowText("Versions"));
+    m_pVersions->setToolTip(windowText("Choose the translations and the transliteration shown under the Arabic"));
+    for (QAction *action : m_pVersions->menu()->actions()) {
+        const QString code = action->data().toString();
+        if (action->objectName() == QLatin1String("actQuranTranslit") && m_w.transliteration)
+            action->setText(m_w.transliteration->text());
+        if (code.isEmpty())
+            continue;
+        const QString language = code.startsWith(QLatin1String("cn_")) ? windowText("Chinese")
+                                 : code == QLatin1String("en")          ? windowText("English")
+                                 : code == QLatin1String("id")          ? windowText("Indonesian")
+                                                                        : code;
+        action->setText(QStringLiteral("%1 (%2)").arg(m_pQuranIndex->VersionNames({code}).value(0), language));
+    }
+}
+
+void CQuranTab::SetVersionShown(const QString &code, bool shown)
+{
+    CAppConfig *config = CAppConfig::Instance();
+    QStringList versions;
+    for (const QString &c : QuranVersionCodes()) {
+        if (c == QLatin1String("ar") || (c == code ? shown : config->m_quranVersions.contains(c)))
+            versions.append(c);
+    }
+    config->Assign(config->m_quranVersions, versions);
+    m_pQuranIndex->SetShownVersions(versions);
+    ShowAgain();
+}
+
+void CQuranTab::ShowAgain()
+{
+    if (!m_pShown)
+        return;
+    if (m_pShown->search) {
+        // The Latin-script versions searched may have changed: the search runs again.
+        SearchFor(QString(m_pShown->typed));
+    } else if (m_pShown->current.chapter > 0) {
+        ShowChapter(m_pShown->current);
+    }
 }
 
 void CQuranTab::GoToDivision(QuranDivision division, int number)
@@ -287,10 +377,15 @@ void CQuranTab::Search()
         return;
     }
     // Only the first page of verses is read and rendered; the "more" link reads on.
-    QString folded = text;
+    SearchFor(text);
+}
+
+void CQuranTab::SearchFor(const QString &typed)
+{
+    QString folded = typed;
     auto shown = std::make_unique<Shown>();
     shown->search = true;
-    shown->typed = text;
+    shown->typed = typed;
     shown->found = qMax(m_pQuranIndex->FindVerses(folded, shown->refs), 0);
     m_pShown = std::move(shown);
     ShowMore();
@@ -374,6 +469,7 @@ void CQuranTab::ApplyLanguage(int lang)
     const Qt::LayoutDirection dir = LanguageDirection(lang);
     m_w.view->setLayoutDirection(dir);
     m_pQuranPage->SetDirection(dir);
+    RetranslateVersionChoice();
     if (m_pShown)
         Render(true);
 }

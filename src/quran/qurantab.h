@@ -18,6 +18,7 @@ class CQuranPage;
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
+class QToolButton;
 class QLineEdit;
 class QPushButton;
 class QWebEngineView;
@@ -69,6 +70,12 @@ public:
     // has no divisions.
     QComboBox *DivisionKind() const { return m_pDivisionKind; }
     QSpinBox *DivisionNumber() const { return m_pDivisionNumber; }
+    // Shows or hides a translation (its version code) and remembers the choice; what the
+    // page shows is read again, a search searched again.
+    void SetVersionShown(const QString &code, bool shown);
+    // The button whose menu chooses the translations shown (btnQuranVersions); none when
+    // the text has a single translation or none.
+    QToolButton *VersionChoice() const { return m_pVersions; }
 
 signals:
     // The Dictionary tab is to show word.
@@ -96,6 +103,13 @@ private:
     int ShowChapter(const QuranPosition &pos);
     void FillSections(const QString &chapterText);
     void AddDivisionSelector();
+    void AddVersionChoice();
+    // The version choice's texts, in the interface language.
+    void RetranslateVersionChoice();
+    // Shows again what is shown, read anew (after the versions changed).
+    void ShowAgain();
+    // A search for typed: its first page of verses shown.
+    void SearchFor(const QString &typed);
     // The selector shows the division of the marked verse of a chapter's page.
     void ShowDivisionOfCurrentVerse();
 
@@ -107,4 +121,5 @@ private:
     QStringList m_chapterTitles; // "Al-Baqarah · البقرة", by chapter - 1
     QComboBox *m_pDivisionKind = nullptr;  // cmbQuranPart: juz, hizb, page
     QSpinBox *m_pDivisionNumber = nullptr; // spnQuranPart
+    QToolButton *m_pVersions = nullptr;
 };

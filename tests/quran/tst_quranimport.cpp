@@ -212,6 +212,7 @@ void TestQuranImport::olderLayoutGetsTheNewColumns()
                               {{1, QStringLiteral("الفاتحة"), QStringLiteral("Al-Fatihah")}}),
              0);
     QCOMPARE(column(db, QStringLiteral("select count(content_arskel) from quran")), QStringList{u"7"_s});
+    QCOMPARE(column(db, QStringLiteral("select count(content_id) from quran")), QStringList{u"7"_s});
     QCOMPARE(column(db, QStringLiteral("select count(*) from quran_chapters")), QStringList{u"1"_s});
 }
 
@@ -220,6 +221,8 @@ void TestQuranImport::badPackage_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
     QTest::newRow("translation missing a verse") << "drop-en-verse" << "not have the same verses";
+    QTest::newRow("further translation missing a verse") << "drop-id-verse" << "quran_id.json does not have the same verses";
+    QTest::newRow("further translation with another verse") << "move-id-verse" << "missing from a translation";
     QTest::newRow("translation with another verse") << "move-zh-verse" << "missing from a translation";
     QTest::newRow("verse twice") << "duplicate" << "appears twice";
     QTest::newRow("empty Arabic verse") << "empty-ar" << "no Arabic text";
@@ -253,6 +256,14 @@ void TestQuranImport::badPackage()
         QFile huge(root + QStringLiteral("/dist/quran_en.json"));
         if (!huge.open(QIODevice::ReadWrite) || !huge.resize(qint64(3) << 30)) // sparse: takes no room
             QSKIP("no sparse files here");
+    }
+    if (damage.endsWith(QLatin1String("-id-verse"))) {
+        QList<Verse> id = kPackage;
+        if (damage == QLatin1String("drop-id-verse"))
+            id.removeLast();
+        else
+            id[1].section = 3;
+        writeFile(root + QStringLiteral("/dist/quran_id.json"), packageFile(id, "en"));
     }
     if (damage == QLatin1String("no-zh"))
         QFile::remove(root + QStringLiteral("/dist/quran_zh.json"));

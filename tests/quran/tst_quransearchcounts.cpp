@@ -186,6 +186,9 @@ private slots:
     void countsOfCommonWords_data();
     void countsOfCommonWords();
     void noMatchAcrossWords();
+    void indonesianVerse();
+    void latinSearchOfTheVersionsShown_data();
+    void latinSearchOfTheVersionsShown();
     void divisionsOfTheMadaniPrint_data();
     void divisionsOfTheMadaniPrint();
 
@@ -352,6 +355,64 @@ void TestQuranSearchCounts::noMatchAcrossWords()
     QVERIFY(!found(u"الرحمن"_s).contains(u"4:1"_s));
     // إِبۡرَٰهِـۧمَ of Al-Baqarah (2:124).
     QVERIFY(found(u"إبراهيم"_s).contains(u"2:124"_s));
+}
+
+void TestQuranSearchCounts::indonesianVerse()
+{
+    CQuranIndexSql index(m_dir.path());
+    QCOMPARE(index.Open(), 0);
+    QVERIFY(index.AvailableTranslations().contains(u"id"_s));
+    index.SetShownVersions({u"ar"_s, u"id"_s});
+    QVector<QuranVerse> verses;
+    QStringList names;
+    QCOMPARE(index.GetVerse(112, 1, verses, names), 0);
+    QCOMPARE(verses.size(), 2);
+    QCOMPARE(verses[0].version, u"ar"_s);
+    QCOMPARE(verses[1].version, u"id"_s);
+    QCOMPARE(names[1], u"Kementerian Agama RI"_s);
+    QCOMPARE(verses[1].text, u"Katakanlah (Muhammad), \"Dialah Allah, Yang Maha Esa"_s);
+    QCOMPARE(verses[0].juz, m_divisions ? 30 : 0); // the divisions stay on the Arabic record
+}
+
+void TestQuranSearchCounts::latinSearchOfTheVersionsShown_data()
+{
+    QTest::addColumn<QStringList>("versions");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("verses"); // -401: none
+    QTest::addColumn<int>("occurrences");
+    // Counted in the package's own files, ASCII case ignored.
+    QTest::newRow("Indonesian shown") << QStringList{u"ar"_s, u"id"_s} << u"maha PENGASIH"_s << 64 << 65;
+    QTest::newRow("Indonesian hidden") << QStringList{u"ar"_s, u"cn_mj"_s, u"en"_s} << u"Maha Pengasih"_s << -401 << 0;
+    QTest::newRow("English and Indonesian") << QStringList{u"ar"_s, u"en"_s, u"id"_s} << u"Allah"_s << 2299 << 6327;
+    QTest::newRow("English only") << QStringList{u"ar"_s, u"en"_s} << u"Allah"_s << 2021 << 2973;
+    QTest::newRow("no Latin version: the English") << QStringList{u"ar"_s} << u"merciful"_s << 172 << 183;
+}
+
+void TestQuranSearchCounts::latinSearchOfTheVersionsShown()
+{
+    QFETCH(QStringList, versions);
+    QFETCH(QString, typed);
+    QFETCH(int, verses);
+    QFETCH(int, occurrences);
+    CQuranIndexSql index(m_dir.path());
+    QCOMPARE(index.Open(), 0);
+    index.SetShownVersions(versions);
+    QString text = typed;
+    QList<QuranVerseRef> refs;
+    QCOMPARE(index.FindVerses(text, refs), verses);
+    int n = 0;
+    for (const QuranVerseRef &r : std::as_const(refs))
+        n += r.occurrences;
+    QCOMPARE(n, occurrences);
+    // The search with the texts finds the same verses, each with the versions shown.
+    QVector<QuranVerse> found;
+    QStringList names;
+    text = typed;
+    QCOMPARE(index.Search(text, found, names), verses);
+    if (verses > 0) {
+        QCOMPARE(found.size(), qsizetype(verses) * versions.size());
+        QCOMPARE(found.last().version, versions.last());
+    }
 }
 
 void TestQuranSearchCounts::divisionsOfTheMadaniPrint_data()

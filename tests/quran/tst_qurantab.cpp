@@ -3,7 +3,9 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QPushButton>
 #include <QTimer>
@@ -19,6 +21,8 @@
 #include "app/maindialog.h"
 #include "quran/quranpage.h"
 #include "ui_maindialog.h"
+
+using namespace Qt::StringLiterals;
 
 using namespace QuranTab;
 
@@ -39,6 +43,7 @@ private slots:
     void typedVerseOutOfRangeShowsVerseOne();
     void searchPutsHeadingsBeforeEachVerse();
     void searchMessages();
+    void versionChoiceShowsAndSearchesTranslations();
     void pageLinksAndZoom();
     void cleanupTestCase();
 
@@ -58,6 +63,7 @@ void TestQuranTab::initTestCase()
     // Two juz (the second from 2:142), a hizb a chapter, a page a chapter.
     QList<QuranTextRow> rows = QuranFixture::fullLayout();
     for (QuranTextRow &r : rows) {
+        r.further.insert(QStringLiteral("id"), QStringLiteral("Ayat %1:%2").arg(r.chapter).arg(r.section));
         r.juz = r.chapter > 2 || (r.chapter == 2 && r.section >= 142) ? 2 : 1;
         r.hizbQuarter = 4 * (r.chapter - 1) + 1;
         r.page = r.chapter;
@@ -320,6 +326,44 @@ void TestQuranTab::searchMessages()
     ZND_TRY_VERIFY(showsVerse(*w, 1, 2));
     w->form()->btnQuranSearch->click();
     ZND_TRY_VERIFY(content(*w).contains(noResult));
+}
+
+void TestQuranTab::versionChoiceShowsAndSearchesTranslations()
+{
+    CMainDialog *w = window();
+    QVERIFY(w);
+    CAppConfig *config = CAppConfig::Instance();
+    const QStringList before = config->m_quranVersions;
+    auto *button = w->findChild<QToolButton *>(QStringLiteral("btnQuranVersions"));
+    QVERIFY(button && button->menu());
+    auto action = [button](const char *code) {
+        return button->menu()->findChild<QAction *>(QStringLiteral("actQuranVersion_") + QLatin1String(code));
+    };
+    // The translations with text are offered; the empty Chinese versions are not.
+    QVERIFY(action("cn_mj") && action("en") && action("id"));
+    QVERIFY(!action("cn_tdz"));
+    QVERIFY(!action("id")->isChecked() && action("en")->isChecked());
+    select(*w, 2, 7);
+    ZND_TRY_VERIFY(showsVerse(*w, 2, 7));
+    QVERIFY(!content(*w).contains(QStringLiteral("Ayat 2:7")));
+
+    // Shown: its text under each verse, named; the English hidden.
+    action("id")->setChecked(true);
+    action("en")->setChecked(false);
+    ZND_TRY_VERIFY(content(*w).contains(QStringLiteral("Ayat 2:7<")));
+    QVERIFY(content(*w).contains(QStringLiteral("Kementerian Agama RI")));
+    QVERIFY(!content(*w).contains(QStringLiteral("Verse 2:7")));
+    QCOMPARE(config->m_quranVersions, QStringList({u"ar"_s, u"cn_mj"_s, u"cn_tdz"_s, u"cn_mzg"_s, u"id"_s}));
+    // A Latin-script search looks in it as in the English, matches marked.
+    w->form()->leQuranInput->setText(QStringLiteral("ayat 3:2"));
+    w->form()->btnQuranSearch->click();
+    ZND_TRY_VERIFY(content(*w).contains(QStringLiteral("<span class=\"match\">Ayat 3:2</span>")));
+    QVERIFY(content(*w).contains(QStringLiteral("id=\"v-3-2\"")));
+    // Hidden again: the search runs again, in the English, and finds nothing.
+    action("id")->setChecked(false);
+    ZND_TRY_VERIFY(!content(*w).contains(QStringLiteral("v-3-2")));
+    action("en")->setChecked(true);
+    QCOMPARE(config->m_quranVersions, before);
 }
 
 void TestQuranTab::pageLinksAndZoom()

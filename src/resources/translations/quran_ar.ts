@@ -35,6 +35,18 @@
         <source>Show the transliteration under each Arabic verse</source>
         <translation>إظهار الكتابة الصوتية بالحروف اللاتينية تحت كل آية</translation>
     </message>
+    <message>
+        <source>Versions</source>
+        <translation>الترجمات</translation>
+    </message>
+    <message>
+        <source>Choose the translations and the transliteration shown under the Arabic</source>
+        <translation>اختر الترجمات والنقحرة المعروضة تحت النص العربي</translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
+        <translation>الإندونيسية</translation>
+    </message>
 </context>
 <context>
     <name>CQuranPage</name>

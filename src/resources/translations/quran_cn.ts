@@ -35,6 +35,18 @@
         <source>Show the transliteration under each Arabic verse</source>
         <translation>在每节阿拉伯语经文下显示拉丁转写</translation>
     </message>
+    <message>
+        <source>Versions</source>
+        <translation>译本</translation>
+    </message>
+    <message>
+        <source>Choose the translations and the transliteration shown under the Arabic</source>
+        <translation>选择在阿拉伯语原文下显示的译本和转写</translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
+        <translation>印尼文</translation>
+    </message>
 </context>
 <context>
     <name>CQuranPage</name>

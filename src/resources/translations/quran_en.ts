@@ -35,6 +35,18 @@
         <source>Show the transliteration under each Arabic verse</source>
         <translation>Show the transliteration under each Arabic verse</translation>
     </message>
+    <message>
+        <source>Versions</source>
+        <translation>Versions</translation>
+    </message>
+    <message>
+        <source>Choose the translations and the transliteration shown under the Arabic</source>
+        <translation>Choose the translations and the transliteration shown under the Arabic</translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
+        <translation>Indonesian</translation>
+    </message>
 </context>
 <context>
     <name>CQuranPage</name>

@@ -277,6 +277,10 @@ Thanks for support!</source>
         <source>Juz, hizb and page of the Madani print: quran-meta 6.0.17, MIT</source>
         <translation>الأجزاء والأحزاب والصفحات في مصحف المدينة: quran-meta 6.0.17، رخصة MIT</translation>
     </message>
+    <message>
+        <source>The Quran in %1 (%2): translated by %3, from quran-json 3.1.2; source and terms: %4</source>
+        <translation>ترجمة القرآن الكريم (%1، %2): ترجمها %3، من quran-json 3.1.2؛ المصدر والشروط: %4</translation>
+    </message>
 </context>
 <context>
     <name>QAddwordDialog</name>

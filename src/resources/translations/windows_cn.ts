@@ -241,6 +241,10 @@ Thanks for support!</source>
         <source>Juz, hizb and page of the Madani print: quran-meta 6.0.17, MIT</source>
         <translation>麦地那版的卷、希兹卜与页码：quran-meta 6.0.17，MIT 许可</translation>
     </message>
+    <message>
+        <source>The Quran in %1 (%2): translated by %3, from quran-json 3.1.2; source and terms: %4</source>
+        <translation>古兰经%1译本（%2）：%3译，取自 quran-json 3.1.2；来源与条款：%4</translation>
+    </message>
 </context>
 <context>
     <name>QAddwordDialog</name>

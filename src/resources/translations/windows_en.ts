@@ -229,6 +229,10 @@ Thanks for your support!</translation>
         <source>Exit</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>The Quran in %1 (%2): translated by %3, from quran-json 3.1.2; source and terms: %4</source>
+        <translation>The Quran in %1 (%2): translated by %3, from quran-json 3.1.2; source and terms: %4</translation>
+    </message>
 </context>
 <context>
     <name>QAddwordDialog</name>

@@ -23,7 +23,7 @@ QString BuildHomePage(const QVector<HomePageDict> &dicts, int quranVerses, const
                          c.toString(d.entries), esc(d.source), esc(d.licence));
     }
     if (quranVerses > 0) {
-        rows += QStringLiteral("<tr><td>The Quran</td><td>Arabic, Chinese, English</td><td class=num>%1 verses</td>"
+        rows += QStringLiteral("<tr><td>The Quran</td><td>Arabic, Chinese, English, Indonesian</td><td class=num>%1 verses</td>"
                                "<td>%2</td><td></td></tr>\n")
                     .arg(c.toString(quranVerses), esc(quranSource));
     }

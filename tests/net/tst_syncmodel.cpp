@@ -1,16 +1,21 @@
-// A model of several installations of one device against a real zndcloud: random steps
-// with fixed seeds (add, edit, delete, clear all, synchronise, restart with fresh
-// settings, a synchronisation stopped half way). At the end every installation
-// synchronises twice; then all hold the same lists, every word added and not deleted
-// anywhere is there, and no deleted word came back. A failing seed prints its steps.
-#include <QEventLoop>
+// A model of several installations against a real zndcloud (on SQLite, or on a PostgreSQL
+// cluster of its own with ZNDCLOUD_TEST_BACKEND=postgres): installations of one device, or
+// computers linked with a code, take random steps with fixed seeds (add, edit, delete,
+// clear all, synchronise, restart with fresh settings, the program ended during a
+// synchronisation, the service killed during one and started again on its store). At the
+// end every installation synchronises twice; then all hold the same lists, every word
+// added and not deleted anywhere is there, and no deleted word came back. A failing seed
+// prints its steps.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTimer>
+#include <QSignalSpy>
 
 #include "common/jobwait.h"
 #include "common/zndtest.h"
 #include "server/cloudfixture.h"
+#include "server/pgcluster.h"
 #include "words/storefixture.h"
 #include "app/appconfig.h"
 #include "net/syncjobs.h"
@@ -29,6 +34,7 @@ private slots:
 
 private:
     QTemporaryDir m_cloudData;
+    PgCluster m_pg;
     CloudProcess m_cloud;
 };
 
@@ -61,11 +67,36 @@ void freshSettings()
     c->m_dtServerSyncNotebook = c->m_dtServerSyncMyWord = QDateTime();
     c->m_bNotebookChanged = c->m_bMyWordChanged = false;
 }
+
+// Runs `job` for about `us` microseconds of its course: true when it ended by then.
+bool runFor(CSyncData &job, qint64 us)
+{
+    QSignalSpy done(&job, &CSyncData::finished);
+    job.Run();
+    QElapsedTimer clock;
+    clock.start();
+    while (done.isEmpty() && clock.nsecsElapsed() < us * 1000)
+        QCoreApplication::processEvents();
+    return !done.isEmpty();
+}
 } // namespace
 
 void TestSyncModel::initTestCase()
 {
-    QVERIFY(m_cloud.start({u"--data"_s, m_cloudData.path()}, {u"--quiet"_s}));
+    QStringList store{u"--data"_s, m_cloudData.path()};
+    if (qEnvironmentVariable("ZNDCLOUD_TEST_BACKEND") == u"postgres"_s) {
+        QString why;
+        if (!PgCluster::available(&why)) {
+            if (qEnvironmentVariable("CI") == u"true"_s)
+                QFAIL(qPrintable(u"PostgreSQL is required under CI: "_s + why));
+            QSKIP(qPrintable(u"PostgreSQL is not installed, so its tests are skipped: "_s + why));
+        }
+        QVERIFY2(m_pg.start(), qPrintable(m_pg.error()));
+        const QString db = m_pg.createDatabase(u"zndcloud"_s);
+        QVERIFY2(!db.isEmpty(), qPrintable(m_pg.error()));
+        store << u"--db"_s << db;
+    }
+    QVERIFY(m_cloud.start(store, {u"--quiet"_s, u"--register-rate"_s, u"100000"_s, u"--link-rate"_s, u"100000"_s}));
     CAppConfig::Instance()->m_bActiveCloud = true;
 }
 
@@ -74,10 +105,12 @@ void TestSyncModel::randomSteps_data()
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("installations");
     QTest::addColumn<int>("steps");
-    QTest::newRow("seed 1, two installations") << 1u << 2 << 60;
-    QTest::newRow("seed 7, three installations") << 7u << 3 << 300;
-    QTest::newRow("seed 20270102, three installations") << 20270102u << 3 << 300;
-    QTest::newRow("seed 3, four installations") << 3u << 4 << 200;
+    QTest::addColumn<bool>("linked"); // computers linked with a code, or copies of one device
+    QTest::newRow("seed 1, two installations") << 1u << 2 << 60 << false;
+    QTest::newRow("seed 7, three installations") << 7u << 3 << 300 << false;
+    QTest::newRow("seed 20270102, three linked computers") << 20270102u << 3 << 300 << true;
+    QTest::newRow("seed 3, four installations") << 3u << 4 << 200 << false;
+    QTest::newRow("seed 11, four linked computers") << 11u << 4 << 300 << true;
 }
 
 void TestSyncModel::randomSteps()
@@ -85,25 +118,44 @@ void TestSyncModel::randomSteps()
     QFETCH(quint32, seed);
     QFETCH(int, installations);
     QFETCH(int, steps);
+    QFETCH(bool, linked);
     QRandomGenerator random(seed);
-
-    ServerContext ctx;
-    ctx.cloudBase = ctx.websiteBase = m_cloud.base();
-    ctx.deviceId = u"ZNDPC_MODEL%1"_s.arg(seed, 8, 16, QChar(u'0')).toUpper();
-    {
-        CRegisterDevice registration;
-        registration.SetContext(ctx);
-        QCOMPARE(JobWait::run(registration), 0);
-        ctx.token = registration.m_strContent;
-        QVERIFY(!ctx.token.isEmpty());
-    }
-    CAppConfig::Instance()->m_strDeviceID = ctx.deviceId;
 
     std::vector<std::unique_ptr<StoreFixture>> stores;
     for (int i = 0; i < installations; ++i) {
         stores.push_back(std::make_unique<StoreFixture>());
         QVERIFY(stores.back()->ok());
     }
+    // One context per installation: the same device for copies, a device each when linked.
+    std::vector<ServerContext> contexts{size_t(installations)};
+    for (int i = 0; i < installations; ++i) {
+        ServerContext &ctx = contexts[size_t(i)];
+        ctx.cloudBase = ctx.websiteBase = m_cloud.base();
+        ctx.deviceId = u"ZNDPC_MODEL%1%2"_s.arg(seed, 8, 16, QChar(u'0')).arg(linked ? i : 0).toUpper();
+        if (i > 0 && !linked) {
+            ctx.token = contexts[0].token;
+            continue;
+        }
+        if (i == 0) {
+            CRegisterDevice registration;
+            registration.SetContext(ctx);
+            QCOMPARE(JobWait::run(registration), 0);
+            ctx.token = registration.m_strContent;
+        } else {
+            QVERIFY(stores[size_t(i)]->use()); // the joining computer
+            CLinkCode code;
+            code.SetContext(contexts[0]);
+            QCOMPARE(JobWait::run(code), 0);
+            CLinkJoin join;
+            join.SetContext(ctx);
+            join.SetCode(code.m_strContent);
+            QCOMPARE(JobWait::run(join), 0);
+            ctx.token = join.m_strContent;
+        }
+        QVERIFY(!ctx.token.isEmpty());
+    }
+    CAppConfig::Instance()->m_strDeviceID = contexts[0].deviceId;
+
     QStringList log;
     QSet<QString> addedNotes, deletedNotes, addedWords, deletedWords;
     int next = 0;
@@ -113,14 +165,20 @@ void TestSyncModel::randomSteps()
             QVERIFY(stores[size_t(i)]->use());
         current = i;
     };
+    const auto newJob = [&](int list) -> std::unique_ptr<CListSync> {
+        std::unique_ptr<CListSync> job;
+        if (list == 0)
+            job = std::make_unique<CSyncNotebook>();
+        else
+            job = std::make_unique<CSyncMyWord>();
+        job->SetContext(contexts[size_t(current)]);
+        return job;
+    };
+    // A synchronisation on a local service takes a few milliseconds: a random point of it.
+    const auto somePoint = [&] { return qint64(random.bounded(6000)); };
     const auto sync = [&](bool stopHalfWay) {
         for (int list = 0; list < 2; ++list) {
-            std::unique_ptr<CListSync> job;
-            if (list == 0)
-                job = std::make_unique<CSyncNotebook>();
-            else
-                job = std::make_unique<CSyncMyWord>();
-            job->SetContext(ctx);
+            std::unique_ptr<CListSync> job = newJob(list);
             if (!stopHalfWay) {
                 const int r = JobWait::run(*job);
                 if (r != 0)
@@ -130,11 +188,21 @@ void TestSyncModel::randomSteps()
             }
             // The program ends at some point of the synchronisation: the job goes away
             // with its requests.
-            job->Run();
-            QEventLoop loop;
-            QTimer::singleShot(int(random.bounded(4)), &loop, &QEventLoop::quit);
-            loop.exec();
+            runFor(*job, somePoint());
         }
+    };
+    // The service is killed at some point of a synchronisation and started again on its
+    // store; the job ends as it can (failed, or done before the kill).
+    const auto killService = [&] {
+        std::unique_ptr<CListSync> job = newJob(int(random.bounded(2)));
+        QSignalSpy done(job.get(), &CSyncData::finished);
+        if (!runFor(*job, somePoint())) {
+            m_cloud.kill();
+            QVERIFY(done.wait(30000));
+        } else {
+            m_cloud.kill();
+        }
+        QVERIFY2(m_cloud.restart(), qPrintable(m_cloud.log()));
     };
 
     for (int step = 0; step < steps; ++step) {
@@ -187,12 +255,15 @@ void TestSyncModel::randomSteps()
             CNotebook::Instance()->DeleteType(NotebookNewWord);
             CNotebook::Instance()->DeleteType(NotebookMissedWord);
             line += u"clears the notebook"_s;
-        } else if (action < 85) {
+        } else if (action < 83) {
             sync(false);
             line += u"synchronises"_s;
-        } else if (action < 92) {
+        } else if (action < 90) {
             sync(true);
             line += u"stops during a synchronisation"_s;
+        } else if (action < 95) {
+            killService();
+            line += u"synchronises while the service is killed"_s;
         } else {
             freshSettings();
             line += u"restarts with fresh settings"_s;

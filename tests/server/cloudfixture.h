@@ -112,8 +112,33 @@ public:
 
     bool start(const QStringList &storeArgs, const QStringList &extra = {})
     {
+        return launch(u"127.0.0.1:0"_s, storeArgs + extra);
+    }
+
+    // As a crash would: SIGKILL, no clean-up by the server.
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Starts the server again with the arguments of the last start, on the same port (so
+    // that clients see the same service).
+    bool restart()
+    {
+        stop();
+        const QString port = m_strBase.section(u':', -1);
+        return launch(u"127.0.0.1:"_s + port, m_args);
+    }
+
+private:
+    bool launch(const QString &listen, const QStringList &args)
+    {
+        m_args = args;
         m_process.setProgram(QStringLiteral(ZNDCLOUD_BIN));
-        m_process.setArguments(QStringList{u"serve"_s, u"--listen"_s, u"127.0.0.1:0"_s} + storeArgs + extra);
+        m_process.setArguments(QStringList{u"serve"_s, u"--listen"_s, listen} + args);
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;
@@ -133,6 +158,7 @@ public:
         return true;
     }
 
+public:
     void stop()
     {
         if (m_process.state() == QProcess::NotRunning)
@@ -154,6 +180,7 @@ public:
 
 private:
     QProcess m_process;
+    QStringList m_args;
     QString m_strBase;
     QString m_strLog;
 };

@@ -64,7 +64,7 @@ bool CServerRefresh::RefreshServerData()
     if (m_step != Step::Idle)
         return false;
     m_step = Step::Token;
-    m_bFailed = m_bRefused = m_bLocalFailed = false;
+    m_bFailed = m_bRefused = m_bLocalFailed = m_bUnlinked = false;
     m_context = ServerContext::FromConfig();
     CDeviceTokenStore::Instance().Read(this, [this](const QString &token) {
         m_context.token = token;
@@ -87,6 +87,7 @@ void CServerRefresh::OnRegistered(int result)
     if (!token.isEmpty() && token != m_context.token) {
         CDeviceTokenStore::Instance().Write(token, this); // a failure is logged; this run uses it anyway
         m_context.token = token;
+        m_context.tokenIssued = true;
     }
     m_bFailed |= result != SyncOk;
     Start(Step::Tip, m_pTips);
@@ -118,6 +119,8 @@ void CServerRefresh::OnListSynced(CListSync *job, int result)
 {
     if (result == SyncLocalFailed)
         m_bLocalFailed = true;
+    else if (result == SyncUnlinked)
+        m_bUnlinked = true;
     else if (result != SyncOk && job->LastStatus() == 403)
         m_bRefused = true;
     else if (result != SyncOk)
@@ -136,6 +139,9 @@ void CServerRefresh::Done()
     QString status;
     if (m_bRefused)
         status = tr("This computer is not linked to the list on the service: nothing is synchronised.");
+    else if (m_bUnlinked)
+        status = tr("This computer was unlinked from the lists on the service: nothing is synchronised. "
+                    "Your words stay here; to share them again, link it in Settings (Link computers…).");
     else if (m_bLocalFailed)
         status = tr("Your lists could not be read or saved here: nothing was synchronised.");
     else if (m_nFailedRefreshes >= kFailuresBeforeNotice)

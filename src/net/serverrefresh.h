@@ -9,7 +9,8 @@
 // has the helper's time limit, and a refresh asked for while one runs is not started.
 //
 // The user is told, in one quiet line of the strip (never a dialog), when the service
-// refuses this computer's lists (403) or has failed kFailuresBeforeNotice refreshes in
+// refuses this computer's lists (403), no longer holds the lists it shared (unlinked), or
+// has failed kFailuresBeforeNotice refreshes in
 // a row; the line goes once a refresh works again, and the same line is not shown anew
 // at every refresh.
 
@@ -80,6 +81,7 @@ private:
     bool m_bFailed = false;   // this refresh found the service failing
     bool m_bRefused = false;  // ... or refusing a list
     bool m_bLocalFailed = false;
+    bool m_bUnlinked = false;  // ... or no longer holding the lists this computer shared
     int m_nFailedRefreshes = 0;
     int m_nRefreshes = 0;
     QString m_strStatus;

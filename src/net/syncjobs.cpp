@@ -20,6 +20,7 @@ const char *directionName(SyncDirection d)
     case SyncDirection::Upload: return "upload";
     case SyncDirection::Merge: return "merge";
     case SyncDirection::Union: return "union";
+    case SyncDirection::Unlinked: return "unlinked";
     default: return "none";
     }
 }
@@ -224,7 +225,7 @@ void CListSync::OnSyncTime(const HttpResult &r)
     }
     const bool changed = !sameRows(*here, base->rows, *m_pList);
     const SyncDirection d = decideSyncDirection(
-        {server, base->known ? base->synced : QDateTime(), changed, here->isEmpty()});
+        {server, base->known ? base->synced : QDateTime(), changed, here->isEmpty(), m_context.tokenIssued});
     qCDebug(lcNet).noquote() << name << directionName(d) << "service time" << server.toString(Qt::ISODate);
     // A union, or a service that lost its list, shares no base with this list.
     m_base = d == SyncDirection::Union || server < earliestListTime() ? SyncBase() : *base;
@@ -232,6 +233,10 @@ void CListSync::OnSyncTime(const HttpResult &r)
     case SyncDirection::Upload: Upload(*here, server, *here); break;
     case SyncDirection::Merge:
     case SyncDirection::Union: Download(); break;
+    case SyncDirection::Unlinked:
+        m_strProblem = tr("this computer was unlinked from the lists on the service");
+        Finish(SyncUnlinked);
+        break;
     default: Finish(SyncOk); break;
     }
 }

@@ -25,6 +25,7 @@ struct ServerContext
     QString websiteBase;
     QString deviceId;
     QString token;
+    bool tokenIssued = false; // the service handed out `token` in this refresh (it knew nothing of the device)
 
     // From the settings (SiteUrls, CAppConfig); the token is the caller's to fill in
     // (CDeviceTokenStore answers by callback).
@@ -36,6 +37,7 @@ enum SyncCode : int {
     SyncOk = 0,
     SyncServiceFailed = -1, // no usable answer from the service (see LastStatus, LastProblem)
     SyncLocalFailed = -2,   // the list here could not be read or saved: nothing was sent
+    SyncUnlinked = -3,      // the service no longer holds the lists this computer shared: nothing was sent
 };
 
 class CSyncData : public QObject
@@ -161,7 +163,8 @@ private:
 // the service confirmed: a job stopped at any point leaves both sides before or after it.
 // 0; SyncServiceFailed when a reply held no time or list (LastStatus 403: refused);
 // SyncLocalFailed when the list here could not be read or saved, and then nothing more
-// is sent. A list changed here while the job ran keeps the change (merged in).
+// is sent; SyncUnlinked when this computer was unlinked from the lists it shared (the
+// service knows the device but holds no list for it any more), and nothing is sent. A list changed here while the job ran keeps the change (merged in).
 class CListSync : public CSyncData
 {
     Q_OBJECT

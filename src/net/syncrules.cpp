@@ -7,6 +7,8 @@ QDateTime earliestListTime()
 
 SyncDirection decideSyncDirection(const SyncState &state)
 {
+    if (state.serverTime < earliestListTime() && state.lastSyncedTime.isValid() && !state.tokenIssued)
+        return SyncDirection::Unlinked;
     if (state.serverTime < earliestListTime())
         return !state.localEmpty || state.changedLocally ? SyncDirection::Upload : SyncDirection::None;
     if (!state.lastSyncedTime.isValid())

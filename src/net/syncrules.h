@@ -9,7 +9,9 @@
 //   as both sides held it at the last synchronisation) and the list here; the result is
 //   kept here and goes up when the service lacks part of it.
 // Union: the same merge with an empty base, when there is no base both sides share.
-enum class SyncDirection { None, Upload, Merge, Union };
+// Unlinked: nothing is sent; the service no longer holds the lists this computer shared
+//   (it was unlinked from them), and the user is told.
+enum class SyncDirection { None, Upload, Merge, Union, Unlinked };
 
 struct SyncState
 {
@@ -17,6 +19,8 @@ struct SyncState
     QDateTime lastSyncedTime; // the service's time of our last successful synchronisation; invalid: never
     bool changedLocally = false; // the list here differs from the base
     bool localEmpty = true;      // the list holds no row here
+    bool tokenIssued = false;    // the service handed this device its token just now: it knew
+                                 // nothing of it (a new or emptied service)
 };
 
 // The earliest time a program can hold for a list (the default stamp, 2012-01-01 UTC):
@@ -24,6 +28,9 @@ struct SyncState
 QDateTime earliestListTime();
 
 // The rule, first match wins:
+//   the service holds no list, though we synchronised with it and it knew this device
+//                                          -> Unlinked (the device left the shared lists: what
+//                                             is here stays here, nothing goes up)
 //   the service holds no list              -> Upload when rows are here or the list changed
 //                                             (an emptied list too), else None
 //   never synchronised with this service   -> Union (neither list replaces the other)

@@ -36,6 +36,8 @@ private slots:
     void refusedUploadIsMergedAndRetried_data();
     void refusedUploadIsMergedAndRetried();
     void linkedComputerSharesTheLists();
+    void unlinkedComputerStops();
+    void emptiedServiceGetsTheListsBack();
     void wrongTokenChangesNothing();
     void failedReadSendsNothing();
     void tipAndHomePage();
@@ -587,6 +589,93 @@ void TestCloudSync::linkedComputerSharesTheLists()
     QCOMPARE(JobWait::run(again), int(SyncServiceFailed));
     QCOMPARE(again.LastStatus(), 403);
     QVERIFY2(again.LastProblem().contains(u"wrong, used or expired"_s), qPrintable(again.LastProblem()));
+}
+
+// `zndcloud unlink` takes a linked computer out of the shared lists: its next
+// synchronisation sends nothing and says why, its words stay; linked again, it merges.
+void TestCloudSync::unlinkedComputerStops()
+{
+    auto a = newInstallation();
+    NotebookItem n = newWord(u"shared before unlinking"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    run();
+    const auto linkTo = [this](ServerContext &other) {
+        CLinkCode code;
+        code.SetContext(context());
+        QCOMPARE(JobWait::run(code), 0);
+        CLinkJoin join;
+        join.SetContext(other);
+        join.SetCode(code.m_strContent);
+        QCOMPARE(JobWait::run(join), 0);
+        if (!join.m_strContent.isEmpty())
+            other.token = join.m_strContent;
+    };
+    auto b = std::make_unique<StoreFixture>();
+    ServerContext other = context();
+    other.deviceId = u"ZNDPC_UNLINKED00001"_s;
+    other.token.clear();
+    linkTo(other);
+    CSyncNotebook sync;
+    sync.SetContext(other);
+    QCOMPARE(JobWait::run(sync), 0);
+    QVERIFY(localWords().contains(u"shared before unlinking"_s));
+
+    const CommandResult unlinked = runZndcloud(QStringList{u"unlink"_s, other.deviceId} + m_storeArgs);
+    QVERIFY2(unlinked.exitCode == 0, qPrintable(unlinked.err));
+    n = newWord(u"after unlinking"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    const QStringList before = localWords();
+    QCOMPARE(JobWait::run(sync), int(SyncUnlinked));
+    QVERIFY2(sync.LastProblem().contains(u"unlinked"_s), qPrintable(sync.LastProblem()));
+    QCOMPARE(localWords(), before);
+    QVERIFY(!serviceWords(u"notebook"_s).contains(u"after unlinking"_s)); // the shared list
+    const QJsonObject own = QJsonDocument::fromJson(
+        runZndcloud(QStringList{u"export"_s, other.deviceId} + m_storeArgs).out.toUtf8()).object();
+    QVERIFY(own.value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray().isEmpty());
+
+    // Linked again: its words join the shared lists.
+    linkTo(other);
+    sync.SetContext(other);
+    QCOMPARE(JobWait::run(sync), 0);
+    QVERIFY(serviceWords(u"notebook"_s).contains(u"after unlinking"_s));
+    QCOMPARE(localWords(), serviceWords(u"notebook"_s));
+}
+
+// A service started anew on an empty store (same address) knows nothing of this
+// computer and hands it a token: what is here goes up again.
+void TestCloudSync::emptiedServiceGetsTheListsBack()
+{
+    QTemporaryDir firstData, secondData;
+    CloudProcess service;
+    QVERIFY(service.start({u"--data"_s, firstData.path()}, {u"--quiet"_s}));
+    ServerContext ctx;
+    ctx.cloudBase = ctx.websiteBase = service.base();
+    ctx.deviceId = u"ZNDPC_EMPTIED000001"_s;
+    const auto registered = [&ctx] {
+        CRegisterDevice registration;
+        registration.SetContext(ctx);
+        QCOMPARE(JobWait::run(registration), 0);
+        QVERIFY(!registration.m_strContent.isEmpty());
+        ctx.token = registration.m_strContent;
+        ctx.tokenIssued = true;
+    };
+    registered();
+    auto here = newInstallation();
+    NotebookItem n = newWord(u"kept through a new service"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    CSyncNotebook sync;
+    sync.SetContext(ctx);
+    QCOMPARE(JobWait::run(sync), 0);
+
+    const QString port = service.base().section(u':', -1);
+    service.stop();
+    QVERIFY(service.start({u"--data"_s, secondData.path()}, {u"--quiet"_s, u"--listen"_s, u"127.0.0.1:"_s + port}));
+    QCOMPARE(service.base(), ctx.cloudBase);
+    registered();
+    sync.SetContext(ctx);
+    QCOMPARE(JobWait::run(sync), 0);
+    const QString exported = runZndcloud({u"export"_s, ctx.deviceId, u"--data"_s, secondData.path()}).out;
+    QVERIFY2(exported.contains(u"kept through a new service"_s), qPrintable(exported));
 }
 
 // Whoever knows the device id but not its token neither reads nor changes its lists.

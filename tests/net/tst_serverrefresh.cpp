@@ -27,6 +27,7 @@
 #include "app/maindialog.h"
 #include "net/devicetoken.h"
 #include "net/feedbackdialog.h"
+#include "net/linkdialog.h"
 #include "net/homewebpage.h"
 #include "net/onlinelookup.h"
 #include "net/translator.h"
@@ -37,6 +38,7 @@
 #include "ui_feedbackdialog.h"
 #include "words/myword.h"
 #include "words/notebook.h"
+#include "words/syncstate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +56,10 @@ private slots:
     void feedbackArrivesIntact();
     void silentServiceNeverHoldsTheWindow();
     void startSendsOnlyWhatIsAsked();
+    void windowKeepsTheWordsOfTwoInstallations();
+    void badLinkCodeChangesNothing_data();
+    void badLinkCodeChangesNothing();
+    void unlinkedComputerIsTold();
 
 private:
     void pointAt(const QString &base);
@@ -83,7 +89,7 @@ void TestServerRefresh::initTestCase()
 {
     QVERIFY(m_store.ok());
     m_storeArgs = {u"--data"_s, m_cloudData.path()};
-    QVERIFY(m_cloud.start(m_storeArgs, {u"--quiet"_s}));
+    QVERIFY(m_cloud.start(m_storeArgs, {u"--quiet"_s, u"--link-code-lifetime"_s, u"2"_s, u"--link-rate"_s, u"1000"_s}));
     pointAt(m_cloud.base());
     qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
     CAppConfig::Instance()->m_strDeviceID = u"ZNDPC_00AA11BB22CC"_s;
@@ -393,6 +399,218 @@ void TestServerRefresh::startSendsOnlyWhatIsAsked()
     qunsetenv("ZNDDICT_GOOGLE_URL");
     qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
     pointAt(m_cloud.base());
+}
+
+namespace {
+QStringList notebookWords()
+{
+    QVector<NotebookItem> items;
+    CNotebook::Instance()->GetItems(NotebookAllSynced, items);
+    QStringList out;
+    for (const NotebookItem &n : items)
+        out << n.word;
+    out.sort();
+    return out;
+}
+
+// Another computer (device id, token, data folder) for the length of a test; the
+// test's own comes back at its end.
+struct OtherComputer
+{
+    explicit OtherComputer(const QString &deviceId)
+        : id(CAppConfig::Instance()->m_strDeviceID), token(JobWait::readToken(CDeviceTokenStore::Instance()))
+    {
+        CAppConfig::Instance()->m_strDeviceID = deviceId;
+    }
+    ~OtherComputer()
+    {
+        CAppConfig::Instance()->m_strDeviceID = id;
+        (void)JobWait::writeToken(CDeviceTokenStore::Instance(), token);
+    }
+    QString id, token;
+};
+
+// A code asked for in the link dialog of this computer ("" when none came).
+QString linkCode()
+{
+    CLinkDialog give;
+    QSignalSpy done(&give, &CLinkDialog::done);
+    give.findChild<QPushButton *>(u"btnLinkAnother"_s)->click();
+    if (!done.wait(20000) || !done.first().first().toBool())
+        return QString();
+    static const QRegularExpression shown(u"[A-Z0-9]{4}-[A-Z0-9]{4}"_s);
+    return shown.match(give.findChild<QLabel *>(u"lblLinkCode"_s)->text()).captured();
+}
+
+// Types `code` into the link dialog and presses Enter: the dialog's answer.
+QString joinWith(const QString &code, bool *ok)
+{
+    CLinkDialog join;
+    QSignalSpy done(&join, &CLinkDialog::done);
+    auto *edit = join.findChild<QLineEdit *>(u"editLinkCode"_s);
+    edit->setText(code);
+    QTest::keyClick(edit, Qt::Key_Return);
+    *ok = done.wait(20000) && done.first().first().toBool();
+    return join.Status();
+}
+} // namespace
+
+// The two ways words were once lost, through the window as a user goes: start (the
+// first refresh), look words up (missing words go into the notebook), the minute's
+// refresh, close. Installations A and B share the settings (device id and token), each
+// with a data folder of its own.
+void TestServerRefresh::windowKeepsTheWordsOfTwoInstallations()
+{
+    pointAt(m_cloud.base());
+    CAppConfig *config = CAppConfig::Instance();
+    config->m_bSearchOnInternet = false;
+    config->m_bActiveCloud = true;
+    OtherComputer device(u"ZNDPC_WINDOW0000001"_s);
+    QVERIFY(JobWait::writeToken(CDeviceTokenStore::Instance(), QString())); // its first start registers it
+    QTemporaryDir a, b; // the data folders
+    // One start of the program: its words at the end.
+    const auto start = [](const QTemporaryDir &data, const QStringList &typed, bool refreshBeforeClose) {
+        qputenv("ZNDDICT_DATA", data.path().toUtf8());
+        CMainDialog w;
+        CServerRefresh *refresh = w.findChild<CServerRefresh *>();
+        w.show();
+        [&] {
+            QTRY_COMPARE_WITH_TIMEOUT(refresh->RefreshCount(), 1, 30000);
+            for (const QString &word : typed) {
+                w.form()->cmbWordInput->setEditText(word);
+                w.form()->btnLocalSearch->click();
+            }
+            if (refreshBeforeClose) {
+                QVERIFY(refresh->RefreshServerData());
+                QTRY_COMPARE_WITH_TIMEOUT(refresh->RefreshCount(), 2, 30000);
+            }
+            QCOMPARE(refresh->StatusLine(), QString());
+        }();
+        const QStringList words = notebookWords();
+        w.close();
+        return words;
+    };
+    const auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    // A new data folder with settings that say "synchronised": B merges, A keeps all.
+    QCOMPARE(start(a, {u"كتاب"_s, u"书本"_s, u"pen"_s}, true).size(), 3);
+    QStringList all = sorted({u"كتاب"_s, u"书本"_s, u"pen"_s, u"قلم"_s});
+    QCOMPARE(start(b, {u"قلم"_s}, true), all);
+    QCOMPARE(start(a, {}, false), all);
+
+    // A adds and closes before it synchronises; B adds and uploads; A's next start keeps both.
+    start(a, {u"from A"_s}, false);
+    start(b, {u"from B"_s}, true);
+    all = sorted(all + QStringList{u"from A"_s, u"from B"_s});
+    QCOMPARE(start(a, {}, false), all);
+    QCOMPARE(start(b, {}, false), all);
+    const QString service = runZndcloud(QStringList{u"export"_s, config->m_strDeviceID} + m_storeArgs).out;
+    for (const QString &word : all)
+        QVERIFY2(service.contains(word), qPrintable(word));
+    qputenv("ZNDDICT_DATA", m_data.path().toUtf8());
+    QVERIFY(m_store.use());
+}
+
+void TestServerRefresh::badLinkCodeChangesNothing_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<QString>("status");
+    const QString wrong = u"Not linked: the code is wrong, used or expired."_s;
+    QTest::newRow("expired") << QString() << 3000 << wrong;
+    QTest::newRow("guessed") << u"QQQQ-2345"_s << 0 << wrong;
+    QTest::newRow("not a code") << u"12 34!"_s << 0 << u"Not linked: that is not a link code."_s;
+}
+
+// On the other computer, a code that expired, a guessed one and one that is no code at
+// all each get a clear answer, and nothing changes there: its token, its state with the
+// service, its lists here and on the service.
+void TestServerRefresh::badLinkCodeChangesNothing()
+{
+    QFETCH(QString, code);
+    QFETCH(int, waitMs);
+    QFETCH(QString, status);
+    pointAt(m_cloud.base());
+    const QString given = linkCode();
+    QVERIFY(!given.isEmpty());
+    if (code.isEmpty())
+        code = given;
+    QTest::qWait(waitMs); // the service's codes live two seconds here
+
+    static int computers = 0;
+    OtherComputer other(u"ZNDPC_LINKTRY%1"_s.arg(++computers));
+    (void)JobWait::writeToken(CDeviceTokenStore::Instance(), QString());
+    StoreFixture here;
+    NotebookItem n;
+    n.type = NotebookNewWord;
+    n.word = u"the other computer's own"_s;
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    CServerRefresh refresh(nullptr, nullptr, nullptr);
+    QVERIFY(refreshed(refresh)); // registered, its list on the service
+    const QString token = JobWait::readToken(CDeviceTokenStore::Instance());
+    QVERIFY(!token.isEmpty());
+    const QString before = runZndcloud(QStringList{u"export"_s, other.id} + m_storeArgs).out;
+    const QString mine = runZndcloud(QStringList{u"export"_s, CAppConfig::Instance()->m_strDeviceID} + m_storeArgs).out;
+
+    bool ok = true;
+    QCOMPARE(joinWith(code, &ok), status);
+    QVERIFY(!ok);
+    QCOMPARE(JobWait::readToken(CDeviceTokenStore::Instance()), token);
+    const std::optional<SyncBase> state
+        = SyncStateStore::read(u"notebook"_s, m_cloud.base(), CAppConfig::Instance()->m_strDeviceID);
+    QVERIFY(state && state->known);
+    QCOMPARE(notebookWords(), QStringList{u"the other computer's own"_s});
+    QCOMPARE(runZndcloud(QStringList{u"export"_s, CAppConfig::Instance()->m_strDeviceID} + m_storeArgs).out, mine);
+    QCOMPARE(runZndcloud(QStringList{u"export"_s, other.id} + m_storeArgs).out, before);
+    QVERIFY(refreshed(refresh));
+    QCOMPARE(refresh.StatusLine(), QString());
+    QVERIFY(m_store.use());
+}
+
+// A computer linked in the dialog shares the lists; once unlinked on the service
+// (`zndcloud unlink`) its refresh sends nothing and the strip says why, its words stay.
+void TestServerRefresh::unlinkedComputerIsTold()
+{
+    pointAt(m_cloud.base());
+    NotebookItem n;
+    n.type = NotebookNewWord;
+    n.word = u"shared by the first computer"_s;
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    {
+        CServerRefresh first(nullptr, nullptr, nullptr);
+        QVERIFY(refreshed(first));
+    }
+    const QString code = linkCode();
+    QVERIFY(!code.isEmpty());
+
+    OtherComputer other(u"ZNDPC_LINKED0000001"_s);
+    (void)JobWait::writeToken(CDeviceTokenStore::Instance(), QString());
+    StoreFixture here;
+    bool ok = false;
+    QCOMPARE(joinWith(code, &ok),
+             u"Linked. The next synchronisation merges this computer's words into the shared lists."_s);
+    QVERIFY(ok);
+    QVERIFY(!JobWait::readToken(CDeviceTokenStore::Instance()).isEmpty());
+    QMessageTips strip;
+    CServerRefresh refresh(nullptr, &strip, nullptr);
+    QVERIFY(refreshed(refresh));
+    QVERIFY(notebookWords().contains(u"shared by the first computer"_s));
+
+    const CommandResult unlinked = runZndcloud(QStringList{u"unlink"_s, CAppConfig::Instance()->m_strDeviceID} + m_storeArgs);
+    QVERIFY2(unlinked.exitCode == 0, qPrintable(unlinked.err));
+    n.word = u"written after unlinking"_s;
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    const QStringList words = notebookWords();
+    QVERIFY(refreshed(refresh));
+    QVERIFY2(refresh.StatusLine().startsWith(u"This computer was unlinked from the lists on the service"_s),
+             qPrintable(refresh.StatusLine()));
+    QCOMPARE(strip.Status(), refresh.StatusLine());
+    QCOMPARE(notebookWords(), words);
+    const QString exported = runZndcloud(QStringList{u"export"_s, other.id} + m_storeArgs).out;
+    QVERIFY(!exported.contains(u"written after unlinking"_s));
+    QVERIFY(m_store.use());
 }
 
 ZND_TEST_MAIN(TestServerRefresh)

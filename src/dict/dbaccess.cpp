@@ -146,24 +146,30 @@ DatabaseOpen OpenDatabaseFile(const QString &file, const QString &connection)
         return result;
     }
     // A file in write-ahead log mode is read where it cannot be written only beside its
-    // shared-memory file, or as unchanging: nobody can write beside it here, so it is,
-    // unless a writer stopped before its log went into the file.
+    // shared-memory file. Without that file, nobody can have the database open for
+    // writing (a writer keeps it), nor open it here: the file is unchanging. Unchanged
+    // without a log left by a writer that stopped; with one, its changes are committed
+    // and must be read: SQLite then keeps the log's index in the connection's own memory
+    // (exclusive locking mode, which needs no shared memory), without file locks, which
+    // a read-only file cannot take for that mode.
     const QString wal = file + QStringLiteral("-wal");
     const bool logLeft = QFileInfo(wal).size() > 0;
     const QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    const QStringList names{uri + QStringLiteral("?mode=ro"), uri + QStringLiteral("?immutable=1")};
+    const QStringList names{uri + QStringLiteral("?mode=ro"),
+                            logLeft ? uri + QStringLiteral("?mode=ro&vfs=unix-none") : uri + QStringLiteral("?immutable=1")};
     // One registration, opened under each name in turn.
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (i == 1 && logLeft)
-            break;
         db.setDatabaseName(names.at(i));
         if (!db.open()) {
             result.status = DictCode::OpenFailed;
             continue;
         }
         installWait(db);
+        // Before the first read, which would look for the shared memory.
+        if (i == 1 && logLeft)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         result.status = DatabaseStatus(db);
         if (result.status == DictCode::Ok)
             result.status = CheckDatabaseOwner(db, false);
@@ -171,6 +177,9 @@ DatabaseOpen OpenDatabaseFile(const QString &file, const QString &connection)
             return result;
         db.close();
     }
+    // The log's changes are neither lost nor read as missing: the user is told what to do.
+    if (logLeft && result.status == DictCode::OpenFailed)
+        result.status = DictCode::UnmergedLog;
     return result;
 }
 

@@ -43,6 +43,12 @@ QString DictCodeMessage(int code)
     case DictCode::ForeignDatabase:
         text = QT_TRANSLATE_NOOP("DictCode", "the database file belongs to another program");
         break;
+    case DictCode::UnmergedLog:
+        text = QT_TRANSLATE_NOOP("DictCode", "its last changes, in the file znddict.znd-wal beside it, cannot be read "
+                                             "here, where the folder is read-only; make the folder writable and start "
+                                             "the program once so that they go into the database, and keep that file "
+                                             "until then");
+        break;
     default:
         return QCoreApplication::translate("DictCode", "error %1").arg(code);
     }

@@ -30,6 +30,7 @@ inline constexpr int TooLarge = -419;         // a source above the size an impo
 inline constexpr int NeedsReplace = -420;     // would replace an installed dictionary of another name
 inline constexpr int ReadOnly = -421;         // the data folder or the database cannot be written
 inline constexpr int ForeignDatabase = -422;  // the database file belongs to another program
+inline constexpr int UnmergedLog = -423;      // a read-only folder keeps a write-ahead log that cannot be read
 } // namespace DictCode
 
 // The user's text for a code, translated in the context "DictCode" ("not a dictionary

@@ -4,10 +4,14 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "common/zndtest.h"
@@ -51,6 +55,12 @@ QByteArray bigSource()
         s += "字" + QByteArray::number(i) + " 字" + QByteArray::number(i) + " [zi4] /meaning number " +
              QByteArray::number(i) + " of a source too large for the disk/\n";
     return s;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList dataFiles(const QString &dir)
@@ -157,6 +167,72 @@ private slots:
                      && r.out.count(QLatin1String("nothing was changed")) == 1,
                  qPrintable(r.out));
         unchanged(data, before);
+    }
+
+    // A writer stopped before its write-ahead log went into the database, the log left
+    // without its shared-memory file, then the folder made read-only: the log's
+    // committed change is read, nothing is written.
+    void readOnlyFolderWithLogLeft()
+    {
+        const bool root = ::geteuid() == 0;
+        const QString mnt = path("rolog");
+        QDir().mkpath(mnt);
+        if (root && !run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                   QStringLiteral("size=4m"), QStringLiteral("tmpfs"), mnt}))
+            QSKIP("running as root and cannot mount a tmpfs here");
+        const auto unmount = qScopeGuard([&] {
+            if (root)
+                run(QStringLiteral("umount"), {mnt});
+        });
+        const QString data = mnt + QStringLiteral("/data");
+        const QString db = data + QStringLiteral("/znddict.znd");
+        install(data);
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            c.setDatabaseName(db);
+            QVERIFY(c.open());
+            auto *handle = *static_cast<sqlite3 *const *>(c.driver()->handle().constData());
+            QVERIFY(sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK);
+            QSqlQuery q(c);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            QVERIFY(q.exec(QStringLiteral("update dictmgr set name='Kept in the log'")));
+            q.finish();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QFile::remove(db + QStringLiteral("-shm"));
+        QVERIFY(QFileInfo(db + QStringLiteral("-wal")).size() > 0);
+        const QByteArray fileBefore = readFile(db), logBefore = readFile(db + QStringLiteral("-wal"));
+        if (root) {
+            QVERIFY(run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), mnt}));
+        } else {
+            QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const auto writable = qScopeGuard([&] {
+            if (!root)
+                QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+
+        const Run list = zndtool({QStringLiteral("list"), data});
+        QVERIFY2(list.code == 0 && list.out.contains(QLatin1String("Kept in the log")), qPrintable(list.out));
+        QVERIFY2(zndtool({QStringLiteral("lookup"), data, QStringLiteral("book")}).out.contains(QStringLiteral("书")),
+                 "the installed dictionary must still answer");
+        QCOMPARE(readFile(db), fileBefore);
+        QCOMPARE(readFile(db + QStringLiteral("-wal")), logBefore);
+        QVERIFY(!QFileInfo::exists(db + QStringLiteral("-shm")));
+
+        // A log that cannot be read (only without root, which reads through permissions):
+        // the cause and what to do, nothing lost.
+        if (!root) {
+            QVERIFY(QFile::setPermissions(db + QStringLiteral("-wal"), QFileDevice::WriteOwner));
+            const Run r = zndtool({QStringLiteral("list"), data});
+            QFile::setPermissions(db + QStringLiteral("-wal"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QVERIFY(r.code != 0);
+            QVERIFY2(r.out.contains(QLatin1String("znddict.znd-wal")) && r.out.contains(QLatin1String("make the folder writable")),
+                     qPrintable(r.out));
+        }
     }
 };
 

@@ -55,7 +55,9 @@ QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &id
         return err;
     idx = std::make_unique<CDictIndexSql>(data);
     if (!idx->IsOpen())
-        return QStringLiteral("cannot open the database in \"%1\"").arg(data);
+        return idx->Status() != DictCode::OpenFailed && idx->Status() != DictCode::Ok
+                   ? DatabaseProblemMessage(idx->Status(), idx->DatabasePath())
+                   : QStringLiteral("cannot open the database in \"%1\"").arg(data);
     // A busy or broken database is not an empty installation.
     if (idx->Load() != DictCode::Ok)
         return DatabaseProblemMessage(idx->Status(), idx->DatabasePath());

@@ -3,9 +3,11 @@
 // writes the same made-up 100,000-entry dictionary as dictd, StarDict (.dict.dz), DSL
 // (.dsl.dz, UTF-16) and MDict (.mdx, zlib), imports each with zndtool into a private copy of
 // DATA (then removes it again), and prints the medians of the wall times, each format's
-// ratio to dictd (goal: at most 2), and the peak memory of the importing process against
-// the size of its file (import.<format>100k_peak_mib, ..._peak_per_file; the dictd import's
-// peak is the base a process of the program needs). Without --data it prints nothing.
+// ratio to dictd (goal: at most 2), and the memory the import adds: the importing process's
+// peak (VmHWM) less its memory at rest just before the import began (VmRSS, as zndtool
+// says them with ZNDTOOL_MEMORY=1), against the size of the file read
+// (import.<format>_100k_added_mib, ..._added_per_file; goal: at most 2). Without --data it
+// prints nothing.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +16,6 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,11 +117,13 @@ bool writeSources(const QString &dir, QVector<Source> &out)
 struct Measured
 {
     double ms = -1;
-    double peakMiB = 0;
+    double restMiB = 0; // before the command
+    double peakMiB = 0; // of the whole process
 };
 
-// Runs zndtool as a child of its own, so that its peak memory is its own.
-Measured run(const QStringList &args)
+// Runs zndtool as a child of its own. Its memory is the one it says itself: a child's
+// ru_maxrss would count the memory of this process at the fork.
+Measured run(const QStringList &args, const QString &memoryFile)
 {
     Measured m;
     QList<QByteArray> bytes{QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/zndtool"))};
@@ -136,15 +139,27 @@ Measured run(const QStringList &args)
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         dup2(null, 1);
+        const int err = ::open(QFile::encodeName(memoryFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        setenv("ZNDTOOL_MEMORY", "1", 1);
         execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
-    struct rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return m;
-    m.ms = double(t.nsecsElapsed()) / 1e6;
-    m.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    QFile said(memoryFile);
+    long rest = 0, peak = 0;
+    if (!said.open(QIODevice::ReadOnly))
+        return m;
+    for (const QByteArray &line : said.readAll().split('\n')) {
+        if (std::sscanf(line.constData(), "zndtool memory: rest %ld KiB, peak %ld KiB", &rest, &peak) == 2) {
+            m.ms = ms;
+            m.restMiB = double(rest) / 1024.0;
+            m.peakMiB = double(peak) / 1024.0;
+        }
+    }
     return m;
 }
 
@@ -168,15 +183,17 @@ void benchImportFormats(const BenchContext &ctx)
         import.insert(1, data);
         const QStringList remove{QStringLiteral("remove"), data, s.import.at(s.import.indexOf(QStringLiteral("--name")) + 1)};
         QList<double> times;
-        double peak = 0;
+        double peak = 0, added = 0;
+        const QString memoryFile = ctx.workDir + QStringLiteral("/memory.txt");
         for (int i = 0; i < kRounds; ++i) {
-            const Measured m = run(import);
-            if (m.ms < 0 || run(remove).ms < 0) {
+            const Measured m = run(import, memoryFile);
+            if (m.ms < 0 || run(remove, memoryFile).ms < 0) {
                 report(QStringLiteral("import.%1_100k failed").arg(s.format), 1, QStringLiteral("error"));
                 return;
             }
             times << m.ms;
             peak = std::max(peak, m.peakMiB);
+            added = std::max(added, m.peakMiB - m.restMiB);
         }
         const double ms = median(times);
         if (s.format == u"dictd")
@@ -186,7 +203,8 @@ void benchImportFormats(const BenchContext &ctx)
             report(QStringLiteral("import.%1_100k_per_dictd").arg(s.format), ms / dictdMs, QStringLiteral("x"));
         report(QStringLiteral("import.%1_100k_file_mib").arg(s.format), double(s.bytes) / (1 << 20), QStringLiteral("MiB"));
         report(QStringLiteral("import.%1_100k_peak_mib").arg(s.format), peak, QStringLiteral("MiB"));
-        report(QStringLiteral("import.%1_100k_peak_per_file").arg(s.format), peak * (1 << 20) / double(s.bytes),
+        report(QStringLiteral("import.%1_100k_added_mib").arg(s.format), added, QStringLiteral("MiB"));
+        report(QStringLiteral("import.%1_100k_added_per_file").arg(s.format), added * (1 << 20) / double(s.bytes),
                QStringLiteral("x"));
     }
 }

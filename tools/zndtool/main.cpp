@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "command.h"
 #include "dict/dbaccess.h"
@@ -18,6 +20,23 @@ void usage(FILE *to = stderr)
     for (const ZndCommand &c : cmds)
         std::fprintf(to, "  %-18s %-32s %s\n", c.name.toUtf8().constData(), c.usage.toUtf8().constData(),
                      c.summary.toUtf8().constData());
+}
+
+// A "Vm...:" figure of /proc/self/status in KiB, -1 when there is none.
+long statusKiB(const char *field)
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kib = -1;
+    const size_t n = std::strlen(field);
+    while (kib < 0 && std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':')
+            kib = std::strtol(line + n + 1, nullptr, 10);
+    }
+    std::fclose(f);
+    return kib;
 }
 
 bool isHelp(const QString &arg)
@@ -53,7 +72,13 @@ int main(int argc, char *argv[])
                          c.usage.toUtf8().constData(), c.summary.toUtf8().constData());
             return 0;
         }
+        // ZNDTOOL_MEMORY=1: the memory at rest before the command and the peak after it, on
+        // standard error (for the benchmarks).
+        const bool memory = !qEnvironmentVariableIsEmpty("ZNDTOOL_MEMORY");
+        const long rest = memory ? statusKiB("VmRSS") : 0;
         const int code = c.run(args);
+        if (memory)
+            std::fprintf(stderr, "zndtool memory: rest %ld KiB, peak %ld KiB\n", rest, statusKiB("VmHWM"));
         // Closed, so that the database's log and shared-memory files go with the last user.
         for (const QString &connection : QSqlDatabase::connectionNames())
             QSqlDatabase::database(connection, false).close();

@@ -6,15 +6,12 @@
 #endif
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <QtEndian>
 
-#include "dict/datafilejournal.h"
 #include "dict/scrambler.h"
 
 #include <cerrno>
@@ -227,7 +224,7 @@ int CDictData::WritePadBlock(QIODevice *device)
     return writeAll(device, out) ? DictCode::Ok : DictCode::WriteFailed;
 }
 
-int CDictData::ReadEntry(DictItem &item, QIODevice *device, quint16 key)
+int CDictData::ReadEntry(DictItem &item, QIODevice *device, quint16 key, int limit)
 {
     item = DictItem();
     if (!device)
@@ -241,7 +238,7 @@ int CDictData::ReadEntry(DictItem &item, QIODevice *device, quint16 key)
     e.id = qint64(id);
     QString *texts[] = {&e.word, &e.phonetic, &e.synonym, &e.desc, &e.comment, &e.kind, &e.example, &e.extra};
     for (QString *t : texts) {
-        if (!readCounted(device, key, kMaxEntryTextLength, *t))
+        if (!readCounted(device, key, limit, *t))
             return DictCode::Damaged;
     }
     item = std::move(e);
@@ -298,7 +295,7 @@ int CDictData::ReadEntryAt(const QString &path, qint64 offset, DictItem &item)
     if (offset < 0 || offset >= file.size() || !file.seek(offset))
         return DictCode::Damaged;
     DictItem e;
-    if (const int rc = ReadEntry(e, &file, h.key); rc != DictCode::Ok)
+    if (const int rc = ReadEntry(e, &file, h.key, h.entryTextLimit()); rc != DictCode::Ok)
         return rc;
     UnscrambleEntry(e, h.key);
     item = std::move(e);
@@ -340,44 +337,6 @@ int WriteFailureCode(const QFileDevice &file)
     if (volume.isValid() && volume.isReady() && volume.bytesAvailable() < kDiskFullMargin)
         return DictCode::DiskFull;
     return DictCode::WriteFailed;
-}
-
-int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem> &items, QVector<qint64> *offsets)
-{
-    if (offsets)
-        offsets->clear();
-    if (path.isEmpty())
-        return DictCode::NoDevice;
-    header.version = kCurrentVersion;
-    header.format = kCurrentFormat;
-    if (header.created == 0)
-        header.created = QDateTime::currentMSecsSinceEpoch();
-    while (header.key == 0)
-        header.key = quint16(QRandomGenerator::global()->bounded(65536));
-    header.count = quint32(items.size());
-    const quint16 key = header.key;
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return WriteFailureCode(file);
-    CDictData::ScrambleHeader(header);
-    if (CDictData::WriteHeader(header, &file) != DictCode::Ok || CDictData::WritePadBlock(&file) != DictCode::Ok)
-        return WriteFailureCode(file); // QSaveFile discards the temporary file
-    QVector<qint64> pos;
-    pos.reserve(items.size());
-    for (const DictItem &it : items) {
-        pos.append(file.pos());
-        DictItem e = it;
-        CDictData::ScrambleEntry(e, key);
-        if (CDictData::WriteEntry(e, &file, key) != DictCode::Ok)
-            return WriteFailureCode(file);
-    }
-    if (!file.commit())
-        return WriteFailureCode(file);
-    SetDataFilePermissions(path);
-    if (offsets)
-        *offsets = std::move(pos);
-    return DictCode::Ok;
 }
 
 struct DictEntryReader::Mapping
@@ -451,7 +410,7 @@ bool DictEntryReader::ParseAt(qint64 pos, DictItem *item, qint64 &next, bool str
             return false;
         const qint32 len = qint32(unscr32(qFromLittleEndian<quint32>(m_data + p), key));
         p += 4;
-        if (len > kMaxEntryTextLength)
+        if (len > m_header.entryTextLimit())
             return false;
         if (len <= 0) {
             if (strict && i == 0)

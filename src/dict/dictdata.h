@@ -3,7 +3,9 @@
 // that read, write, scramble and convert them. Everything in a file except the key is
 // scrambled with the file's own key, ScrambleKind::File; integers are little-endian.
 //
-// Layout (version 3): header | u32 P, P pad bytes | entries back to back.
+// Layout (version 3): header | u32 P, P pad bytes | entries back to back. Format 200 holds
+// entry texts of at most 10,240 units; format 201 (written only for a file that needs it, a
+// foreign dictionary with longer articles) up to 1,048,576, in the same layout.
 //   header: version, format, dictId, type (u32), created (64-bit), count, bidirectional,
 //           reserved (u32), key (clear u32), name, fileName, note1, note2 (counted texts)
 //   entry:  splitWords (u32), id (64-bit), word, phonetic, synonym, desc, comment, kind,
@@ -26,12 +28,14 @@
 // Limits of stored text lengths, in UTF-16 code units.
 inline constexpr int kMaxHeaderTextLength = 2048;
 inline constexpr int kMaxEntryTextLength = 10240;
+inline constexpr int kMaxLongEntryTextLength = 1 << 20; // in files of kLongTextFormat
 inline constexpr int kMaxPadLength = 255;
 // An entry whose eight texts are empty: 4 + 8 + 8 * 4 bytes.
 inline constexpr int kMinEntrySize = 44;
 // Version and format written by this program.
 inline constexpr quint32 kCurrentVersion = 3;
 inline constexpr quint32 kCurrentFormat = 200;
+inline constexpr quint32 kLongTextFormat = 201;
 
 struct DictHeader
 {
@@ -51,6 +55,11 @@ struct DictHeader
 
     // Current layout as ReadEntryAt accepts it: version above 2 or format above 199.
     [[nodiscard]] bool isCurrentLayout() const { return version > 2 || format > 199; }
+    // The longest entry text a reader accepts in this file.
+    [[nodiscard]] int entryTextLimit() const
+    {
+        return format == kLongTextFormat ? kMaxLongEntryTextLength : kMaxEntryTextLength;
+    }
 };
 
 struct DictItem
@@ -85,8 +94,8 @@ public:
     static int WritePadBlock(QIODevice *device);
 
     // Stored (still scrambled) values. -405 without a device; -408 for a damaged or
-    // cut-short entry (the entry is then reset).
-    static int ReadEntry(DictItem &item, QIODevice *device, quint16 key);
+    // cut-short entry, or a text above limit (the entry is then reset).
+    static int ReadEntry(DictItem &item, QIODevice *device, quint16 key, int limit = kMaxEntryTextLength);
     static int UnscrambleEntry(DictItem &item, quint16 key);
     static int ScrambleEntry(DictItem &item, quint16 key);
     // item already scrambled. -405 without a device; -411 when a write fails.
@@ -174,7 +183,8 @@ inline constexpr qint64 kDiskFullMargin = 64 * 1024;
 class QFileDevice;
 [[nodiscard]] int WriteFailureCode(const QFileDevice &file);
 
-// Writes a whole data file of the current layout: version 3, format 200, a fresh key
+// Writes a whole data file of the current layout: version 3, format 200 (201 when a text
+// is longer than kMaxEntryTextLength; texts are at most kMaxLongEntryTextLength), a fresh key
 // and creation time when header.key / header.created are 0, count = items.size(), a pad
 // block. Written under a temporary name and renamed at the end, so a failure leaves
 // nothing behind and an existing file unchanged. offsets, when given, receives the byte

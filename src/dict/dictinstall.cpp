@@ -41,11 +41,11 @@ bool FitEntryToLimits(DictItem &item)
     bool cut = false;
     for (QString *t : {&item.word, &item.phonetic, &item.synonym, &item.desc, &item.comment, &item.kind,
                        &item.example, &item.extra}) {
-        if (t->size() <= kMaxEntryTextLength)
+        if (t->size() <= kMaxLongEntryTextLength)
             continue;
-        qsizetype end = t->lastIndexOf(kLineBreak, kMaxEntryTextLength - kLineBreak.size());
+        qsizetype end = t->lastIndexOf(kLineBreak, kMaxLongEntryTextLength - kLineBreak.size());
         if (end <= 0)
-            end = kMaxEntryTextLength;
+            end = kMaxLongEntryTextLength;
         if (end < t->size() && t->at(end - 1).isHighSurrogate())
             --end; // never split a character
         t->truncate(end);

@@ -32,8 +32,8 @@ struct ImportedDict
 // indexed one by one.
 [[nodiscard]] int SplitWordsFor(int type, bool bidirectional);
 
-// Shortens the texts of an entry that exceed what a reader accepts (kMaxEntryTextLength
-// units; a longer text makes the whole file count as damaged and drop out of the index):
+// Shortens the texts of an entry that exceed what a reader accepts (kMaxLongEntryTextLength
+// units, in a file of the long-text format; a longer text would count as damaged):
 // cut at the last line break that fits, else at the limit. True when anything was cut.
 bool FitEntryToLimits(DictItem &item);
 

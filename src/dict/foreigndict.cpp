@@ -153,7 +153,7 @@ QString ForeignText::PageHtml(QStringView html)
 {
     // Line breaks at either end only push the entry apart on the page.
     static const QRegularExpression ends(QStringLiteral("^(\\s|<br>)+|(\\s|<br>)+$"));
-    return CleanEntryHtml(html, kMaxEntryTextLength).remove(ends);
+    return CleanEntryHtml(html, kMaxLongEntryTextLength).remove(ends);
 }
 
 DictAddResult AddForeignDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list, bool replace)

@@ -47,7 +47,8 @@ struct ForeignDict
 namespace ForeignText {
 // Plain source text as page HTML: escaped, line ends as line breaks.
 [[nodiscard]] QString PlainToHtml(QStringView text);
-// The description of a source entry for the page: cleaned, at most an entry text long.
+// The description of a source entry for the page: cleaned, at most a long entry text long
+// (kMaxLongEntryTextLength).
 [[nodiscard]] QString PageHtml(QStringView html);
 } // namespace ForeignText
 

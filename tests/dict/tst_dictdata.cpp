@@ -80,6 +80,7 @@ private slots:
     void sizes();
     void damaged_data();
     void damaged();
+    void longTextsOnlyInTheirFormat();
     void badArguments();
     void readThrough_data();
     void readThrough();
@@ -93,19 +94,23 @@ private:
 void TestDictData::roundTrip_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("latin") << QStringLiteral("apple <b>pie</b>");
-    QTest::newRow("arabic and chinese") << QStringLiteral("كِتَابٌ 书");
+    QTest::addColumn<quint32>("format"); // 201 only for a file that needs it
+    QTest::newRow("latin") << QStringLiteral("apple <b>pie</b>") << 200u;
+    QTest::newRow("arabic and chinese") << QStringLiteral("كِتَابٌ 书") << 200u;
     // Raw units that a validating or transcoding reader would lose.
     QTest::newRow("scrambled U+0000, lone surrogates, non-characters")
-        << textScramblingTo({0x0000, u'a', 0xD800, 0x0000, 0xFFFE, 0xDFFF, 0xFFFF, 0xDC00, 0x0000});
-    QTest::newRow("plain U+0000 and lone surrogate") << (QStringLiteral("a") + QChar(0) + QChar(char16_t(0xD800)) + QStringLiteral("c"));
-    QTest::newRow("longest entry text") << QString(kMaxEntryTextLength, QChar(u'x'));
-    QTest::newRow("empty") << QString();
+        << textScramblingTo({0x0000, u'a', 0xD800, 0x0000, 0xFFFE, 0xDFFF, 0xFFFF, 0xDC00, 0x0000}) << 200u;
+    QTest::newRow("plain U+0000 and lone surrogate")
+        << (QStringLiteral("a") + QChar(0) + QChar(char16_t(0xD800)) + QStringLiteral("c")) << 200u;
+    QTest::newRow("longest text of format 200") << QString(kMaxEntryTextLength, QChar(u'x')) << 200u;
+    QTest::newRow("a longer text: format 201") << QString(50000, QChar(u'y')) << 201u;
+    QTest::newRow("empty") << QString() << 200u;
 }
 
 void TestDictData::roundTrip()
 {
     QFETCH(QString, text);
+    QFETCH(quint32, format);
     DictHeader h = Fixture::header(77001, 1, QStringLiteral("rt"));
     h.key = kKey;
     h.name = text.left(kMaxHeaderTextLength);
@@ -141,7 +146,7 @@ void TestDictData::roundTrip()
     QCOMPARE(CDictData::ReadHeader(back, &f), 0);
     CDictData::UnscrambleHeader(back);
     QCOMPARE(back.version, 3u);
-    QCOMPARE(back.format, 200u);
+    QCOMPARE(back.format, format);
     QCOMPARE(back.dictId, 77001u);
     QCOMPARE(back.count, 2u);
     QCOMPARE(back.key, kKey);
@@ -249,6 +254,30 @@ void TestDictData::damaged()
     got.word = QStringLiteral("stale");
     QCOMPARE(CDictData::ReadEntryAt(path, offsets[0] + offsetShift, got), DictCode::Damaged);
     QVERIFY(isReset(got));
+}
+
+// A file of format 200 keeps its limit: the same long entry under a format-200 header is
+// damaged, for ReadEntryAt and for a read through.
+void TestDictData::longTextsOnlyInTheirFormat()
+{
+    DictHeader h = Fixture::header(10, 1, QStringLiteral("long"));
+    h.key = kKey;
+    QVector<qint64> offsets;
+    const DictItem big = Fixture::entry(QStringLiteral("big"), QString(kMaxEntryTextLength + 1, u'd'));
+    QVERIFY(Fixture::writeData(m_dir.path(), h, {big, Fixture::entry(QStringLiteral("next"), QStringLiteral("n"))},
+                               &offsets));
+    const QString path = m_dir.filePath(QStringLiteral("long.zndd"));
+    DictItem got;
+    QCOMPARE(CDictData::ReadEntryAt(path, offsets[0], got), 0);
+    QCOMPARE(got.desc, big.desc);
+    patchU32(path, 4, quint32(scrambleNumber(200, kKey, ScrambleKind::File)));
+    QCOMPARE(CDictData::ReadEntryAt(path, offsets[0], got), DictCode::Damaged);
+    DictEntryReader reader;
+    QCOMPARE(reader.Open(path), 0);
+    qint64 at = 0;
+    QVERIFY(reader.Next(got, at));
+    QCOMPARE(got.word, QStringLiteral("next"));
+    QCOMPARE(reader.Skipped(), 1);
 }
 
 // Four entries written by our writer, then one change; what a whole read gives.

@@ -14,6 +14,7 @@
 #include "dict/htmlclean.h"
 #include "dict/stardictsource.h"
 #include "foreignfixtures.h"
+#include "mdictfixture.h"
 
 using namespace ForeignFixtures;
 
@@ -48,6 +49,8 @@ private slots:
     void dslCards();
     void dslCut();
     void addedToDataFolder();
+    void longEntryKeptWhole_data();
+    void longEntryKeptWhole();
     void realStarDict();
 };
 
@@ -343,6 +346,62 @@ void TestForeignDict::dslCut()
     QVERIFY(d.items.size() > 50 && d.items.size() < 400);
     QCOMPARE(d.skipped, 1); // the card the cut went through
     QCOMPARE(d.items.last().desc, QStringLiteral("meaning %1").arg(d.items.size() - 1));
+}
+
+// An article of 50,000 characters comes whole into the data file (of the long-text format)
+// and back out where a lookup reads it, as does the entry after it.
+void TestForeignDict::longEntryKeptWhole_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("StarDict") << QStringLiteral("stardict");
+    QTest::newRow("DSL") << QStringLiteral("dsl");
+    QTest::newRow("MDict") << QStringLiteral("mdict");
+}
+
+void TestForeignDict::longEntryKeptWhole()
+{
+    QFETCH(QString, format);
+    QString article;
+    for (int i = 0; article.size() < 50000; ++i)
+        article += QStringLiteral("w%1 ").arg(i);
+    article.truncate(49997);
+    article += QStringLiteral("end");
+    QCOMPARE(article.size(), 50000);
+    QTemporaryDir src, data;
+    CDictIndexSql index(data.path());
+    QString path;
+    if (format == u"stardict") {
+        path = writeStarDict(src.path(), QStringLiteral("long"), {{"long", article.toUtf8()}, {"short", "s"}}, "m", true)
+                   .ifo;
+    } else if (format == u"dsl") {
+        path = src.filePath(QStringLiteral("long.dsl"));
+        QVERIFY(write(path, dslBytes(QStringLiteral("#NAME \"Long\"\n\nlong\n\t") + article
+                                         + QStringLiteral("\nshort\n\ts\n"),
+                                     DslEncoding::Utf16LE)));
+    } else {
+        path = src.filePath(QStringLiteral("long.mdx"));
+        QVERIFY(write(path, MdictFixture::mdx({{QStringLiteral("long"), article}, {QStringLiteral("short"), QStringLiteral("s")}})));
+    }
+    QVector<DictInfo> list;
+    const DictAddResult r = AddDictFile(path, data.path(), list);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.entries, 2);
+    const QString file = DictFilePath(data.path(), list.at(0).file);
+    DictEntryReader reader;
+    QCOMPARE(reader.Open(file), 0);
+    QCOMPARE(reader.Header().format, kLongTextFormat);
+    QStringList words;
+    DictItem e;
+    qint64 offset = 0;
+    while (reader.Next(e, offset)) {
+        words << e.word;
+        DictItem looked;
+        QCOMPARE(CDictData::ReadEntryAt(file, offset, looked), 0);
+        QCOMPARE(looked.desc, e.desc);
+        if (e.word == u"long")
+            QCOMPARE(e.desc, article);
+    }
+    QCOMPARE(words, (QStringList{QStringLiteral("long"), QStringLiteral("short")}));
 }
 
 void TestForeignDict::addedToDataFolder()

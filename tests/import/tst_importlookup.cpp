@@ -39,7 +39,7 @@ ImportResult arEn()
     return dictd({"كِتَاب /kitˈaːb/\n1. book\n2. letter\n", "في البيت /fiː lbajt/\n1. at home\n"});
 }
 
-// "Ice cream" has more explanation than a reader accepts in one text.
+// "Ice cream" has more explanation than an entry text of format 200 holds.
 ImportResult enAr()
 {
     return dictd({"Book /bˈʊk/\nالكتاب\n",
@@ -214,10 +214,12 @@ private slots:
         QTest::addColumn<int>("length");
         const QString line = QStringLiteral("sense<br>\n");
         QTest::newRow("short text unchanged") << QStringLiteral("a<br>\nb") << 7;
-        QTest::newRow("cut after the last whole line") << line.repeated(2000) << 1023 * 10 + 5;
-        QTest::newRow("one long line cut at the limit") << QString(12000, QLatin1Char('x')) << kMaxEntryTextLength;
+        QTest::newRow("long text kept whole") << line.repeated(5000) << 50000;
+        QTest::newRow("cut after the last whole line") << line.repeated(110000) << (kMaxLongEntryTextLength / 10 - 1) * 10 + 5;
+        QTest::newRow("one long line cut at the limit") << QString(kMaxLongEntryTextLength + 2000, QLatin1Char('x'))
+                                                        << kMaxLongEntryTextLength;
         QTest::newRow("no half character")
-            << QString(kMaxEntryTextLength - 1, QLatin1Char('x')) + QStringLiteral("😀😀") << kMaxEntryTextLength - 1;
+            << QString(kMaxLongEntryTextLength - 1, QLatin1Char('x')) + QStringLiteral("😀😀") << kMaxLongEntryTextLength - 1;
     }
     void overlongTextIsShortened()
     {
@@ -225,18 +227,19 @@ private slots:
         QFETCH(int, length);
         DictItem item;
         item.desc = text;
-        QCOMPARE(FitEntryToLimits(item), text.size() > kMaxEntryTextLength);
+        QCOMPARE(FitEntryToLimits(item), text.size() > kMaxLongEntryTextLength);
         QCOMPARE(item.desc.size(), length);
         QVERIFY(text.startsWith(item.desc));
     }
 
-    // Such an entry no longer takes its dictionary out of the index.
-    void overlongEntryStaysIndexed()
+    // An entry longer than a format-200 text is kept whole, and its dictionary stays indexed.
+    void longEntryKeptAndIndexed()
     {
         const QVector<DictResult> found = lookup(QStringLiteral("ice cream"));
         QCOMPARE(found.size(), 1);
         QVERIFY(found[0].item.desc.startsWith(QStringLiteral("مثلجات<br>\nحلوى مثلجة")));
-        QVERIFY(found[0].item.desc.size() <= kMaxEntryTextLength);
+        QVERIFY(found[0].item.desc.size() > kMaxEntryTextLength);
+        QCOMPARE(found[0].item.desc.count(QStringLiteral("حلوى مثلجة")), 1200);
     }
 
     void importingAgainReplaces()

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "dict/datafilejournal.h"
+#include "dict/datafilewriter.h"
 #include "dict/dictimport.h"
 #include "dict/dictrebuild.h"
 #include "dict/htmltext.h"
@@ -54,58 +55,58 @@ bool FitEntryToLimits(DictItem &item)
     return cut;
 }
 
-int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<DictItem> items,
-                      QVector<DictInfo> &list, QString *error, int *shortened)
+DictInstaller::DictInstaller() = default;
+DictInstaller::~DictInstaller() = default;
+
+int DictInstaller::Begin(const QString &dataDir, const ImportedDict &dict, const QVector<DictInfo> &list,
+                         QString *error)
 {
     const auto failed = [error](int code, const QString &text) {
         if (error)
             *error = text;
         return code;
     };
+    m_writer = std::make_unique<DataFileWriter>();
+    m_strDataDir = dataDir;
+    m_dict = dict;
+    m_nShortened = 0;
+    m_nFailed = DictCode::WriteFailed; // until it has begun
     if (DictFilePath(dataDir, dict.fileName).isEmpty())
         return failed(DictCode::UnsafeName, QStringLiteral("unsafe data file name \"%1\"").arg(dict.fileName));
     const quint32 id = DictIdForFileName(dict.fileName);
     // The installed dictionary this one takes the place of, by file name (its id), and one
     // of the same display name under another file.
-    qsizetype same = -1, sameName = -1;
+    m_nSame = m_nSameName = -1;
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (quint32(list[i].id) == id)
-            same = i;
+            m_nSame = i;
         else if (list[i].name == dict.name)
-            sameName = i;
+            m_nSameName = i;
     }
     if (!dict.replace) {
-        if (same >= 0 && list[same].name != dict.name)
+        if (m_nSame >= 0 && list[m_nSame].name != dict.name)
             return failed(DictCode::NeedsReplace,
                           QStringLiteral("\"%1\" would replace the installed dictionary \"%2\" (%3.zndd); "
                                          "give --replace to replace it")
-                              .arg(dict.name, list[same].name, list[same].file));
-        if (sameName >= 0)
+                              .arg(dict.name, list[m_nSame].name, list[m_nSame].file));
+        if (m_nSameName >= 0)
             return failed(DictCode::NeedsReplace,
                           QStringLiteral("a dictionary named \"%1\" is already installed (%2.zndd); give --replace "
                                          "to replace it, or choose another --name")
-                              .arg(dict.name, list[sameName].file));
+                              .arg(dict.name, list[m_nSameName].file));
     }
     if (!QDir().mkpath(dataDir))
         return failed(DictCode::WriteFailed, QStringLiteral("cannot create the data folder \"%1\"").arg(dataDir));
-    const int split = SplitWordsFor(dict.type, dict.bidirectional);
-    int cut = 0;
-    for (DictItem &item : items) {
-        item.splitWords = split;
-        if (FitEntryToLimits(item))
-            ++cut;
-    }
-    if (shortened)
-        *shortened = cut;
+    m_nSplit = SplitWordsFor(dict.type, dict.bidirectional);
 
     // Never over a listed file: the index points into it until the new one is committed.
-    const QString file = FreshDataFileName(dataDir, dict.fileName, list);
-    const QString path = DictFilePath(dataDir, file);
-    QStringList pending{file};
-    if (same >= 0)
-        pending.append(list[same].file);
-    if (dict.replace && sameName >= 0)
-        pending.append(list[sameName].file);
+    m_strFile = FreshDataFileName(dataDir, dict.fileName, list);
+    m_strPath = DictFilePath(dataDir, m_strFile);
+    QStringList pending{m_strFile};
+    if (m_nSame >= 0)
+        pending.append(list[m_nSame].file);
+    if (dict.replace && m_nSameName >= 0)
+        pending.append(list[m_nSameName].file);
     for (const QString &f : std::as_const(pending)) {
         if (const int noted = NotePendingDataFile(f); noted != DictCode::Ok)
             return failed(noted, QStringLiteral("cannot write to the database in \"%1\": %2")
@@ -114,34 +115,80 @@ int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<
 
     DictHeader header;
     CDictData::InitHeader(header);
-    header.version = kCurrentVersion;
-    header.format = kCurrentFormat;
     header.dictId = id;
     header.type = quint32(dict.type);
     header.bidirectional = dict.bidirectional ? 1 : 0;
     header.name = dict.name.left(kMaxHeaderTextLength);
-    header.fileName = file;
-    const int written = WriteDataFile(path, header, items);
-    if (written != DictCode::Ok)
-        return failed(written, QStringLiteral("cannot write \"%1\": %2").arg(path, DictCodeMessage(written)));
+    header.fileName = m_strFile;
+    m_nFailed = m_writer->Open(m_strPath, header);
+    if (m_nFailed != DictCode::Ok)
+        return failed(m_nFailed, QStringLiteral("cannot write \"%1\": %2").arg(m_strPath, DictCodeMessage(m_nFailed)));
+    return DictCode::Ok;
+}
 
-    if (dict.replace && sameName >= 0) {
-        list.removeAt(sameName);
-        if (same > sameName)
+int DictInstaller::Add(DictItem &item)
+{
+    if (m_nFailed != DictCode::Ok)
+        return m_nFailed;
+    item.splitWords = m_nSplit;
+    if (FitEntryToLimits(item))
+        ++m_nShortened;
+    m_nFailed = m_writer->Add(item);
+    return m_nFailed;
+}
+
+qint64 DictInstaller::Count() const
+{
+    return m_writer ? m_writer->Count() : 0;
+}
+
+int DictInstaller::Finish(QVector<DictInfo> &list, QString *error)
+{
+    const auto failed = [error](int code, const QString &text) {
+        if (error)
+            *error = text;
+        return code;
+    };
+    if (m_nFailed == DictCode::Ok)
+        m_nFailed = m_writer->Commit();
+    m_writer.reset();
+    if (m_nFailed != DictCode::Ok)
+        return failed(m_nFailed, QStringLiteral("cannot write \"%1\": %2").arg(m_strPath, DictCodeMessage(m_nFailed)));
+    m_nFailed = DictCode::WriteFailed; // once only
+
+    qsizetype same = m_nSame;
+    if (m_dict.replace && m_nSameName >= 0) {
+        list.removeAt(m_nSameName);
+        if (same > m_nSameName)
             --same;
     }
     if (same >= 0) {
         DictInfo &info = list[same];
-        info.name = header.name;
-        info.type = dict.type;
-        info.file = file;
+        info.name = m_dict.name.left(kMaxHeaderTextLength);
+        info.type = m_dict.type;
+        info.file = m_strFile;
         return DictCode::Ok;
     }
     // The file lies in the data folder and is current: Add lists it without copying.
-    const DictAddResult added = AddDictFile(path, dataDir, list);
+    const DictAddResult added = AddDictFile(m_strPath, m_strDataDir, list);
     if (added.code != DictCode::Ok)
-        return failed(added.code, QStringLiteral("cannot list \"%1\": %2").arg(path, DictCodeMessage(added.code)));
+        return failed(added.code, QStringLiteral("cannot list \"%1\": %2").arg(m_strPath, DictCodeMessage(added.code)));
     return DictCode::Ok;
+}
+
+int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<DictItem> items,
+                      QVector<DictInfo> &list, QString *error, int *shortened)
+{
+    DictInstaller installer;
+    if (const int rc = installer.Begin(dataDir, dict, list, error); rc != DictCode::Ok)
+        return rc;
+    for (DictItem &item : items)
+        installer.Add(item);
+    items.clear();
+    const int rc = installer.Finish(list, error);
+    if (shortened)
+        *shortened = installer.Shortened();
+    return rc;
 }
 
 int RebuildDataFolder(const QString &dataDir, const QVector<DictInfo> &list,

@@ -4,6 +4,7 @@
 // a temporary name, renamed at the end) and listed the way the manager's Add lists a file.
 
 #include <functional>
+#include <memory>
 
 #include <QString>
 #include <QVector>
@@ -50,6 +51,42 @@ bool FitEntryToLimits(DictItem &item);
 // disk full; -411 the file or the pending note cannot be written. Nothing is listed then.
 int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<DictItem> items,
                       QVector<DictInfo> &list, QString *error, int *shortened = nullptr);
+
+// InstallDictionary entry by entry, for a source that is read as it is written, so that
+// its entries are never held together:
+//   DictInstaller in;
+//   if (in.Begin(dataDir, dict, list, &error) == 0) { while (...) in.Add(item); in.Finish(list, &error); }
+// Begin makes the checks, notes the files as pending and opens the data file; Finish
+// commits it and lists it in list, which must be the list Begin was given. Without Finish
+// nothing is written. Codes and messages as InstallDictionary's; Add's code is also that
+// of every later Add and of Finish.
+class DataFileWriter;
+class DictInstaller
+{
+public:
+    DictInstaller();
+    ~DictInstaller();
+    DictInstaller(const DictInstaller &) = delete;
+    DictInstaller &operator=(const DictInstaller &) = delete;
+
+    int Begin(const QString &dataDir, const ImportedDict &dict, const QVector<DictInfo> &list, QString *error);
+    // Sets the entry's split flag and shortens overlong texts (FitEntryToLimits).
+    int Add(DictItem &item);
+    int Finish(QVector<DictInfo> &list, QString *error);
+    [[nodiscard]] int Shortened() const { return m_nShortened; }
+    [[nodiscard]] qint64 Count() const;
+
+private:
+    std::unique_ptr<DataFileWriter> m_writer;
+    QString m_strDataDir;
+    ImportedDict m_dict;
+    QString m_strFile; // base name of the new data file
+    QString m_strPath;
+    qsizetype m_nSame = -1, m_nSameName = -1; // in the list Begin was given
+    int m_nSplit = 1;
+    int m_nShortened = 0;
+    int m_nFailed = 0;
+};
 
 // Saves list and brings the index of the data folder in step with it (CDictIndexSql on
 // it; UpdateIndex: only the dictionaries that changed, or a rebuild), then removes the

@@ -221,17 +221,36 @@ bool CDictzipFile::ReadAll(QByteArray &out)
         out = m_file.readAll();
         return true;
     }
+    bool tooLarge = false;
+    const bool whole = ReadPieces([&](QByteArrayView piece) {
+        if (tooLarge || out.size() + piece.size() > kMaxSourceBytes)
+            tooLarge = true;
+        else
+            out += piece;
+    });
+    return whole && !tooLarge;
+}
+
+bool CDictzipFile::ReadPieces(const std::function<void(QByteArrayView piece)> &take)
+{
+    if (m_plain) {
+        if (!m_file.seek(0))
+            return false;
+        QByteArray piece;
+        while (!(piece = m_file.read(64 << 10)).isEmpty())
+            take(piece);
+        return m_file.atEnd();
+    }
     if (m_chunkOffsets.isEmpty()) {
-        out = m_whole;
+        for (qsizetype at = 0; at < m_whole.size(); at += 64 << 10)
+            take(QByteArrayView(m_whole).sliced(at, std::min<qsizetype>(64 << 10, m_whole.size() - at)));
         return true;
     }
     for (qsizetype i = 0; i + 1 < m_chunkOffsets.size(); ++i) {
         QByteArray *chunk = nullptr;
         if (!Chunk(i, chunk))
             return false;
-        if (out.size() + chunk->size() > kMaxSourceBytes)
-            return false;
-        out += *chunk;
+        take(*chunk);
     }
     return !m_bCut;
 }

@@ -3,7 +3,10 @@
 // field "RA" lists the compressed sizes of chunks of equal inflated length, each of which
 // inflates on its own, so that any range is read by inflating only the chunks it covers.
 
+#include <functional>
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QVector>
@@ -28,6 +31,9 @@ public:
     // All the inflated data that reads, chunk by chunk. False when the file is cut short or
     // a chunk is damaged: out then holds the chunks before that one.
     bool ReadAll(QByteArray &out);
+    // The same piece by piece (a chunk, or 64 KiB of a plain file), so that it is never held
+    // whole: take gets each piece; false as ReadAll, take having had the pieces before.
+    bool ReadPieces(const std::function<void(QByteArrayView piece)> &take);
     // Size of the inflated data (-1 when not known: a dictzip file's is the chunks' total).
     [[nodiscard]] qint64 Size() const { return m_size; }
     [[nodiscard]] bool IsDictzip() const { return !m_chunkOffsets.isEmpty(); }

@@ -3,51 +3,13 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <optional>
+#include <utility>
+
 #include "dict/dictzip.h"
 #include "dict/htmltext.h"
 
 namespace {
-
-QString decodeText(const QByteArray &b)
-{
-    const auto decode = [&](QStringConverter::Encoding e, qsizetype skip) {
-        QStringDecoder dec(e, QStringDecoder::Flag::Stateless);
-        return QString(dec.decode(QByteArrayView(b).sliced(skip)));
-    };
-    if (b.startsWith("\xFF\xFE"))
-        return decode(QStringConverter::Utf16LE, 2);
-    if (b.startsWith("\xFE\xFF"))
-        return decode(QStringConverter::Utf16BE, 2);
-    if (b.startsWith("\xEF\xBB\xBF"))
-        return decode(QStringConverter::Utf8, 3);
-    if (b.size() >= 2 && b.at(0) != 0 && b.at(1) == 0)
-        return decode(QStringConverter::Utf16LE, 0);
-    if (b.size() >= 2 && b.at(0) == 0 && b.at(1) != 0)
-        return decode(QStringConverter::Utf16BE, 0);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(b);
-    if (utf8.hasError())
-        text = QString::fromLatin1(b); // an old single-byte file
-    return text;
-}
-
-QString removeComments(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype open = text.indexOf(QLatin1String("{{"), i);
-        if (open < 0) {
-            out += QStringView(text).mid(i);
-            break;
-        }
-        out += QStringView(text).mid(i, open - i);
-        const qsizetype close = text.indexOf(QLatin1String("}}"), open + 2);
-        i = close < 0 ? text.size() : close + 2;
-    }
-    return out;
-}
 
 // A headword's shown form (unsorted parts kept, braces gone) and indexed form (without them).
 void headwordForms(QStringView line, QString &shown, QString &indexed)
@@ -249,67 +211,226 @@ private:
     int m_openIndents = 0; // [m] of the current line not closed yet
 };
 
-} // namespace
-
-ForeignDict ParseDsl(QByteArray bytes, const QString &name, bool cut)
+// The text of a DSL file from its bytes, piece by piece: the encoding from its first
+// bytes (a byte order mark, the zero bytes of UTF-16, else UTF-8, or Latin-1 for a file
+// that is not UTF-8), then its lines one by one, "{{…}}" comments out (also across lines).
+class DslText
 {
-    ForeignDict d;
-    QString text = decodeText(bytes);
-    bytes = QByteArray(); // held once, as text
-    if (text.contains(QLatin1String("{{")))
-        text = removeComments(text);
-    // The lines as views of the one text.
-    QVector<QStringView> lines;
-    for (qsizetype at = 0; at <= text.size();) {
-        qsizetype end = text.indexOf(u'\n', at);
-        if (end < 0)
-            end = text.size();
-        lines.append(QStringView(text).mid(at, end - at));
-        at = end + 1;
+public:
+    // line(QStringView) gets each line.
+    template <typename F>
+    void Feed(QByteArrayView bytes, F &&line)
+    {
+        if (!m_decoder) {
+            // The encoding is told from the first few KiB, however small the pieces.
+            m_head += bytes;
+            if (m_head.size() < 4096)
+                return;
+            Decide();
+            const QByteArray head = std::exchange(m_head, QByteArray());
+            Decode(head, line);
+            return;
+        }
+        Decode(bytes, line);
     }
-    qsizetype i = 0;
-    while (i < lines.size() && lines.at(i).trimmed().isEmpty())
-        ++i;
-    if (i >= lines.size() || !lines.at(i).trimmed().startsWith(u'#') || text.contains(QChar(0))) {
-        d.code = DictCode::NotDictionary;
-        d.error = QStringLiteral("\"%1\" is not a DSL dictionary: it does not begin with its #NAME header").arg(name);
-        return d;
+    // The last line (the text after the last line end, empty or not).
+    template <typename F>
+    void Finish(F &&line)
+    {
+        if (!m_decoder) {
+            Decide();
+            const QByteArray head = std::exchange(m_head, QByteArray());
+            Decode(head, line);
+        }
+        if (!m_bComment)
+            m_line += m_rest;
+        m_rest.clear();
+        line(QStringView(m_line));
+        m_line.clear();
     }
-    for (; i < lines.size(); ++i) {
-        const QString l = lines.at(i).trimmed().toString();
-        if (l.isEmpty())
-            continue;
-        if (!l.startsWith(u'#'))
-            break;
+    // The text holds a zero: not a DSL text (a UTF-16 file taken for another encoding).
+    [[nodiscard]] bool HasNul() const { return m_bNul; }
+
+private:
+    // The decoder for m_head's encoding; the byte order mark is taken off m_head.
+    void Decide()
+    {
+        {
+            const QByteArrayView b = m_head;
+            qsizetype bom = 0;
+            if (b.startsWith("\xFF\xFE")) {
+                m_decoder.emplace(QStringConverter::Utf16LE);
+                bom = 2;
+            } else if (b.startsWith("\xFE\xFF")) {
+                m_decoder.emplace(QStringConverter::Utf16BE);
+                bom = 2;
+            } else if (b.startsWith("\xEF\xBB\xBF")) {
+                m_decoder.emplace(QStringConverter::Utf8);
+                bom = 3;
+            } else if (b.size() >= 2 && b.at(0) != 0 && b.at(1) == 0) {
+                m_decoder.emplace(QStringConverter::Utf16LE);
+            } else if (b.size() >= 2 && b.at(0) == 0 && b.at(1) != 0) {
+                m_decoder.emplace(QStringConverter::Utf16BE);
+            } else {
+                QStringDecoder probe(QStringConverter::Utf8);
+                (void)probe.decode(b);
+                m_bLatin1 = probe.hasError(); // an old single-byte file
+                m_decoder.emplace(QStringConverter::Utf8);
+            }
+            m_head.remove(0, bom);
+        }
+    }
+
+    template <typename F>
+    void Decode(QByteArrayView bytes, F &&line)
+    {
+        const QString text = m_bLatin1 ? QString::fromLatin1(bytes) : QString(m_decoder->decode(bytes));
+        m_bNul = m_bNul || text.contains(QChar(0));
+        Split(text, line);
+    }
+
+    template <typename F>
+    void Split(const QString &piece, F &&line)
+    {
+        m_rest += piece;
+        const QStringView r(m_rest);
+        qsizetype at = 0;
+        qsizetype open = -2; // the next "{{", -1 none, -2 not yet looked for
+        while (at < r.size()) {
+            if (m_bComment) {
+                const qsizetype close = r.indexOf(QLatin1String("}}"), at);
+                if (close < 0) {
+                    at = r.endsWith(u'}') ? r.size() - 1 : r.size();
+                    break;
+                }
+                m_bComment = false;
+                at = close + 2;
+                open = -2;
+                continue;
+            }
+            const qsizetype end = r.indexOf(u'\n', at);
+            if (open == -2 || (open >= 0 && open < at))
+                open = r.indexOf(QLatin1String("{{"), at);
+            if (open >= 0 && (end < 0 || open < end)) {
+                m_line += r.sliced(at, open - at);
+                m_bComment = true;
+                at = open + 2;
+            } else if (end >= 0) {
+                m_line += r.sliced(at, end - at);
+                line(QStringView(m_line));
+                m_line.clear();
+                at = end + 1;
+            } else {
+                // A "{" at the end may open a comment with the next piece.
+                const qsizetype keep = r.endsWith(u'{') ? r.size() - 1 : r.size();
+                m_line += r.sliced(at, keep - at);
+                at = keep;
+                break;
+            }
+        }
+        m_rest.remove(0, at);
+    }
+
+    QByteArray m_head; // the first bytes, until the encoding is known
+    std::optional<QStringDecoder> m_decoder;
+    bool m_bLatin1 = false;
+    bool m_bNul = false;
+    bool m_bComment = false;
+    QString m_rest; // text not yet split
+    QString m_line; // the line so far
+};
+
+// The header and the cards of a DSL text, line by line; each card's entries are put as it
+// ends.
+class DslCards
+{
+public:
+    DslCards(ForeignDict &d, const ForeignEntrySink &sink) : m_d(d), m_sink(sink) {}
+
+    // False once the text has shown it is not DSL (its first line is not a header line).
+    bool Line(QStringView l)
+    {
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+        if (m_state == State::Start) {
+            if (l.trimmed().isEmpty())
+                return true;
+            if (!l.trimmed().startsWith(u'#')) {
+                m_state = State::NotDsl;
+                return false;
+            }
+            m_state = State::Header;
+        }
+        if (m_state == State::NotDsl)
+            return false;
+        if (m_state == State::Header) {
+            const QString h = l.trimmed().toString();
+            if (h.isEmpty())
+                return true;
+            if (h.startsWith(u'#')) {
+                header(h);
+                return true;
+            }
+            m_state = State::Cards;
+        }
+        if (l.trimmed().isEmpty()) {
+            Flush(); // a headword before a blank line has no body
+            return true;
+        }
+        if (l.at(0).isSpace()) {
+            if (!m_heads.isEmpty())
+                m_body.append(l.toString());
+            return true;
+        }
+        if (!m_body.isEmpty())
+            Flush();
+        m_heads.append(l.trimmed().toString());
+        return true;
+    }
+
+    // cut: the text ends where the file was cut, so its last card is left out (and counted).
+    void Finish(bool cut)
+    {
+        if (cut && !m_heads.isEmpty()) {
+            ++m_d.skipped; // the card the cut went through
+            return;
+        }
+        Flush();
+    }
+
+    [[nodiscard]] bool IsDsl() const { return m_state == State::Header || m_state == State::Cards; }
+
+private:
+    void header(const QString &l)
+    {
         const qsizetype blank = l.indexOf(u' ');
         const QString key = l.left(blank < 0 ? l.size() : blank).toUpper();
         QString value = blank < 0 ? QString() : l.mid(blank + 1).trimmed();
         if (value.startsWith(u'"'))
             value = value.mid(1, value.lastIndexOf(u'"') > 0 ? value.lastIndexOf(u'"') - 1 : -1);
         if (key == u"#NAME")
-            d.name = value;
+            m_d.name = value;
         else if (key == u"#INDEX_LANGUAGE")
-            d.indexLanguage = value;
+            m_d.indexLanguage = value;
         else if (key == u"#CONTENTS_LANGUAGE")
-            d.contentLanguage = value;
+            m_d.contentLanguage = value;
     }
 
-    QStringList heads;
-    QStringList body;
-    const auto flush = [&] {
-        if (heads.isEmpty())
+    void Flush()
+    {
+        if (m_heads.isEmpty())
             return;
-        if (body.isEmpty()) {
-            d.skipped += int(heads.size());
-            heads.clear();
+        if (m_body.isEmpty()) {
+            m_d.skipped += int(m_heads.size());
+            m_heads.clear();
             return;
         }
         QString shown, indexed;
-        headwordForms(heads.first(), shown, indexed);
+        headwordForms(m_heads.first(), shown, indexed);
         BodyRenderer r(shown);
         QString html;
         bool lastWasBlock = true;
-        for (const QString &b : std::as_const(body)) {
+        for (const QString &b : std::as_const(m_body)) {
             const QString part = r.line(QStringView(b).trimmed());
             if (part.isEmpty())
                 continue;
@@ -320,53 +441,60 @@ ForeignDict ParseDsl(QByteArray bytes, const QString &name, bool cut)
             lastWasBlock = block;
         }
         const QString desc = ForeignText::PageHtml(html);
-        for (const QString &h : std::as_const(heads)) {
+        for (const QString &h : std::as_const(m_heads)) {
             headwordForms(h, shown, indexed);
             if (indexed.isEmpty() || desc.isEmpty()) {
-                ++d.skipped;
+                ++m_d.skipped;
                 continue;
             }
             DictItem item;
             item.word = indexed;
             item.phonetic = r.m_phonetic.trimmed();
             item.desc = desc;
-            item.id = d.items.size() + 1;
-            d.items.append(std::move(item));
+            ForeignText::Put(m_d, m_sink, std::move(item));
         }
-        heads.clear();
-        body.clear();
-    };
-    for (; i < lines.size(); ++i) {
-        QStringView l = lines.at(i);
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-        if (l.trimmed().isEmpty()) {
-            flush(); // a headword before a blank line has no body
-            continue;
-        }
-        if (l.at(0).isSpace()) {
-            if (!heads.isEmpty())
-                body.append(l.toString());
-            continue;
-        }
-        if (!body.isEmpty())
-            flush();
-        heads.append(l.trimmed().toString());
+        m_heads.clear();
+        m_body.clear();
     }
-    if (cut && !heads.isEmpty()) {
-        ++d.skipped; // the card the cut went through
-        return d;
-    }
-    flush();
+
+    enum class State { Start, Header, Cards, NotDsl };
+    ForeignDict &m_d;
+    const ForeignEntrySink &m_sink;
+    State m_state = State::Start;
+    QStringList m_heads;
+    QStringList m_body;
+};
+
+ForeignDict notDsl(ForeignDict &d, const QString &name)
+{
+    d.items.clear();
+    d.code = DictCode::NotDictionary;
+    d.error = QStringLiteral("\"%1\" is not a DSL dictionary: it does not begin with its #NAME header").arg(name);
     return d;
 }
 
-ForeignDict ReadDsl(const QString &path)
+} // namespace
+
+ForeignDict ParseDsl(QByteArray bytes, const QString &name, bool cut, const ForeignEntrySink &sink)
 {
     ForeignDict d;
-    QByteArray bytes;
+    DslText text;
+    DslCards cards(d, sink);
+    bool dsl = true;
+    const auto line = [&](QStringView l) { dsl = dsl && cards.Line(l); };
+    text.Feed(bytes, line);
+    bytes = QByteArray();
+    text.Finish(line);
+    if (!dsl || !cards.IsDsl() || text.HasNul())
+        return notDsl(d, name);
+    cards.Finish(cut);
+    return d;
+}
+
+ForeignDict ReadDsl(const QString &path, const ForeignEntrySink &sink)
+{
+    ForeignDict d;
     QString error;
-    bool cut = false;
     CDictzipFile file;
     if (!file.Open(path, &error)) {
         // A gzip file without the chunk table that is cut short or damaged.
@@ -379,11 +507,27 @@ ForeignDict ReadDsl(const QString &path)
         d.error = SourceTooLargeMessage(path);
         return d;
     }
-    cut = !file.ReadAll(bytes);
-    if (cut && bytes.isEmpty()) {
+    // Read piece by piece: only the card being read is held.
+    DslText text;
+    DslCards cards(d, sink);
+    bool dsl = true, any = false;
+    const auto line = [&](QStringView l) {
+        if (dsl && !text.HasNul())
+            dsl = cards.Line(l);
+    };
+    const bool whole = file.ReadPieces([&](QByteArrayView piece) {
+        any = any || !piece.isEmpty();
+        if (dsl && !text.HasNul())
+            text.Feed(piece, line);
+    });
+    if (!whole && !any) {
         d.code = DictCode::Damaged;
         d.error = QStringLiteral("\"%1\" is cut short or damaged").arg(path);
         return d;
     }
-    return ParseDsl(std::move(bytes), path, cut);
+    text.Finish(line);
+    if (!dsl || !cards.IsDsl() || text.HasNul())
+        return notDsl(d, path);
+    cards.Finish(!whole);
+    return d;
 }

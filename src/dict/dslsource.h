@@ -19,8 +19,11 @@
 // description. A card without a body is counted in skipped; a cut ".dsl.dz" gives the
 // cards before the cut, the one it cut counted in skipped. A file that does not begin
 // with its "#" header is refused (NotDictionary).
-[[nodiscard]] ForeignDict ReadDsl(const QString &path);
+// With a sink, the entries go to it as they are read (foreigndict.h): the file is read
+// piece by piece and never held whole.
+[[nodiscard]] ForeignDict ReadDsl(const QString &path, const ForeignEntrySink &sink = {});
 
 // The same on the bytes of a file (its text, not compressed); `name` names it in messages.
 // cut: the text ends where the file was cut, so its last card is left out (and counted).
-[[nodiscard]] ForeignDict ParseDsl(QByteArray bytes, const QString &name, bool cut = false);
+[[nodiscard]] ForeignDict ParseDsl(QByteArray bytes, const QString &name, bool cut = false,
+                                   const ForeignEntrySink &sink = {});

@@ -89,28 +89,32 @@ ForeignFormat ForeignFormatOf(const QString &path)
     return s ? s->format : ForeignFormat::None;
 }
 
-ForeignDict ReadForeignDict(const QString &path)
+ForeignDict ReadForeignDict(const QString &path, const ForeignEntrySink &sink)
 {
     ForeignDict d;
     switch (ForeignFormatOf(path)) {
     case ForeignFormat::StarDict:
-        d = ReadStarDict(path);
+        d = ReadStarDict(path, sink);
         break;
     case ForeignFormat::Dsl:
-        d = ReadDsl(path);
+        d = ReadDsl(path, sink);
         break;
     case ForeignFormat::MDict:
-        d = ReadMdx(path);
+        d = ReadMdx(path, sink);
         break;
     default:
         d.code = DictCode::NotDictionary;
         d.error = QStringLiteral("\"%1\" is not a dictionary file this program reads").arg(path);
         return d;
     }
-    if (d.name.trimmed().isEmpty())
-        d.name = ForeignDataFileName(path).section(u'-', 1);
-    d.name = d.name.simplified().left(kMaxHeaderTextLength);
+    d.name = ForeignDictName(d, path);
     return d;
+}
+
+QString ForeignDictName(const ForeignDict &dict, const QString &path)
+{
+    const QString name = dict.name.trimmed().isEmpty() ? ForeignDataFileName(path).section(u'-', 1) : dict.name;
+    return name.simplified().left(kMaxHeaderTextLength);
 }
 
 int ForeignDictType(const ForeignDict &dict)
@@ -149,6 +153,15 @@ QString ForeignText::PlainToHtml(QStringView text)
     return html;
 }
 
+void ForeignText::Put(ForeignDict &d, const ForeignEntrySink &sink, DictItem &&item)
+{
+    item.id = ++d.entries;
+    if (sink)
+        sink(d, item);
+    else
+        d.items.append(std::move(item));
+}
+
 QString ForeignText::PageHtml(QStringView html)
 {
     // Line breaks at either end only push the entry apart on the page.
@@ -158,31 +171,78 @@ QString ForeignText::PageHtml(QStringView html)
 
 DictAddResult AddForeignDictFile(const QString &source, const QString &dataDir, QVector<DictInfo> &list, bool replace)
 {
+    ForeignImportOptions options;
+    options.replace = replace;
+    return InstallForeignDict(source, dataDir, list, options);
+}
+
+DictAddResult InstallForeignDict(const QString &source, const QString &dataDir, QVector<DictInfo> &list,
+                                 const ForeignImportOptions &options, int *shortened)
+{
     DictAddResult r;
-    ForeignDict d = ReadForeignDict(source);
+    ImportedDict info{options.fileName.isEmpty() ? ForeignDataFileName(source) : options.fileName, QString(),
+                      options.type, false, options.replace};
+    DictInstaller installer;
+    bool begun = false;
+    int code = DictCode::Ok;
+    QString error;
+    // The first entries wait until the type is known: it may need their script.
+    QVector<DictItem> sample;
+    const auto begin = [&](const ForeignDict &d) {
+        begun = true;
+        info.name = options.name.isEmpty() ? ForeignDictName(d, source) : options.name;
+        if (info.type == 0) {
+            ForeignDict sampled;
+            sampled.indexLanguage = d.indexLanguage;
+            sampled.contentLanguage = d.contentLanguage;
+            sampled.items = std::move(sample);
+            info.type = ForeignDictType(sampled);
+            sample = std::move(sampled.items);
+        }
+        code = installer.Begin(dataDir, info, list, &error);
+        for (DictItem &item : sample) {
+            if (code == DictCode::Ok)
+                code = installer.Add(item);
+        }
+        sample.clear();
+    };
+    const ForeignDict d = ReadForeignDict(source, [&](const ForeignDict &dict, DictItem &item) {
+        if (begun) {
+            if (code == DictCode::Ok)
+                code = installer.Add(item);
+            return;
+        }
+        sample.append(std::move(item));
+        if (sample.size() >= kForeignTypeSample)
+            begin(dict);
+    });
     r.skipped = d.skipped;
+    r.entries = d.entries;
     if (d.code != DictCode::Ok) {
         r.code = d.code;
         r.error = d.error;
-        return r;
+        return r; // the data file begun is not written
     }
-    if (d.items.isEmpty()) {
+    if (d.entries == 0) {
         r.code = DictCode::NoReadableEntry;
         r.error = QStringLiteral("\"%1\": %2 (%3 entries left out); nothing changed")
                       .arg(source, DictCodeMessage(DictCode::NoReadableEntry))
                       .arg(d.skipped);
         return r;
     }
-    r.entries = d.items.size();
-    const ImportedDict info{ForeignDataFileName(source), d.name, ForeignDictType(d), false, replace};
-    const quint32 id = DictIdForFileName(info.fileName);
-    QString error;
-    if (const int rc = InstallDictionary(dataDir, info, std::move(d.items), list, &error); rc != DictCode::Ok) {
-        r.code = rc;
-        r.error = error;
+    if (!begun)
+        begin(d);
+    if (code == DictCode::Ok)
+        code = installer.Finish(list, &error);
+    if (shortened)
+        *shortened = installer.Shortened();
+    if (code != DictCode::Ok) {
+        r.code = code;
+        r.error = error.isEmpty() ? DictCodeMessage(code) : error;
         return r;
     }
     r.imported = true;
+    const quint32 id = DictIdForFileName(info.fileName);
     for (const DictInfo &listed : std::as_const(list)) {
         if (quint32(listed.id) == id)
             r.info = listed;

@@ -208,7 +208,7 @@ QByteArray MdictEncipher(QByteArrayView data, QByteArrayView key)
     return out;
 }
 
-ForeignDict ReadMdx(const QString &path)
+ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
 {
     ForeignDict d;
     const auto failed = [&](int code, const QString &text) {
@@ -369,103 +369,129 @@ ForeignDict ReadMdx(const QString &path)
             : d;
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.offset < b.offset; });
-    QHash<QString, qsizetype> itemOfKey;
-    QVector<qsizetype> links; // items whose record is a link
-    QByteArray window;        // decompressed records from windowStart
-    qint64 windowStart = 0;
-    qint64 total = 0; // decompressed size of the blocks so far, read or not
-    qsizetype next = 0;
+    const QByteArrayView recordInfo = ri.data;
+    const qsizetype recordsAt = in.at;
+    // Walks the record blocks, giving each key's record to take (first pass: the lost ones
+    // counted in skipped); the number of keys whose record was reached.
+    const auto walkRecords = [&](bool count, const std::function<void(const Key &k, QByteArrayView raw)> &take) {
+        Reader blocks{bytes};
+        blocks.at = recordsAt;
+        Reader info{recordInfo};
+        QByteArray window; // decompressed records from windowStart
+        qint64 windowStart = 0;
+        qint64 total = 0; // decompressed size of the blocks so far, read or not
+        qsizetype next = 0;
+        const auto lost = [&] {
+            if (count)
+                ++d.skipped;
+        };
+        for (qint64 i = 0; i < recordBlocks && info.ok; ++i) {
+            const qint64 packed = info.number(width);
+            const qint64 unpacked = info.number(width);
+            if (!info.ok || unpacked > kMaxSourceBytes)
+                break; // the records from here are counted as lost below
+            const QByteArrayView stored = blocks.take(packed);
+            QByteArray block;
+            const qint64 blockEnd = total + unpacked;
+            total = blockEnd;
+            if (!blocks.ok || !unpackBlock(stored, unpacked, block)) {
+                // The records of this block are lost, and one that began before it.
+                blocks.ok = true;
+                blocks.at = std::min<qsizetype>(bytes.size(), blocks.at);
+                while (next < keys.size() && keys.at(next).offset < blockEnd) {
+                    lost();
+                    ++next;
+                }
+                window.clear();
+                windowStart = blockEnd;
+                continue;
+            }
+            window += block;
+            while (next < keys.size()) {
+                const Key &k = keys.at(next);
+                if (k.offset < windowStart) { // began in a lost block
+                    lost();
+                    ++next;
+                    continue;
+                }
+                const bool lastKey = next + 1 == keys.size();
+                if (lastKey && i + 1 < recordBlocks)
+                    break; // the last record runs to the end of the last block
+                const qint64 end = lastKey ? blockEnd : keys.at(next + 1).offset;
+                if (end > windowStart + window.size() || end < k.offset)
+                    break; // the record goes on in the next block
+                take(k, QByteArrayView(window).sliced(qsizetype(k.offset - windowStart), qsizetype(end - k.offset)));
+                ++next;
+            }
+            // Keep only what the next record still needs.
+            const qint64 keep =
+                next < keys.size() ? std::max(keys.at(next).offset, windowStart) : windowStart + window.size();
+            window.remove(0, qsizetype(keep - windowStart));
+            windowStart = keep;
+        }
+        return next;
+    };
     QStringDecoder dec = decoder();
-    const auto takeRecord = [&](const Key &k, qint64 end) {
-        const QByteArrayView raw = QByteArrayView(window).sliced(qsizetype(k.offset - windowStart),
-                                                                 qsizetype(end - k.offset));
+    const auto recordText = [&](QByteArrayView raw) {
         QString text = dec.decode(raw);
         while (text.endsWith(QChar(0)) || text.endsWith(u'\n') || text.endsWith(u'\r'))
             text.chop(1);
+        return text;
+    };
+    // Entries are put as their records are read; a redirect waits for the end, when the
+    // records it leads to are read again (only those).
+    QVector<QPair<QString, QString>> links; // word, the word it leads to
+    QHash<QString, QString> linkOf;
+    const qsizetype reached = walkRecords(true, [&](const Key &k, QByteArrayView raw) {
+        const QString text = recordText(raw);
+        if (text.startsWith(QLatin1String("@@@LINK="))) {
+            links.append({k.text, text.mid(8).trimmed()});
+            linkOf.insert(k.text, links.last().second);
+            return;
+        }
         DictItem item;
         item.word = k.text;
-        if (text.startsWith(QLatin1String("@@@LINK="))) {
-            item.extra = text.mid(8).trimmed();
-            links.append(d.items.size());
-        } else {
-            item.desc = ForeignText::PageHtml(text);
-            if (item.desc.isEmpty()) {
-                ++d.skipped;
+        item.desc = ForeignText::PageHtml(text);
+        if (item.desc.isEmpty()) {
+            ++d.skipped;
+            return;
+        }
+        ForeignText::Put(d, sink, std::move(item));
+    });
+    d.skipped += int(keys.size() - reached); // records the cut file no longer holds
+
+    if (!links.isEmpty()) {
+        // Where each redirect ends, within kMaxLinkHops.
+        QHash<QString, QString> wanted; // a word at the end of a redirect -> its description
+        QVector<QString> endOf(links.size());
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            QString at = links.at(i).second;
+            for (int hop = 1; hop < kMaxLinkHops && linkOf.contains(at); ++hop)
+                at = linkOf.value(at);
+            if (linkOf.contains(at))
+                continue; // a chain too long, or a loop
+            endOf[i] = at;
+            wanted.insert(at, QString());
+        }
+        walkRecords(false, [&](const Key &k, QByteArrayView raw) {
+            const auto w = wanted.find(k.text);
+            if (w == wanted.end())
                 return;
-            }
-        }
-        itemOfKey.insert(k.text, d.items.size());
-        d.items.append(std::move(item));
-    };
-    for (qint64 i = 0; i < recordBlocks && ri.ok; ++i) {
-        const qint64 packed = ri.number(width);
-        const qint64 unpacked = ri.number(width);
-        if (!ri.ok || unpacked > kMaxSourceBytes)
-            break; // the records from here are counted as lost below
-        const QByteArrayView stored = in.take(packed);
-        QByteArray block;
-        const qint64 blockEnd = total + unpacked;
-        total = blockEnd;
-        if (!in.ok || !unpackBlock(stored, unpacked, block)) {
-            // The records of this block are lost, and one that began before it.
-            in.ok = true;
-            in.at = std::min<qsizetype>(bytes.size(), in.at);
-            while (next < keys.size() && keys.at(next).offset < blockEnd) {
+            const QString text = recordText(raw);
+            if (!text.startsWith(QLatin1String("@@@LINK=")))
+                *w = ForeignText::PageHtml(text);
+        });
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            const QString desc = endOf.at(i).isEmpty() ? QString() : wanted.value(endOf.at(i));
+            if (desc.isEmpty()) {
                 ++d.skipped;
-                ++next;
-            }
-            window.clear();
-            windowStart = blockEnd;
-            continue;
-        }
-        window += block;
-        while (next < keys.size()) {
-            const Key &k = keys.at(next);
-            if (k.offset < windowStart) { // began in a lost block
-                ++d.skipped;
-                ++next;
                 continue;
             }
-            const bool lastKey = next + 1 == keys.size();
-            if (lastKey && i + 1 < recordBlocks)
-                break; // the last record runs to the end of the last block
-            const qint64 end = lastKey ? blockEnd : keys.at(next + 1).offset;
-            if (end > windowStart + window.size() || end < k.offset)
-                break; // the record goes on in the next block
-            takeRecord(k, end);
-            ++next;
+            DictItem item;
+            item.word = links.at(i).first;
+            item.desc = desc;
+            ForeignText::Put(d, sink, std::move(item));
         }
-        // Keep only what the next record still needs.
-        const qint64 keep = next < keys.size() ? std::max(keys.at(next).offset, windowStart) : windowStart + window.size();
-        window.remove(0, qsizetype(keep - windowStart));
-        windowStart = keep;
     }
-    d.skipped += int(keys.size() - next); // records the cut file no longer holds
-
-    // Redirects take their target's record.
-    QVector<bool> dropped(d.items.size(), false);
-    for (qsizetype i : std::as_const(links)) {
-        qsizetype at = i;
-        for (int hop = 0; hop < kMaxLinkHops && at >= 0 && !d.items.at(at).extra.isEmpty(); ++hop)
-            at = itemOfKey.value(d.items.at(at).extra, -1);
-        if (at < 0 || !d.items.at(at).extra.isEmpty()) {
-            dropped[i] = true;
-            ++d.skipped;
-            continue;
-        }
-        d.items[i].desc = d.items.at(at).desc;
-        d.items[i].phonetic = d.items.at(at).phonetic;
-    }
-    QVector<DictItem> kept;
-    kept.reserve(d.items.size());
-    for (qsizetype i = 0; i < d.items.size(); ++i) {
-        if (dropped.at(i))
-            continue;
-        DictItem item = std::move(d.items[i]);
-        item.extra.clear();
-        item.id = kept.size() + 1;
-        kept.append(std::move(item));
-    }
-    d.items = std::move(kept);
     return d;
 }

@@ -22,7 +22,8 @@
 
 // The entries of the ".mdx" file at path. A damaged block leaves out the entries whose
 // keys or records it holds (counted in skipped), and so does a cut file.
-[[nodiscard]] ForeignDict ReadMdx(const QString &path);
+// With a sink, the entries go to it as they are read (foreigndict.h); redirects come last.
+[[nodiscard]] ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink = {});
 
 // RIPEMD-128 of data (16 bytes): "" -> cdf26213a150dc3ecb610f18f6b38b46.
 [[nodiscard]] QByteArray Ripemd128(QByteArrayView data);

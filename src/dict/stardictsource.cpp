@@ -185,29 +185,45 @@ bool parseRecord(QByteArrayView data, const QByteArray &types, QString &desc, QS
     return !desc.isEmpty() || !phonetic.isEmpty();
 }
 
-// The zero-ended words of an ".idx" or ".syn" followed by `tail` bytes each; false once the
-// rest of the file is too short for one more.
+// The zero-ended words of an ".idx" or ".syn" followed by `tail` bytes each, with their
+// number in the list; it ends where the rest of the file is too short for one more.
 template <typename F>
 void readWordList(const QByteArray &bytes, qsizetype tail, int &bad, F &&take)
 {
     qsizetype p = 0;
-    while (p < bytes.size()) {
+    for (qint64 number = 0; p < bytes.size(); ++number) {
         const qsizetype z = bytes.indexOf('\0', p);
         if (z < 0 || z + 1 + tail > bytes.size())
             break; // cut short
         QString word;
         const bool ok = decodeUtf8(QByteArrayView(bytes.constData() + p, z - p), word);
         if (ok && !word.trimmed().isEmpty())
-            take(word.trimmed(), bytes.constData() + z + 1);
+            take(word.trimmed(), bytes.constData() + z + 1, number, p);
         else
             ++bad;
         p = z + 1 + tail;
     }
 }
 
+// The word that begins at `at` of an ".idx" (as readWordList gives it).
+QString wordAt(const QByteArray &bytes, qsizetype at)
+{
+    const qsizetype z = bytes.indexOf('\0', at);
+    QString word;
+    return z > at && decodeUtf8(QByteArrayView(bytes.constData() + at, z - at), word) ? word.trimmed() : QString();
+}
+
+// Where the record of an ".idx" entry lies, and its word in the ".idx" (-1: it did not read).
+struct IdxRecord
+{
+    qint64 offset = 0;
+    qint64 size = 0;
+    qsizetype wordAt = -1;
+};
+
 } // namespace
 
-ForeignDict ReadStarDict(const QString &ifoPath)
+ForeignDict ReadStarDict(const QString &ifoPath, const ForeignEntrySink &sink)
 {
     ForeignDict d;
     const auto failed = [&](int code, const QString &text) {
@@ -259,11 +275,8 @@ ForeignDict ReadStarDict(const QString &ifoPath)
     if (!dict.Open(dictPath, &error))
         return failed(DictCode::Damaged, error);
 
-    QVector<IdxEntry> entries;
-    entries.reserve(qsizetype(std::clamp<qint64>(wordCount, 0, idx.size() / 9 + 1)));
     const qsizetype numbers = offsetBits / 8 + 4;
-    readWordList(idx, numbers, d.skipped, [&](const QString &word, const char *p) {
-        IdxEntry e{word, 0, 0};
+    const auto recordOf = [&](const char *p, IdxEntry &e) {
         if (offsetBits == 64) {
             e.offset = qint64(qFromBigEndian<quint64>(p) & 0x7fffffffffffffffULL);
             e.size = qFromBigEndian<quint32>(p + 8);
@@ -271,69 +284,107 @@ ForeignDict ReadStarDict(const QString &ifoPath)
             e.offset = qFromBigEndian<quint32>(p);
             e.size = qFromBigEndian<quint32>(p + 4);
         }
-        entries.append(std::move(e));
+    };
+    // The records are read a window of entries at a time, in file order (the chunks of a
+    // dictzip file one after the other), and the entries put in the order of their list.
+    qint64 total = 0;
+    QVector<IdxEntry> window;
+    QVector<qint64> windowNumbers; // each one's .idx entry, for the .syn (headwords only)
+    const QString synPath = companion(base, {".syn", ".syn.gz", ".syn.dz"});
+    // For the .syn's words: each .idx entry's record and word.
+    QVector<IdxRecord> records;
+    const auto flush = [&](const std::function<void(const IdxEntry &e, qsizetype at, DictItem &item)> &make) {
+        QVector<qsizetype> order(window.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return window.at(a).offset < window.at(b).offset; });
+        QVector<DictItem> read(window.size());
+        QVector<bool> ok(window.size(), false);
+        QByteArray data;
+        for (qsizetype i : std::as_const(order)) {
+            const IdxEntry &e = window.at(i);
+            DictItem &item = read[i];
+            total += e.size;
+            if (e.size <= 0 || total > kMaxSourceBytes || !dict.Read(e.offset, e.size, data)
+                || !parseRecord(data, types, item.desc, item.phonetic) || item.desc.isEmpty()) {
+                ++d.skipped;
+                if (i < windowNumbers.size())
+                    records[windowNumbers.at(i)].wordAt = -1; // no synonym leads to it
+                continue;
+            }
+            ok[i] = true;
+        }
+        for (qsizetype i = 0; i < window.size(); ++i) {
+            if (!ok.at(i))
+                continue;
+            make(window.at(i), i, read[i]);
+            ForeignText::Put(d, sink, std::move(read[i]));
+        }
+        window.clear();
+        windowNumbers.clear();
+    };
+    constexpr qsizetype kWindow = 2048;
+    const auto headword = [](const IdxEntry &e, qsizetype, DictItem &item) { item.word = e.word; };
+    qint64 listed = 0;
+    int badWords = 0;
+    if (!synPath.isEmpty())
+        records.reserve(qsizetype(std::clamp<qint64>(wordCount, 0, idx.size() / 9 + 1)));
+    readWordList(idx, numbers, badWords, [&](const QString &word, const char *p, qint64 number, qsizetype at) {
+        IdxEntry e{word, 0, 0};
+        recordOf(p, e);
+        ++listed;
+        if (!synPath.isEmpty()) {
+            records.resize(number + 1);
+            records[number] = IdxRecord{e.offset, e.size, at};
+            windowNumbers.append(number);
+        }
+        window.append(std::move(e));
+        if (window.size() >= kWindow)
+            flush(headword);
     });
-    const qint64 listed = entries.size() + d.skipped;
+    flush(headword);
+    d.skipped += badWords;
+    listed += badWords;
     if (wordCount > listed && wordCount <= qint64(idx.size()))
         d.skipped += int(wordCount - listed); // the words a cut .idx lost
 
-    // Read in file order (the chunks of a dictzip file one after the other), kept in .idx order.
-    QVector<qsizetype> order(entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return entries.at(a).offset < entries.at(b).offset; });
-    QVector<qsizetype> itemOf(entries.size(), -1); // .idx entry -> its item
-    QVector<DictItem> read(entries.size());
-    QByteArray data;
-    qint64 total = 0;
-    for (qsizetype i : std::as_const(order)) {
-        const IdxEntry &e = entries.at(i);
-        DictItem &item = read[i];
-        total += e.size;
-        if (e.size <= 0 || total > kMaxSourceBytes || !dict.Read(e.offset, e.size, data)
-            || !parseRecord(data, types, item.desc, item.phonetic) || item.desc.isEmpty()) {
-            ++d.skipped;
-            item.word.clear();
-            continue;
-        }
-        item.word = e.word;
-        itemOf[i] = i;
-    }
-    d.items.reserve(read.size());
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        if (itemOf[i] < 0)
-            continue;
-        itemOf[i] = d.items.size();
-        d.items.append(std::move(read[i]));
-    }
-    read.clear();
-
-    // The words of the .syn: each an entry leading to its headword.
-    if (const QString synPath = companion(base, {".syn", ".syn.gz", ".syn.dz"}); !synPath.isEmpty()) {
+    // The words of the .syn: each an entry leading to its headword, with its description.
+    if (!synPath.isEmpty()) {
         QByteArray syn;
         if (readGzipOrPlainFile(synPath, syn, &error)) {
-            readWordList(syn, 4, d.skipped, [&](const QString &word, const char *p) {
+            total = 0; // the records read again for them have a budget of their own
+            // The headwords of the window's synonyms.
+            QVector<QString> heads;
+            const auto synonym = [&](const IdxEntry &, qsizetype at, DictItem &item) {
+                const QString head = heads.at(at);
+                item.word = window.at(at).word;
+                item.desc = ForeignText::PageHtml(QStringLiteral("<div>→ <a href=\"%1\">%2</a></div>")
+                                                      .arg(WordLookupLink(head), escapeHtmlText(head))
+                                                  + item.desc);
+            };
+            const auto flushSynonyms = [&] {
+                flush(synonym);
+                heads.clear();
+            };
+            readWordList(syn, 4, d.skipped, [&](const QString &word, const char *p, qint64, qsizetype) {
                 const quint32 target = qFromBigEndian<quint32>(p);
-                if (target >= quint32(itemOf.size()) || itemOf.at(target) < 0) {
+                if (target >= quint32(records.size()) || records.at(target).wordAt < 0) {
                     ++d.skipped;
                     return;
                 }
-                const DictItem &head = d.items.at(itemOf.at(target));
-                if (word.compare(head.word, Qt::CaseInsensitive) == 0)
+                const IdxRecord &r = records.at(target);
+                const QString head = wordAt(idx, r.wordAt);
+                if (head.isEmpty() || word.compare(head, Qt::CaseInsensitive) == 0)
                     return; // the headword itself
-                DictItem item;
-                item.word = word;
-                item.phonetic = head.phonetic;
-                item.desc = ForeignText::PageHtml(QStringLiteral("<div>→ <a href=\"%1\">%2</a></div>")
-                                                      .arg(WordLookupLink(head.word), escapeHtmlText(head.word))
-                                                  + head.desc);
-                d.items.append(std::move(item));
+                window.append(IdxEntry{word, r.offset, r.size});
+                heads.append(head);
+                if (window.size() >= kWindow)
+                    flushSynonyms();
             });
+            flushSynonyms();
         } else {
             d.skipped += fields.value(QStringLiteral("synwordcount")).toInt();
         }
     }
-    for (qsizetype i = 0; i < d.items.size(); ++i)
-        d.items[i].id = i + 1;
     return d;
 }

@@ -19,5 +19,5 @@
 // The entries of the dictionary whose ".ifo" is at path. Entries whose data cannot be
 // read (a range past the end, a damaged chunk, a text that is not UTF-8) are counted in
 // skipped, and so are the entries that the ".ifo"'s wordcount promises and a cut ".idx"
-// no longer lists.
-[[nodiscard]] ForeignDict ReadStarDict(const QString &ifoPath);
+// no longer lists. With a sink, the entries go to it as they are read (foreigndict.h).
+[[nodiscard]] ForeignDict ReadStarDict(const QString &ifoPath, const ForeignEntrySink &sink = {});

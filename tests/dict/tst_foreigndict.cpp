@@ -48,6 +48,8 @@ private slots:
     void dslCards_data();
     void dslCards();
     void dslCut();
+    void dslReadInPieces_data();
+    void dslReadInPieces();
     void addedToDataFolder();
     void longEntryKeptWhole_data();
     void longEntryKeptWhole();
@@ -185,20 +187,21 @@ void TestForeignDict::starDictLayouts()
     QFETCH(bool, bits64);
     QTemporaryDir dir;
     QVector<StarDictEntry> entries;
-    for (int i = 0; i < 300; ++i)
+    // More entries than are read at a time, the synonym leading to one of a later window.
+    for (int i = 0; i < 5000; ++i)
         entries.append({"w" + QByteArray::number(i), "meaning number " + QByteArray::number(i) + " of many"});
     const StarDictFiles f = writeStarDict(dir.path(), QStringLiteral("l"), entries, "m", dz, bits64,
-                                          {{"alias", 250}, {"W7", 7}, {"bad", 9999}}, "Layouts");
+                                          {{"alias", 4250}, {"W7", 7}, {"bad", 99999}}, "Layouts");
     const ForeignDict d = ReadStarDict(f.ifo);
     QCOMPARE(d.name, QStringLiteral("Layouts"));
-    QCOMPARE(d.items.size(), 301); // 300 and the synonym (W7 is w7's own word, 9999 no entry)
+    QCOMPARE(d.items.size(), 5001); // 5000 and the synonym (W7 is w7's own word, 99999 no entry)
     QCOMPARE(d.skipped, 1);
     QCOMPARE(d.items[123].word, QStringLiteral("w123"));
     QCOMPARE(d.items[123].desc, QStringLiteral("meaning number 123 of many"));
     const DictItem *alias = findWord(d, QStringLiteral("alias"));
     QVERIFY(alias);
-    QVERIFY(alias->desc.contains(QLatin1String("<a href=\"app://word?w=w250\">w250</a>")));
-    QVERIFY(alias->desc.endsWith(QLatin1String("meaning number 250 of many")));
+    QVERIFY(alias->desc.contains(QLatin1String("<a href=\"app://word?w=w4250\">w4250</a>")));
+    QVERIFY(alias->desc.endsWith(QLatin1String("meaning number 4250 of many")));
 }
 
 void TestForeignDict::starDictDamaged()
@@ -330,6 +333,43 @@ void TestForeignDict::dslCards()
     QCOMPARE(d.items[0].phonetic, QStringLiteral("bʊk"));
     QCOMPARE(d.items[0].desc, QStringLiteral("<span>书</span><br>\n<span class=\"example\">a book</span>"));
     QCOMPARE(d.items[2].desc, QStringLiteral("猫"));
+}
+
+// A file read piece by piece gives what its whole text gives, wherever the pieces end: in
+// a UTF-16 unit, a UTF-8 character, a comment's "{{" or "}}", a "\r\n".
+void TestForeignDict::dslReadInPieces_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("chunk");
+    for (int chunk : {1, 2, 3, 7}) {
+        QTest::addRow("UTF-16LE, pieces of %d bytes", chunk) << int(DslEncoding::Utf16LE) << chunk;
+        QTest::addRow("UTF-8, pieces of %d bytes", chunk) << int(DslEncoding::Utf8) << chunk;
+    }
+}
+
+void TestForeignDict::dslReadInPieces()
+{
+    QFETCH(int, encoding);
+    QFETCH(int, chunk);
+    const QString text = kDslHeader
+        + QStringLiteral("{{a comment\r\nover lines}}\r\nbook\r\n{to }read\r\n\t[trn]书 {{aside}}x[/trn] {not a comment}\r\n\r\n"
+                         "cat\r\n  猫 \\{{ \r\ndog\r\n\tmore}} 狗\r\n");
+    const QByteArray bytes = dslBytes(text, DslEncoding(encoding));
+    const ForeignDict whole = ParseDsl(bytes, QStringLiteral("w.dsl"));
+    QCOMPARE(whole.error, QString());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.dsl.dz"));
+    QVERIFY(write(path, dictzip(bytes, chunk)));
+    const ForeignDict read = ReadDsl(path);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.name, whole.name);
+    QCOMPARE(read.skipped, whole.skipped);
+    QCOMPARE(read.items.size(), whole.items.size());
+    QCOMPARE(read.items.size(), 3);
+    for (qsizetype i = 0; i < read.items.size(); ++i) {
+        QCOMPARE(read.items[i].word, whole.items[i].word);
+        QCOMPARE(read.items[i].desc, whole.items[i].desc);
+    }
 }
 
 void TestForeignDict::dslCut()

@@ -2,6 +2,8 @@
 //   import-dictd, import-cedict, import-wordnet, import-stopwords, build-default;
 //   import-stardict, import-dsl, import-mdict for the formats of other programs.
 
+#include <functional>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -90,20 +92,22 @@ qint64 countRows(const char *table)
     return 0;
 }
 
-// Writes and lists the dictionary, rebuilds the index, prints the summary. The list and
-// index that name the new file are committed before the file they replace is removed.
-int installAndReport(const QString &data, const ImportedDict &dict, ImportResult parsed)
+// Opens the installation and gives its list to install (which writes and lists the
+// dictionary), rebuilds the index, prints the summary. The list and index that name the
+// new file are committed before the file they replace is removed.
+struct Installed
+{
+    QString name;
+    qint64 entries = 0;
+    qint64 skipped = 0;
+    int shortened = 0;
+    QString error;
+};
+
+int installInto(const QString &data, const std::function<int(QVector<DictInfo> &list, Installed &done)> &install)
 {
     QElapsedTimer timer;
     timer.start();
-    if (!parsed.error.isEmpty())
-        return fail(parsed.error);
-    // Not a source of this kind (or the wrong file): it must not replace a dictionary with an empty one.
-    if (parsed.items.isEmpty())
-        return fail(QStringLiteral("%1 in the source (%2 malformed lines); nothing changed")
-                        .arg(DictCodeMessage(DictCode::NoReadableEntry))
-                        .arg(parsed.skipped));
-    const qsizetype entries = parsed.items.size();
     if (!QDir().mkpath(data))
         return fail(QStringLiteral("cannot create the data folder \"%1\"").arg(data));
     CDictIndexSql index(data);
@@ -111,26 +115,40 @@ int installAndReport(const QString &data, const ImportedDict &dict, ImportResult
         return fail(DatabaseProblemMessage(index.Status(), index.DatabasePath()));
     RemoveUnlistedDataFiles(data); // what a stopped run left
     QVector<DictInfo> list = index.DictList();
-    QString error;
-    int shortened = 0;
-    if (InstallDictionary(data, dict, std::move(parsed.items), list, &error, &shortened) != 0) {
+    Installed done;
+    if (install(list, done) != 0) {
         RemoveUnlistedDataFiles(data);
-        return fail(error);
+        return fail(done.error);
     }
-    if (shortened)
-        out(QStringLiteral("%1 overlong entries shortened").arg(shortened));
+    if (done.shortened)
+        out(QStringLiteral("%1 overlong entries shortened").arg(done.shortened));
     const int rebuilt = RebuildDataFolder(data, list, [](const QString &line) { out(line); });
     if (rebuilt != 0)
         return fail(QStringLiteral("the index rebuild failed: %1; the installed dictionaries are unchanged")
                         .arg(DictCodeMessage(rebuilt)));
     out(QStringLiteral("%1: %2 entries, %3 skipped lines; index: %4 words, %5 rows (%6 ms)")
-            .arg(dict.name)
-            .arg(entries)
-            .arg(parsed.skipped)
+            .arg(done.name)
+            .arg(done.entries)
+            .arg(done.skipped)
             .arg(countRows("dcsy0"))
             .arg(countRows("dcwz"))
             .arg(timer.elapsed()));
     return 0;
+}
+
+int installAndReport(const QString &data, const ImportedDict &dict, ImportResult parsed)
+{
+    if (!parsed.error.isEmpty())
+        return fail(parsed.error);
+    // Not a source of this kind (or the wrong file): it must not replace a dictionary with an empty one.
+    if (parsed.items.isEmpty())
+        return fail(QStringLiteral("%1 in the source (%2 malformed lines); nothing changed")
+                        .arg(DictCodeMessage(DictCode::NoReadableEntry))
+                        .arg(parsed.skipped));
+    return installInto(data, [&](QVector<DictInfo> &list, Installed &done) {
+        done = {dict.name, parsed.items.size(), parsed.skipped, 0, QString()};
+        return InstallDictionary(data, dict, std::move(parsed.items), list, &done.error, &done.shortened);
+    });
 }
 
 int runImportDictd(const QStringList &args)
@@ -208,23 +226,26 @@ int runImportForeign(const QStringList &args, ForeignFormat format, const char *
     if (ForeignFormatOf(source) != format)
         return fail(QStringLiteral("\"%1\" is not named as a file of this format (%2)")
                         .arg(source, QString::fromLatin1(files)));
-    ForeignDict d = ReadForeignDict(source);
-    int type = ForeignDictType(d);
+    ForeignImportOptions options;
+    options.name = a.options.value(QStringLiteral("name"));
+    options.fileName = a.options.value(QStringLiteral("file"));
+    options.replace = a.options.contains(QStringLiteral("replace"));
     if (a.options.contains(QStringLiteral("type"))) {
         QString typeError;
-        if (!readDictType(a.options.value(QStringLiteral("type")), type, typeError))
+        if (!readDictType(a.options.value(QStringLiteral("type")), options.type, typeError))
             return fail(typeError);
     }
-    if (d.skipped > 0 && d.error.isEmpty())
-        out(QStringLiteral("%1 entries of \"%2\" cannot be read and are left out").arg(d.skipped).arg(source));
-    ImportResult parsed;
-    parsed.error = d.error;
-    parsed.skipped = d.skipped;
-    parsed.items = std::move(d.items);
-    const ImportedDict info{a.options.value(QStringLiteral("file"), ForeignDataFileName(source)),
-                            a.options.value(QStringLiteral("name"), d.name), type, false,
-                            a.options.contains(QStringLiteral("replace"))};
-    return installAndReport(a.positional[0], info, std::move(parsed));
+    // Read straight into the data file, entry by entry.
+    return installInto(a.positional[0], [&](QVector<DictInfo> &list, Installed &done) {
+        const DictAddResult r = InstallForeignDict(source, a.positional[0], list, options, &done.shortened);
+        done.name = r.info.name;
+        done.entries = r.entries;
+        done.skipped = r.skipped;
+        done.error = r.error;
+        if (r.code == DictCode::Ok && r.skipped > 0)
+            out(QStringLiteral("%1 entries of \"%2\" cannot be read and are left out").arg(r.skipped).arg(source));
+        return r.code;
+    });
 }
 
 int runImportStopwords(const QStringList &args)

@@ -374,9 +374,9 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
     // Walks the record blocks, giving each key's record to take (first pass: the lost ones
     // counted in skipped); the number of keys whose record was reached.
     const auto walkRecords = [&](bool count, const std::function<void(const Key &k, QByteArrayView raw)> &take) {
-        Reader blocks{bytes};
-        blocks.at = recordsAt;
-        Reader info{recordInfo};
+        Reader stored{bytes};
+        stored.at = recordsAt;
+        Reader sizes{recordInfo};
         QByteArray window; // decompressed records from windowStart
         qint64 windowStart = 0;
         qint64 total = 0; // decompressed size of the blocks so far, read or not
@@ -385,19 +385,19 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
             if (count)
                 ++d.skipped;
         };
-        for (qint64 i = 0; i < recordBlocks && info.ok; ++i) {
-            const qint64 packed = info.number(width);
-            const qint64 unpacked = info.number(width);
-            if (!info.ok || unpacked > kMaxSourceBytes)
+        for (qint64 i = 0; i < recordBlocks && sizes.ok; ++i) {
+            const qint64 packed = sizes.number(width);
+            const qint64 unpacked = sizes.number(width);
+            if (!sizes.ok || unpacked > kMaxSourceBytes)
                 break; // the records from here are counted as lost below
-            const QByteArrayView stored = blocks.take(packed);
+            const QByteArrayView packedBlock = stored.take(packed);
             QByteArray block;
             const qint64 blockEnd = total + unpacked;
             total = blockEnd;
-            if (!blocks.ok || !unpackBlock(stored, unpacked, block)) {
+            if (!stored.ok || !unpackBlock(packedBlock, unpacked, block)) {
                 // The records of this block are lost, and one that began before it.
-                blocks.ok = true;
-                blocks.at = std::min<qsizetype>(bytes.size(), blocks.at);
+                stored.ok = true;
+                stored.at = std::min<qsizetype>(bytes.size(), stored.at);
                 while (next < keys.size() && keys.at(next).offset < blockEnd) {
                     lost();
                     ++next;

@@ -30,7 +30,9 @@ using WordIndexMatch = QPair<QString, const CWordIndexNode *>;
 class CWordIndex
 {
 public:
+    CWordIndex() = default;
     virtual ~CWordIndex() = default;
+    Q_DISABLE_COPY_MOVE(CWordIndex)
     virtual int Load(const QString & /*path*/) { return 0; }
     virtual int Save(const QString & /*path*/) { return 0; }
     virtual int Reserved1() { return 0; }

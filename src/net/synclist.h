@@ -35,7 +35,9 @@ struct SyncListState
 class CSyncList
 {
 public:
+    CSyncList() = default;
     virtual ~CSyncList() = default;
+    Q_DISABLE_COPY_MOVE(CSyncList)
 
     // For the log: "notebook", "myword".
     [[nodiscard]] virtual QString Name() const = 0;

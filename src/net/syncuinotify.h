@@ -17,5 +17,7 @@ public:
     virtual void OnSyncNotify(int kind, SyncNotice *notice) = 0;
 
 protected:
+    CSyncUINotify() = default;
     ~CSyncUINotify() = default;
+    Q_DISABLE_COPY_MOVE(CSyncUINotify)
 };

@@ -74,6 +74,7 @@ class CDBIndexBase
 public:
     // Stores the data folder (no trailing separator); opens nothing.
     explicit CDBIndexBase(const QString &dataFolder);
+    Q_DISABLE_COPY_MOVE(CDBIndexBase)
 
     // Makes the default connection serve data folder + "/znddict.znd". 0, or -401.
     virtual int Open();

@@ -37,6 +37,7 @@ class CNotebook
 public:
     CNotebook() = default;
     virtual ~CNotebook() = default;
+    Q_DISABLE_COPY_MOVE(CNotebook)
     // The program's instance, created on first use (the database must be open).
     static CNotebook *Instance();
 

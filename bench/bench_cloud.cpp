@@ -134,6 +134,7 @@ struct Results
 // One client connection per lane and server, HTTP/1.1 keep-alive, one request at a time.
 class LoadRun : public QObject
 {
+    Q_OBJECT
 public:
     LoadRun(std::vector<Device> *devices, const QList<QUrl> &servers, Results *results, int lanes,
             std::atomic<int> *next)
@@ -812,3 +813,5 @@ void benchCloud(const BenchContext &ctx)
 ZndBenchRegistrar reg{"cloud", benchCloud};
 
 } // namespace
+
+#include "bench_cloud.moc"

@@ -43,6 +43,7 @@ void pointAt(const QString &base)
 // waits for the expose from outside them would count their wait too.
 class ExposeWatch : public QObject
 {
+    Q_OBJECT
 public:
     explicit ExposeWatch(const QElapsedTimer &clock)
         : m_clock(clock)
@@ -252,3 +253,5 @@ void benchSync(const BenchContext &ctx)
 ZndBenchRegistrar regStart{"start", benchStart};
 ZndBenchRegistrar regSync{"sync", benchSync};
 } // namespace
+
+#include "bench_sync.moc"

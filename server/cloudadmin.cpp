@@ -151,6 +151,7 @@ void quitOnSignals()
 // Whether the certificate and key can serve a handshake: one over loopback with itself.
 class SelfTestServer : public QTcpServer
 {
+    Q_OBJECT
 public:
     explicit SelfTestServer(const QSslConfiguration &tls)
         : m_tls(tls)
@@ -502,3 +503,5 @@ int runCommand(const QStringList &arguments)
 }
 
 } // namespace cloud
+
+#include "cloudadmin.moc"

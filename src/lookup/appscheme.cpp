@@ -8,6 +8,7 @@
 namespace {
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler
 {
+    Q_OBJECT
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     void requestStarted(QWebEngineUrlRequestJob *job) override
@@ -35,3 +36,5 @@ void installAppSchemeHandler()
         return;
     profile->installUrlSchemeHandler("app", new AppSchemeHandler(profile));
 }
+
+#include "appscheme.moc"

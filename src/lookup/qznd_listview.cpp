@@ -11,6 +11,7 @@ namespace {
 // than that is elided (and has its tool tip).
 class RowDelegate : public QStyledItemDelegate
 {
+    Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     int rowHeight = 0;
@@ -99,3 +100,5 @@ bool QZNDListView::viewportEvent(QEvent *event)
         QToolTip::hideText();
     return true;
 }
+
+#include "qznd_listview.moc"

@@ -10,6 +10,7 @@ namespace {
 // Lets a fetched page load only what the network may give it.
 class RemotePageInterceptor : public QWebEngineUrlRequestInterceptor
 {
+    Q_OBJECT
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
@@ -96,3 +97,5 @@ CWebPage::Route CHomeWebPage::RouteFor(const QUrl &, NavigationType type, bool i
         return Route::Refuse;
     return Route::Follow;
 }
+
+#include "homewebpage.moc"

@@ -41,6 +41,7 @@ QString windowText(const char *source)
 // item's tool tip), while the edit field keeps the bare number the position is read from.
 class ChapterNameDelegate : public QStyledItemDelegate
 {
+    Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -508,3 +509,5 @@ int CQuranTab::Render(bool keepScroll)
     m_pQuranPage->SetContentHtml(html, keepScroll, mark);
     return 0;
 }
+
+#include "qurantab.moc"

@@ -15,6 +15,7 @@ namespace {
 // "1. a written work" in the Arabic interface too.
 class AutoDirectionDelegate : public QStyledItemDelegate
 {
+    Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -173,3 +174,5 @@ void CNotebookMgrDialog::resizeEvent(QResizeEvent *event)
     const int w = event->size().width() - 20;
     SetColumnShares(ui->twWords, w, {0.45, 0.55});
 }
+
+#include "notebookmgrdialog.moc"

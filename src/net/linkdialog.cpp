@@ -71,13 +71,13 @@ CLinkDialog::CLinkDialog(QWidget *parent)
                                    .arg(QLocale().toString(m_pCodeJob->m_expires.toLocalTime().time(),
                                                            QLocale::ShortFormat)));
         }
-        emit done(result == SyncOk);
+        emit requestEnded(result == SyncOk);
     });
     connect(m_pJoinJob, &CSyncData::finished, this, [this](int result) {
         m_pJoin->setEnabled(true);
         if (result != SyncOk) {
             m_pStatus->setText(tr("Not linked: %1.").arg(m_pJoinJob->LastProblem()));
-            emit done(false);
+            emit requestEnded(false);
             return;
         }
         const QString token = m_pJoinJob->m_strContent;
@@ -85,7 +85,7 @@ CLinkDialog::CLinkDialog(QWidget *parent)
             m_pEnter->clear();
             m_pStatus->setText(tr("Linked. The next synchronisation merges this computer's words into the "
                                   "shared lists."));
-            emit done(true);
+            emit requestEnded(true);
         };
         if (token.isEmpty()) {
             linked();
@@ -97,7 +97,7 @@ CLinkDialog::CLinkDialog(QWidget *parent)
                 return;
             }
             m_pStatus->setText(tr("Linked, but the new token could not be stored: link again."));
-            emit done(false);
+            emit requestEnded(false);
         });
     });
 }

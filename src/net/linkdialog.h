@@ -22,7 +22,7 @@ public:
 
 signals:
     // A request ended and its outcome is shown (tests).
-    void done(bool ok);
+    void requestEnded(bool ok);
 
 private:
     void GiveCode();

@@ -434,7 +434,7 @@ struct OtherComputer
 QString linkCode()
 {
     CLinkDialog give;
-    QSignalSpy done(&give, &CLinkDialog::done);
+    QSignalSpy done(&give, &CLinkDialog::requestEnded);
     give.findChild<QPushButton *>(u"btnLinkAnother"_s)->click();
     if (!done.wait(20000) || !done.first().first().toBool())
         return QString();
@@ -446,7 +446,7 @@ QString linkCode()
 QString joinWith(const QString &code, bool *ok)
 {
     CLinkDialog join;
-    QSignalSpy done(&join, &CLinkDialog::done);
+    QSignalSpy done(&join, &CLinkDialog::requestEnded);
     auto *edit = join.findChild<QLineEdit *>(u"editLinkCode"_s);
     edit->setText(code);
     QTest::keyClick(edit, Qt::Key_Return);

@@ -104,6 +104,7 @@ QList<double> typeWords(CMainDialog *win, const QStringList &typed)
         if (page->PendingFills() == 0)
             waiting = false; // nothing to fill (the row only moved)
     });
+    // Its context, the timer, goes before the locals it captures. clazy:excludeall=lambda-in-connect
     QObject::connect(page, &QResultPage::contentFilled, &keyTimer, [&](bool) {
         if (!waiting)
             return;

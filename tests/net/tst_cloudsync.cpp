@@ -418,7 +418,7 @@ void TestCloudSync::staleListMergesInsteadOfOverwriting()
 
     QVERIFY(a->use());
     run();
-    const auto check = [this](const QStringList &words) {
+    const auto check = [](const QStringList &words) {
         for (const QString &w : {u"keep"_s, u"added at A"_s, u"added at B"_s})
             QVERIFY2(words.contains(w), qPrintable(w));
         for (const QString &w : {u"gone at A"_s, u"gone at B"_s})

@@ -299,7 +299,7 @@ void TestServerRefresh::silentServiceNeverHoldsTheWindow()
     int ticks = 0, ticksWhileRefreshing = 0;
     bool exposedWhileRefreshing = false;
     QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] {
+    connect(&timer, &QTimer::timeout, &timer, [&] {
         ++ticks;
         if (refresh->IsRefreshing()) {
             ++ticksWhileRefreshing;
@@ -354,11 +354,11 @@ void TestServerRefresh::startSendsOnlyWhatIsAsked()
     (void)CNotebook::Instance()->SaveAll({});
     (void)CMyWord::Instance()->SaveAll({});
 
+    QVector<qint64> takenIn; // when each cloud job took its reply in (outlives the window and its jobs)
     CMainDialog w;
     CServerRefresh *refresh = w.findChild<CServerRefresh *>();
-    QVector<qint64> takenIn; // when each cloud job took its reply in
     for (CSyncData *job : refresh->findChildren<CSyncData *>())
-        connect(job, &CSyncData::finished, this, [&takenIn] { takenIn << QDateTime::currentMSecsSinceEpoch(); });
+        connect(job, &CSyncData::finished, this, [&takenIn] { takenIn << QDateTime::currentMSecsSinceEpoch(); }); // clazy:exclude=lambda-in-connect
     qint64 blockAt = -1;
     connect(w.OnlineLookup(), &COnlineLookup::blockReady, this, [&blockAt](const QString &, const QString &html) {
         if (!html.contains(u"bingwait"_s))

@@ -9,7 +9,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 ROOT=$PWD
 BUILD=${ZND_BUILD_DIR:-$ROOT/build}
 
-# clang, libFuzzer and llvm-symbolizer are for the fuzz targets (fuzz/run.sh, which CI runs).
+# clang, libFuzzer and llvm-symbolizer are for the fuzz targets (fuzz/run.sh, which CI runs),
+# clazy for the Qt checks (scripts/clazy.sh, which CI runs too).
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
@@ -20,7 +21,7 @@ PACKAGES=(
     postgresql libqt6sql6-psql openssl
     xvfb xauth libxtst-dev libxdamage-dev
     fonts-noto-core fonts-hosny-amiri fonts-noto-cjk fonts-hanazono
-    clang libclang-rt-14-dev llvm
+    clang libclang-rt-14-dev llvm clazy
 )
 
 as_root() {

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -213,12 +214,18 @@ void CDictionaryTab::ListRows(const QVector<WordIndexItem> &rows)
 
 void CDictionaryTab::OnTextChanged(const QString &text)
 {
+    // Whether the key changed the page, for the diagnostics (the paint benchmark reads it).
+    const int pagesBefore = m_nPagesShown;
+    auto said = qScopeGuard([&] {
+        qCDebug(lcLookup).noquote() << (m_nPagesShown == pagesBefore ? "typed: page kept" : "typed: page changed");
+    });
     // The key shows in the input now, on its own: the lookup and the list below take a
     // few milliseconds that the echo need not wait for.
     if (QLineEdit *edit = m_w.wordInput->lineEdit(); edit && edit->isVisible())
         edit->repaint();
     const TypedTextStep step = StepForTypedTextIn(*DictArray::Instance(), text, m_pIndexModel->Items());
     if (step.action == TypedTextAction::ShowHome) {
+        said.dismiss();
         ShowPage(0);
         return;
     }
@@ -252,10 +259,13 @@ void CDictionaryTab::RecordPendingMissedWord()
 
 void CDictionaryTab::LookUpWord(const QString &word)
 {
-    if (m_w.wordInput->currentText() == word)
-        OnTextChanged(word); // the same text again: no change signal, look it up anew
-    else
+    if (m_w.wordInput->currentText() == word) {
+        // The same text again: no change signal; looked up and shown anew, from its top.
+        m_pResultPage->ShowAnew();
+        OnTextChanged(word);
+    } else {
         m_w.wordInput->setEditText(word);
+    }
 }
 
 void CDictionaryTab::RecordMissedWord(const QString &word)
@@ -413,7 +423,10 @@ void CDictionaryTab::ShowNotFoundPage()
 
 void CDictionaryTab::RenderResultPage(const QString &html, bool found)
 {
-    m_pResultPage->SetContent(html, m_bKeepScroll);
+    // The same page again (a key after which the list keeps its row): it stays as it is,
+    // with its online block, and it is no new page for the history or the translation.
+    if (!m_pResultPage->SetContent(html, m_bKeepScroll))
+        return;
     // Building a page frees blocks all over the heap, which the C library keeps: they go
     // back to the system every 64 pages (as the page collects its replaced content).
     if (++m_nPagesShown % 64 == 0)

@@ -104,18 +104,28 @@ QResultPage::QResultPage(QObject *parent)
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &QResultPage::DocumentReplaced);
 }
 
-void QResultPage::SetContent(const QString &html, bool keepScroll)
+bool QResultPage::SetContent(const QString &html, bool keepScroll)
 {
     ++m_nPending;
     if (m_bBridgeReady) {
+        if (!keepScroll && html == m_strShown) {
+            QMetaObject::invokeMethod(this, [this] { Report(true); }, Qt::QueuedConnection);
+            return false;
+        }
         Send(html, keepScroll);
-        return;
+        return true;
     }
     if (m_bQueued)
         Report(true); // replaced by newer content before the page could take it, as it would have been
     m_bQueued = true;
     m_strQueued = html;
     m_strQueuedBlock.clear(); // it belonged to the replaced content
+    return true;
+}
+
+void QResultPage::ShowAnew()
+{
+    m_strShown.clear();
 }
 
 void QResultPage::SetOnlineBlock(const QString &html)
@@ -128,6 +138,7 @@ void QResultPage::SetOnlineBlock(const QString &html)
 
 void QResultPage::Send(const QString &html, bool keepScroll)
 {
+    m_strShown = html;
     emit m_pBridge->fill(++m_nSent, html, keepScroll);
 }
 
@@ -154,12 +165,15 @@ void QResultPage::OnFilled(int seq, bool ok)
     if (seq <= m_nDone)
         return; // sent to a document that has gone, and reported then
     m_nDone = seq;
+    if (!ok && seq == m_nSent)
+        m_strShown.clear(); // not shown after all
     Report(ok);
 }
 
 void QResultPage::DocumentReplaced()
 {
     m_bBridgeReady = false;
+    m_strShown.clear();
     for (; m_nDone < m_nSent; ++m_nDone)
         Report(false);
 }

@@ -21,8 +21,13 @@ public:
     bool IsReady() const { return IsLoaded(); }
     // Replaces the content of "#content"; contentFilled reports the outcome. Before the
     // page can take it, the latest content waits and is shown as soon as it can. The
-    // page scrolls to its top unless `keepScroll` (the same page, grown).
-    void SetContent(const QString &html, bool keepScroll = false);
+    // page scrolls to its top unless `keepScroll` (the same page, grown). Returns false,
+    // sending nothing and reporting contentFilled(true) soon, when the page shows `html`
+    // already (a key that keeps the word shown): the engine is spared a page that would
+    // draw the same pixels, and the page keeps its scroll and its online block.
+    bool SetContent(const QString &html, bool keepScroll = false);
+    // The next content is sent even when the page shows it (the word asked for again).
+    void ShowAnew();
     // Puts an online translation block in place of "#bingtrans", or after the content.
     void SetOnlineBlock(const QString &html);
     // Fills asked for and not yet reported.
@@ -49,6 +54,7 @@ private:
     int m_nSent = 0; // fills sent to the page, numbered
     int m_nDone = 0; // the last of them reported
     bool m_bQueued = false;
+    QString m_strShown; // the content sent to the document there now
     QString m_strQueued;
     QString m_strQueuedBlock;
 };

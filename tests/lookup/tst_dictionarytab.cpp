@@ -22,6 +22,7 @@
 #include "clip/customtooltip.h"
 #include "common/urlcatcher.h"
 #include "common/evaljs.h"
+#include "common/logcapture.h"
 #include "common/zndtest.h"
 #include "dict/dictarray.h"
 #include "common/installation.h"
@@ -90,6 +91,7 @@ private slots:
     void typingListsAndShowsEveryEntry();
     void typingFurtherOnlyMovesTheRow();
     void onePageFilledNotReloaded();
+    void sameRowKeepsThePage();
     void fillsAcrossAReload();
     void entriesCannotReachTheFilling();
     void dictionaryNameIsText();
@@ -265,6 +267,37 @@ void TestDictionaryTab::onePageFilledNotReloaded()
     QCOMPARE(page()->url(), url);
     QCOMPARE(evalJs(page(), u"window.zndMark"_s).toInt(), 42);
     QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"a thing to read"_s});
+}
+
+// A key after which the list keeps its row leaves the page as it is: nothing is sent,
+// what is on it stays (the online block, the scroll), and the log says so for the paint
+// benchmark. The word asked for again is shown anew.
+void TestDictionaryTab::sameRowKeepsThePage()
+{
+    type(QStringLiteral("bo"));
+    QCOMPARE(evalJs(page(), u"document.querySelector('#content').insertAdjacentHTML('beforeend', '<p id=kept></p>'); 1"_s)
+                 .toInt(),
+             1);
+    {
+        LogCapture log;
+        type(QStringLiteral("boo"));
+        QVERIFY2(log.contains(QStringLiteral("typed: page kept")), qPrintable(log.lines().join(u'|')));
+        QCOMPARE(rowWords(m_win->IndexModel()).first(), QStringLiteral("book"));
+        QVERIFY(evalJs(page(), u"!!document.querySelector('#kept')"_s).toBool());
+        type(QStringLiteral("abc"));
+        QVERIFY(log.contains(QStringLiteral("typed: page changed")));
+    }
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"alphabet"_s});
+    type(QStringLiteral("abz"));
+    type(QStringLiteral("apple")); // listed anew: the row is the first
+    QCOMPARE(evalJs(page(), u"document.querySelector('#content').insertAdjacentHTML('beforeend', '<p id=kept></p>'); 1"_s)
+                 .toInt(),
+             1);
+    QSignalSpy filled(page(), &QResultPage::contentFilled);
+    m_win->DictionaryTab()->LookUpWord(QStringLiteral("apple"));
+    QVERIFY(filled.wait(10000));
+    QVERIFY(!evalJs(page(), u"!!document.querySelector('#kept')"_s).toBool());
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), (QStringList{u"a fruit"_s, u"another fruit"_s}));
 }
 
 // Fills sent to a document that is being replaced are reported, none stays pending,

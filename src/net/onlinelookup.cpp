@@ -32,6 +32,12 @@ COnlineLookup::COnlineLookup(QObject *parent) : QObject(parent)
     m_pause.setSingleShot(true);
     m_pause.setInterval(kTypingPauseMs);
     connect(&m_pause, &QTimer::timeout, this, &COnlineLookup::TranslateShownWord);
+    m_waitingBox.setSingleShot(true);
+    m_waitingBox.setInterval(kWaitingBoxDelayMs);
+    connect(&m_waitingBox, &QTimer::timeout, this, [this] {
+        if (m_pRunning && m_pRunning->m_strText == m_strWord)
+            emit blockReady(m_strWord, WaitingBox(LookupEngineSetting()));
+    });
 }
 
 void COnlineLookup::SetTranslatorSettings(const TranslatorSettings &settings)
@@ -71,7 +77,7 @@ void COnlineLookup::PageShown(const QString &word, bool found)
     // The same word again (a reload, the language switched): what it had, no request.
     if (word == m_strDoneWord && !m_strDoneBlock.isEmpty())
         emit blockReady(word, m_strDoneBlock);
-    else if (m_pRunning)
+    else if (m_pRunning && !m_waitingBox.isActive())
         emit blockReady(word, WaitingBox(LookupEngineSetting()));
 }
 
@@ -96,6 +102,7 @@ void COnlineLookup::WordChosen()
 
 void COnlineLookup::CancelRunning()
 {
+    m_waitingBox.stop();
     if (!m_pRunning)
         return;
     qCDebug(lcNet) << "translation cancelled, the page moved on";
@@ -118,13 +125,15 @@ void COnlineLookup::TranslateShownWord()
         return; // asked already; its reply comes
     CancelRunning();
     const int engine = LookupEngineSetting();
-    emit blockReady(word, WaitingBox(engine));
+    m_waitingBox.start();
     auto *t = new CTranslator(word, engine, m_bOwnSettings ? m_settings : TranslatorSettings::Load(), this);
     m_pRunning = t;
     connect(t, &CTranslator::finished, this, [this, t, word, engine](const QString &text) {
         t->deleteLater();
-        if (m_pRunning == t)
+        if (m_pRunning == t) {
             m_pRunning = nullptr;
+            m_waitingBox.stop();
+        }
         const QString block = TranslationBlock(engine, word, text, t->HasTranslation(), t->LastProblem());
         // A failure is tried again when the user asks again; a translation is kept.
         if (t->HasTranslation()) {

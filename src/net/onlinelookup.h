@@ -7,7 +7,8 @@
 // start list, a reload, a language switch) gets no request. Typing asks once the typing
 // pauses (kTypingPauseMs), Enter or a click on a row asks at once. A page for another
 // word cancels the request under way; a page shown again for the word translated last
-// gets that translation back without a request.
+// gets that translation back without a request. The waiting box shows only when the
+// answer takes longer than kWaitingBoxDelayMs: a quick answer is one drawing, not two.
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,7 @@ class COnlineLookup : public QObject
     Q_OBJECT
 public:
     static constexpr int kTypingPauseMs = 800;
+    static constexpr int kWaitingBoxDelayMs = 150;
 
     explicit COnlineLookup(QObject *parent = nullptr);
 
@@ -60,6 +62,7 @@ private:
     void CancelRunning();
 
     QTimer m_pause;
+    QTimer m_waitingBox; // one-shot: the answer is late, the box says it is coming
     QString m_strWord;           // the word of the page shown
     QString m_strDoneWord;       // the word translated last, and its block
     QString m_strDoneBlock;

@@ -79,23 +79,30 @@ private slots:
         QVERIFY(server.requests.isEmpty());
     }
 
-    // Asked at once (Enter): the box, then the translation; network text is escaped.
-    // The same page shown again gets it back without a request.
+    // Asked at once (Enter): a late answer gets the box first, then the translation;
+    // network text is escaped. The same page shown again gets it back without a request.
     void boxThenEscapedTranslation()
     {
         LoopbackHttp server;
-        server.setReply(u"/translate_a/t"_s, googleReply(u"<b>x</b> & y<script>"_s));
+        LoopbackHttp::Reply late;
+        late.body = googleReply(u"<b>x</b> & y<script>"_s);
+        late.delayMs = COnlineLookup::kWaitingBoxDelayMs + 300;
+        server.setReply(u"/translate_a/t"_s, late);
         COnlineLookup step;
         step.SetTranslatorSettings(pointedAt(server));
         QSignalSpy spy(&step, &COnlineLookup::blockReady);
         step.PageShown(u"a<b"_s);
         step.WordChosen();
         step.WordChosen(); // asked again while it waits: the same request serves
+        QCOMPARE(spy.size(), 0); // a quick answer needs no box
+        QVERIFY(spy.wait(5000));
         QCOMPARE(spy.size(), 1);
         QCOMPARE(blocks(spy).at(0).html, COnlineLookup::WaitingBox(EngineGoogle));
         QVERIFY(blocks(spy).at(0).html.contains(u"Waiting for Google Translate..."_s));
+        step.PageShown(u"a<b"_s); // the page came again while it waits: the box again
+        QCOMPARE(spy.size(), 2);
         QVERIFY(spy.wait(5000));
-        const Block b = blocks(spy).at(1);
+        const Block b = blocks(spy).at(2);
         QCOMPARE(b.word, u"a<b"_s);
         QVERIFY(b.html.startsWith(u"<div id=bingtrans>"_s));
         QVERIFY(b.html.contains(u"Google Translate"_s));
@@ -105,8 +112,8 @@ private slots:
         QCOMPARE(server.requests.first().query(u"text"_s), u"a<b"_s);
 
         step.PageShown(u"a<b"_s); // the language switched: the page came again
-        QCOMPARE(spy.size(), 3);
-        QCOMPARE(blocks(spy).at(2).html, b.html);
+        QCOMPARE(spy.size(), 4);
+        QCOMPARE(blocks(spy).at(3).html, b.html);
         step.WordChosen();
         QCOMPARE(server.requests.size(), 1);
     }
@@ -116,13 +123,15 @@ private slots:
         QCOMPARE(COnlineLookup::TranslationBlock(EngineGoogle, u"w"_s, u"A\nB\n"_s, true).count(u"<br>"_s), 2);
     }
 
-    // Typing "computer" key by key asks once, for the word the typing paused on.
+    // Typing "computer" key by key asks once, for the word the typing paused on; the
+    // quick answer goes on the page without a waiting box before it.
     void typingAsksOnceItPauses()
     {
         LoopbackHttp server;
         server.setReply(u"/translate_a/t"_s, googleReply(u"حاسوب"_s));
         COnlineLookup step;
         step.SetTranslatorSettings(pointedAt(server));
+        QSignalSpy spy(&step, &COnlineLookup::blockReady);
         const QString word = u"computer"_s;
         for (qsizetype i = 1; i <= word.size(); ++i) {
             step.PageShown(word.left(i));
@@ -134,6 +143,8 @@ private slots:
         QCOMPARE(server.requests.first().query(u"text"_s), word);
         QTest::qWait(COnlineLookup::kTypingPauseMs + 200);
         QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(spy.size(), 1);
+        QVERIFY(blocks(spy).at(0).html.contains(u"حاسوب"_s));
     }
 
     // A newer word cancels the request of the older one: its reply never reaches the
@@ -181,7 +192,7 @@ private slots:
         step.WordChosen();
         step.PageCleared();
         QTest::qWait(400);
-        QCOMPARE(spy.size(), 1); // the waiting box only
+        QCOMPARE(spy.size(), 0); // not even the waiting box
         QVERIFY(!step.IsBusy());
     }
 
@@ -206,13 +217,17 @@ private slots:
     void libreEngineSetting()
     {
         LoopbackHttp server;
-        server.setReply(u"/translate"_s, R"({"translatedText":"كتاب"})");
+        LoopbackHttp::Reply late;
+        late.body = R"({"translatedText":"كتاب"})";
+        late.delayMs = COnlineLookup::kWaitingBoxDelayMs + 300;
+        server.setReply(u"/translate"_s, late);
         SetLookupEngineSetting(EngineLibre);
         COnlineLookup step;
         step.SetTranslatorSettings(pointedAt(server));
         QSignalSpy spy(&step, &COnlineLookup::blockReady);
         step.PageShown(u"book"_s);
         step.WordChosen();
+        QVERIFY(spy.wait(5000));
         QVERIFY(blocks(spy).at(0).html.contains(u"Waiting for LibreTranslate..."_s));
         QVERIFY(spy.wait(5000));
         QVERIFY(blocks(spy).at(1).html.contains(u"LibreTranslate"_s));

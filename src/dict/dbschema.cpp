@@ -117,5 +117,10 @@ bool UseWriteAheadLog(QSqlDatabase db)
     // A checkpoint copies the log into the file; the log is then cut back to this size
     // rather than keeping the size of the largest transaction.
     q.exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(16 << 20));
+    // A commit then goes to the log without waiting for the disk (a history row written
+    // while the user types waited up to 30 ms for it); the log is synced at each
+    // checkpoint and when the last connection closes. A crash of the program loses
+    // nothing, a power cut at most the last commits, never the file's consistency.
+    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     return true;
 }

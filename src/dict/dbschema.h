@@ -23,6 +23,8 @@ int EnsureDatabaseSchema(QSqlDatabase db = QSqlDatabase::database());
 // beside: the pages of its unfinished transaction go to the log, where no reader looks,
 // rather than over the file they read, so its memory stays bounded by its page cache
 // without locking the readers out. Set on the file, for every connection to it, until
-// it is switched back (the database is kept so). True when the file is now in that mode; false when it cannot be
-// switched (read-only, or another connection is inside a transaction), nothing changed.
+// it is switched back (the database is kept so). The connection then syncs the disk
+// only at checkpoints (synchronous=NORMAL), as the log allows without risk to the file.
+// True when the file is now in that mode; false when it cannot be switched (read-only,
+// or another connection is inside a transaction), nothing changed.
 bool UseWriteAheadLog(QSqlDatabase db);

@@ -106,6 +106,10 @@ private slots:
         CDictIndexSql window(dir.path());
         window.Load();
         QCOMPARE(journalMode(QSqlDatabase::database()), QStringLiteral("wal"));
+        // The window's writes (history while typing) wait for no disk sync.
+        QSqlQuery sync(QSqlDatabase::database());
+        QVERIFY(sync.exec(QStringLiteral("PRAGMA synchronous")) && sync.next());
+        QCOMPARE(sync.value(0).toInt(), 1);
         QVERIFY(window.LookupExact(QStringLiteral("fresh99")) > 0);
     }
 };

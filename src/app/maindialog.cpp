@@ -69,6 +69,8 @@ CMainDialog::CMainDialog(QWidget *parent)
     m_pDictionary = new CDictionaryTab(
         {ui->cmbWordInput, ui->listviewIndex, ui->wbResult, ui->sw_dict, ui->btnPreview, ui->btnNext}, this);
     connect(m_pSpeech, &CSpeech::voicesChanged, m_pDictionary, &CDictionaryTab::RefreshPage);
+    // A check of the remembered voices waits until the typing rests.
+    connect(ui->cmbWordInput, &QComboBox::editTextChanged, m_pSpeech, &CSpeech::PostponeRefresh);
     connect(m_pDictionary, &CDictionaryTab::perfectRequested, this, &CMainDialog::PerfectWordAction);
     // Whenever the Dictionary tab is shown, the user can type at once.
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {

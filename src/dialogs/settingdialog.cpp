@@ -69,7 +69,8 @@ CSettingDialog::CSettingDialog(QWidget *parent)
     ui->sldSpeechRate->setValue(config->m_nSpeechRate);
     // Room for two lines: the line of voices wraps when a language has none.
     ui->lblVoices->setMinimumHeight(2 * ui->lblVoices->fontMetrics().lineSpacing());
-    if (const CSpeech *speech = CSpeech::Instance()) {
+    if (CSpeech *speech = CSpeech::Instance()) {
+        speech->ListVoices(); // the engine may be waiting: its voices are wanted now
         SetVoices(speech->Voices(), speech->IsReady(), speech->Problem());
         connect(speech, &CSpeech::voicesChanged, this,
                 [this, speech] { SetVoices(speech->Voices(), speech->IsReady(), speech->Problem()); });

@@ -1,8 +1,10 @@
 #include "lookup/speech.h"
 
 #include <QHash>
+#include <QSettings>
 #include <QTextToSpeech>
 #include <QThread>
+#include <QTimer>
 
 #include "app/appconfig.h"
 #include "app/logging.h"
@@ -93,11 +95,20 @@ private:
 
 namespace {
 CSpeech *s_pInstance = nullptr;
+
+const QString kLanguagesKey = QStringLiteral("Normal/SpeechLanguages");
+
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zindar Software"),
+                     QStringLiteral("Dict"));
 }
+} // namespace
 
 CSpeech::CSpeech(QObject *parent, const QString &engine)
     : QObject(parent)
     , m_pThread(new QThread)
+    , m_pRefresh(new QTimer(this))
     , m_pWorker(new CSpeechWorker(engine))
 {
     if (!s_pInstance)
@@ -108,13 +119,44 @@ CSpeech::CSpeech(QObject *parent, const QString &engine)
     connect(m_pThread, &QThread::finished, m_pWorker, &QObject::deleteLater);
     connect(m_pWorker, &CSpeechWorker::voicesListed, this, &CSpeech::OnVoices);
     connect(m_pWorker, &CSpeechWorker::stateChanged, this, &CSpeech::OnState);
-    m_pThread->start();
+    m_pRefresh->setSingleShot(true);
+    m_pRefresh->setInterval(kRefreshRestMs);
+    connect(m_pRefresh, &QTimer::timeout, this, &CSpeech::ListVoices);
+    // The languages with a voice at the last listing ("ar zh en"; "" for none).
+    const QVariant remembered = store().value(kLanguagesKey);
+    if (!remembered.isValid()) {
+        ListVoices();
+        return;
+    }
+    const QStringList keys = remembered.toString().split(u' ', Qt::SkipEmptyParts);
+    for (SpeechLanguage lang : kSpeechLanguages)
+        m_aHasVoice[int(lang)] = keys.contains(SpeechLanguageKey(lang));
+    m_pRefresh->start();
+}
+
+void CSpeech::ListVoices()
+{
+    m_pRefresh->stop();
+    if (!m_pThread->isRunning() && !m_pThread->isFinished())
+        m_pThread->start();
+}
+
+void CSpeech::PostponeRefresh()
+{
+    if (m_pRefresh->isActive())
+        m_pRefresh->start();
 }
 
 CSpeech::~CSpeech()
 {
     if (s_pInstance == this)
         s_pInstance = nullptr;
+    if (!m_pThread->isRunning() && !m_pThread->isFinished()) {
+        // The engine was never wanted: its worker waits for a thread that never ran.
+        delete m_pWorker.data();
+        delete m_pThread;
+        return;
+    }
     m_pThread->quit();
     // A speech service that never answers must not hold the exit: the thread is then
     // left to the end of the process.
@@ -132,12 +174,19 @@ CSpeech *CSpeech::Instance()
 void CSpeech::OnVoices(const QVector<VoiceInfo> &voices, const QString &problem)
 {
     m_vecVoices = voices;
-    for (SpeechLanguage lang : kSpeechLanguages)
+    QStringList keys;
+    for (SpeechLanguage lang : kSpeechLanguages) {
         m_aHasVoice[int(lang)] = ChooseVoice(m_vecVoices, lang, QString()) >= 0;
+        if (m_aHasVoice[int(lang)])
+            keys << SpeechLanguageKey(lang);
+    }
+    store().setValue(kLanguagesKey, keys.join(u' '));
     m_strProblem = problem;
     m_bReady = true;
     qCDebug(lcApp) << "speech voices:" << voices.size() << problem;
     emit voicesChanged();
+    if (!m_strPending.isEmpty())
+        Speak(std::exchange(m_strPending, QString()));
 }
 
 bool CSpeech::HasVoice(SpeechLanguage lang) const
@@ -166,9 +215,25 @@ void CSpeech::Toggle(const QString &word)
         Stop();
         return;
     }
-    const QString voice = VoiceFor(SpeechLanguageOf(word));
-    if (voice.isEmpty() || word.trimmed().isEmpty())
+    if (!m_bReady) {
+        if (!CanSpeak(word))
+            return;
+        // Spoken once the engine has listed its voices; the button says it speaks now.
+        m_strPending = word;
+        ListVoices();
+        SetSpeaking(true);
         return;
+    }
+    Speak(word);
+}
+
+void CSpeech::Speak(const QString &word)
+{
+    const QString voice = VoiceFor(SpeechLanguageOf(word));
+    if (voice.isEmpty() || word.trimmed().isEmpty()) {
+        SetSpeaking(false); // a word waiting for a voice that is gone
+        return;
+    }
     const int serial = ++m_nSerial;
     const double rate = SpeechRate(CAppConfig::Instance()->m_nSpeechRate);
     const QString text = word.trimmed();
@@ -181,6 +246,7 @@ void CSpeech::Toggle(const QString &word)
 
 void CSpeech::Stop()
 {
+    m_strPending.clear();
     ++m_nSerial; // what the engine still reports of the stopped word is old news
     QMetaObject::invokeMethod(m_pWorker, [w = m_pWorker] {
         if (w)

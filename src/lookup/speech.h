@@ -1,9 +1,15 @@
 #pragma once
 // Speaks a word in its language through Qt's speech module, never holding the window:
 // the engine lives on a thread of its own (connecting to the speech service and
-// listing its voices takes a second or more), and the window only sends it requests.
+// listing its voices takes a second or more of work), and the window only sends it
+// requests.
 //
-//   CSpeech speech;                          // starts the engine's thread
+// Which languages have a voice is remembered from the last listing ("Normal/SpeechLanguages"):
+// with that answer the engine starts only when something is to be spoken or the voices
+// are asked for, or to check the answer once the user has left the program alone for
+// kRefreshRestMs (PostponeRefresh while the user types). Without one it starts at once.
+//
+//   CSpeech speech;                          // starts the engine's thread, or waits
 //   connect(&speech, &CSpeech::voicesChanged, ...);   // the voices are known
 //   if (speech.CanSpeak(u"书")) speech.Toggle(u"书");  // speaks; a second Toggle stops
 
@@ -17,6 +23,7 @@
 #include "lookup/speechrules.h"
 
 class QThread;
+class QTimer;
 class CSpeechWorker;
 
 class CSpeech : public QObject
@@ -30,12 +37,19 @@ public:
     // The program's instance, made by the main window (null before, and in tools).
     static CSpeech *Instance();
 
+    static constexpr int kRefreshRestMs = 10000;
+    // Starts the engine now if it waits: the voices are wanted (the settings list them).
+    void ListVoices();
+    // The user is busy: a waiting engine starts kRefreshRestMs after the last call.
+    void PostponeRefresh();
+
     // Whether the voices have been listed (until then nothing can be spoken).
     [[nodiscard]] bool IsReady() const { return m_bReady; }
     [[nodiscard]] const QVector<VoiceInfo> &Voices() const { return m_vecVoices; }
     // Why no voice is listed ("" when the engine answered).
     [[nodiscard]] QString Problem() const { return m_strProblem; }
-    // Whether some voice speaks the language of `word` (its script).
+    // Whether some voice speaks the language of `word` (its script); before the listing,
+    // as the last listing said.
     [[nodiscard]] bool CanSpeak(const QString &word) const;
     [[nodiscard]] bool HasVoice(SpeechLanguage lang) const;
     // The voice that speaks `lang`: the one chosen in the settings when installed,
@@ -44,7 +58,8 @@ public:
     [[nodiscard]] bool IsSpeaking() const { return m_bSpeaking; }
 
     // Speaks `word` with the voice of its language, at the rate of the settings; while
-    // something is being spoken, stops it instead (the second click).
+    // something is being spoken, stops it instead (the second click). Before the voices
+    // are listed, it starts the engine and speaks once they are.
     void Toggle(const QString &word);
     void Stop();
 
@@ -57,7 +72,11 @@ private:
     void OnState(int serial, bool speaking);
     void SetSpeaking(bool on);
 
+    void Speak(const QString &word);
+
     QThread *m_pThread = nullptr;
+    QTimer *m_pRefresh = nullptr; // one-shot: the engine waiting for the user to rest
+    QString m_strPending;         // the word to speak once the voices are listed
     QPointer<CSpeechWorker> m_pWorker;
     QVector<VoiceInfo> m_vecVoices;
     // Whether some voice speaks each language, worked out once per listing: a page asks

@@ -2,6 +2,7 @@
 // own whose only output module is silent (no sound device is ever opened).
 #include <QLabel>
 #include <QScrollArea>
+#include <QSettings>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -23,6 +24,7 @@ private slots:
     void speaksByScriptAndStopsOnSecondClick();
     void chosenVoiceAndRate();
     void languageWithoutVoice();
+    void rememberedLanguages();
     void balloonSpeaker();
 };
 
@@ -33,6 +35,9 @@ void TestSpeech::init()
     config->m_strVoiceChinese.clear();
     config->m_strVoiceEnglish.clear();
     config->m_nSpeechRate = 0;
+    // Each case lists the voices of its own service.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zindar Software"), QStringLiteral("Dict"))
+        .remove(QStringLiteral("Normal/SpeechLanguages"));
 }
 
 void TestSpeech::speaksByScriptAndStopsOnSecondClick()
@@ -128,6 +133,43 @@ void TestSpeech::languageWithoutVoice()
              qPrintable(text));
     dlg.SetVoices({}, true, QStringLiteral("no speech engine is installed"));
     QVERIFY(dlg.form()->lblVoices->text().contains(QStringLiteral("no speech engine is installed")));
+}
+
+// A start after the first knows from the last listing which languages have a voice,
+// without the engine: it starts for the first word to speak, which it then speaks, or
+// when the voices are asked for, and a language whose voice has gone loses its button.
+void TestSpeech::rememberedLanguages()
+{
+    SpeechService service({{QStringLiteral("en"), QStringLiteral("en-test")}}, 1);
+    QVERIFY(service.ok());
+    {
+        CSpeech first;
+        QTRY_VERIFY_WITH_TIMEOUT(first.IsReady(), 20000);
+    }
+    {
+        CSpeech second;
+        QVERIFY(second.CanSpeak(QStringLiteral("book")));
+        QVERIFY(!second.CanSpeak(QStringLiteral("书")));
+        QTest::qWait(300);
+        QVERIFY(!second.IsReady()); // the engine waits
+        second.Toggle(QStringLiteral("书"));
+        QVERIFY(!second.IsSpeaking());
+        second.Toggle(QStringLiteral("book"));
+        QVERIFY(second.IsSpeaking());
+        QTRY_VERIFY_WITH_TIMEOUT(second.IsReady(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(service.Said().contains(QStringLiteral("en-test book")),
+                                  qPrintable(service.Said().join(u'|')), 10000);
+    }
+    // Remembered wrongly (a voice removed since): the listing puts it right.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zindar Software"), QStringLiteral("Dict"))
+        .setValue(QStringLiteral("Normal/SpeechLanguages"), QStringLiteral("zh en"));
+    CSpeech third;
+    QSignalSpy changed(&third, &CSpeech::voicesChanged);
+    QVERIFY(third.CanSpeak(QStringLiteral("书")));
+    third.ListVoices();
+    QVERIFY(changed.wait(20000));
+    QVERIFY(!third.CanSpeak(QStringLiteral("书")));
+    QVERIFY(third.CanSpeak(QStringLiteral("book")));
 }
 
 // The balloon's speaker sits in its title row, inside the balloon's shape.

@@ -3,7 +3,9 @@
 // with its default settings: the online lookup on, against a local stand-in that answers
 // at once. Each letter of real English, Arabic and Chinese words is sent through XTEST and
 // timed to the first drawing (XDamage) in the word input (its echo), the word list and the
-// result page. The program says where those areas are on its diagnostics ("areas:").
+// result page. The program says where those areas are on its diagnostics ("areas:"), and
+// which keys left the page as it was ("typed: page kept"): those have no page to time.
+// The program is started once before, as users have started it before.
 #include "bench.h"
 #include "xsession.h"
 
@@ -133,6 +135,7 @@ struct Areas
 struct KeySample
 {
     double echoMs = -1, listMs = -1, pageMs = -1;
+    bool pageKept = false; // the program said the key left the page as it was
     QString word;
     int key = 0;
 };
@@ -184,18 +187,43 @@ void benchPaint(const BenchContext &ctx)
     env.insert(QStringLiteral("ZNDDICT_DATA"), data);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), ctx.workDir + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("znd.app.debug=true"));
+    // "areas:" comes from znd.app; whether a key changed the page ("typed: page kept") from znd.lookup.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("znd.app.debug=true;znd.lookup.debug=true"));
     for (const char *var : {"ZNDDICT_GOOGLE_URL", "ZNDDICT_LIBRE_URL", "ZNDDICT_WEBSITE_URL", "ZNDDICT_DOWNLOAD_URL",
                             "ZNDDICT_CLOUD_URL"})
         env.insert(QString::fromLatin1(var), standIn.Base());
     if (::geteuid() == 0)
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    const auto start = [&](QProcess &p) {
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.setReadChannel(QProcess::StandardError); // what waitForReadyRead waits for
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ZNDDict"), {});
+        return p.waitForStarted(10000);
+    };
+    // A first start, as every user's is once: it leaves what a later start keeps (the
+    // languages that have a voice). The figures are of the start after it.
+    {
+        QProcess first;
+        if (!start(first)) {
+            report(QStringLiteral("paint.program_not_started"), 1, QStringLiteral("error"));
+            return;
+        }
+        QByteArray said;
+        const qint64 giveUp = MonotonicNs() + 30 * qint64(1000000000);
+        while (!said.contains("speech voices:") && MonotonicNs() < giveUp && first.state() == QProcess::Running) {
+            first.waitForReadyRead(100);
+            said += first.readAllStandardError();
+        }
+        first.terminate();
+        if (!first.waitForFinished(5000)) {
+            first.kill();
+            first.waitForFinished(5000);
+        }
+    }
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::SeparateChannels);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ZNDDict"), {});
-    if (!program.waitForStarted(10000)) {
+    if (!start(program)) {
         report(QStringLiteral("paint.program_not_started"), 1, QStringLiteral("error"));
         return;
     }
@@ -296,10 +324,23 @@ void benchPaint(const BenchContext &ctx)
             s.key = k + 1;
             const qint64 t0 = MonotonicNs();
             x.TypeChar(word.at(k));
-            const qint64 until = t0 + 2 * qint64(1000000000);
+            qint64 until = t0 + 2 * qint64(1000000000);
             // Every drawing until the page has drawn (or 2 s): the first in each area counts.
+            // A key that keeps the page (whi, whic: the list keeps "which" on top) has no
+            // page to draw: once the program says so, only its echo and list are waited for.
+            QByteArray said;
             while (s.pageMs < 0 && MonotonicNs() < until) {
-                for (const XSession::Damage &d : x.WaitDamage(int((until - MonotonicNs()) / 1000000) + 1)) {
+                if (!s.pageKept) {
+                    program.waitForReadyRead(0);
+                    said += program.readAllStandardError();
+                    if (said.contains("typed: page kept")) {
+                        s.pageKept = true;
+                        until = std::min(until, MonotonicNs() + 300 * qint64(1000000));
+                    }
+                }
+                if (s.pageKept && s.echoMs >= 0 && s.listMs >= 0)
+                    break;
+                for (const XSession::Damage &d : x.WaitDamage(int(std::min<qint64>(5, (until - MonotonicNs()) / 1000000 + 1)))) {
                     const double ms = double(d.atNs - t0) / 1e6;
                     if (s.echoMs < 0 && d.rect.intersects(areas.input))
                         s.echoMs = ms;
@@ -309,6 +350,8 @@ void benchPaint(const BenchContext &ctx)
                         s.pageMs = ms;
                 }
             }
+            if (s.pageKept)
+                s.pageMs = -1; // a drawing then is not this key's page (the blinking caret, a late block)
             keys.append(s);
             if (k + 1 == word.size() && s.pageMs >= 0)
                 lastKeyPage << s.pageMs;
@@ -323,10 +366,14 @@ void benchPaint(const BenchContext &ctx)
 
     QList<double> page, list, echo;
     KeySample worst;
-    int failures = 0;
-    QStringList failed;
+    int failures = 0, kept = 0;
+    QStringList failed, keptKeys;
     for (const KeySample &s : std::as_const(keys)) {
-        if (s.pageMs < 0) {
+        if (s.pageKept) {
+            ++kept;
+            if (keptKeys.size() < 8)
+                keptKeys << QStringLiteral("\"%1\"").arg(s.word.left(s.key));
+        } else if (s.pageMs < 0) {
             ++failures;
             if (failed.size() < 8)
                 failed << QStringLiteral("\"%1\"").arg(s.word.left(s.key));
@@ -350,6 +397,9 @@ void benchPaint(const BenchContext &ctx)
            QStringLiteral("ms (word \"%1\", key %2 \"%3\")").arg(worst.word).arg(worst.key).arg(worst.word.left(worst.key)));
     report(QStringLiteral("paint.page_failures"), failures,
            QStringLiteral("keys without a page drawn within 2 s") + (failed.isEmpty() ? QString() : QStringLiteral(": ") + failed.join(QStringLiteral(", "))));
+    report(QStringLiteral("paint.same_page_keys"), kept,
+           QStringLiteral("keys that left the page as it was (not in the page figures)")
+               + (keptKeys.isEmpty() ? QString() : QStringLiteral(": ") + keptKeys.join(QStringLiteral(", "))));
     report(QStringLiteral("paint.last_key_page_median"), median(lastKeyPage), QStringLiteral("ms"));
     report(QStringLiteral("paint.list_median"), median(list), QStringLiteral("ms"));
     report(QStringLiteral("paint.echo_median"), median(echo), QStringLiteral("ms"));

@@ -1,7 +1,9 @@
 // The cloud service under load: real zndcloud processes on loopback, 1,000 simulated
-// devices, 64 at a time, each registering, uploading a 200-word notebook and a 50-word
-// personal list, asking both sync times and downloading both lists. Every download is
-// compared with what was uploaded. On SQLite with one process, then on PostgreSQL (a
+// devices, 64 at a time, each registering, uploading a 200-word notebook (conditional, on
+// the never-synchronised time) and a 50-word personal list (unconditional, as an older
+// program), asking both sync times, sending an older notebook on a stale base (the service
+// must refuse it: 409, nothing changed), the notebook again on its current time, and
+// downloading both lists. Every download is compared with what was uploaded. On SQLite with one process, then on PostgreSQL (a
 // cluster started for the run) with one and with two processes on one database.
 #include <QCoreApplication>
 #include <QDir>
@@ -74,8 +76,10 @@ double ownCpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-enum Kind { Register, Upload, SyncTime, Download, KindCount };
-const char *const kindNames[KindCount] = {"register", "upload", "synctime", "download"};
+enum Kind { Register, Upload, Refused, SyncTime, Download, KindCount };
+const char *const kindNames[KindCount] = {"register", "upload", "refused_upload", "synctime", "download"};
+constexpr int kSteps = 9;
+const QByteArray kNeverSynced = "2000-01-01T00:00:00Z";
 
 struct Device
 {
@@ -84,7 +88,9 @@ struct Device
     QJsonArray notebook;
     QJsonArray mywords;
     QByteArray notebookBody;
+    QByteArray staleNotebookBody; // an older notebook, sent on a stale base
     QByteArray mywordBody;
+    QByteArray notebookTime;      // the notebook's time after its first upload
     // The download replies, compared with what was uploaded after the run, so that the load
     // generator does no parsing while it measures.
     QByteArray notebookReply;
@@ -214,11 +220,13 @@ private:
         const QByteArray mw = "/sync_myword_json.php?deviceid=" + d.id + "&act=";
         switch (lane.step) {
         case 0: head = "GET /autoregister.php?devicetype=10&deviceid=" + d.id + "&version=3"; break;
-        case 1: head = "POST " + nb + "syncdata"; body = d.notebookBody; break;
+        case 1: head = "POST " + nb + "syncdata&base=" + kNeverSynced; body = d.notebookBody; break;
         case 2: head = "POST " + mw + "syncdata"; body = d.mywordBody; break;
         case 3: head = "GET " + nb + "getsynctime"; break;
         case 4: head = "GET " + mw + "getsynctime"; break;
-        case 5: head = "GET " + nb + "getnotebook"; break;
+        case 5: head = "POST " + nb + "syncdata&base=" + kNeverSynced; body = d.staleNotebookBody; break;
+        case 6: head = "POST " + nb + "syncdata&base=" + d.notebookTime; body = d.notebookBody; break;
+        case 7: head = "GET " + nb + "getnotebook"; break;
         default: head = "GET " + mw + "getmyword"; break;
         }
         QByteArray request = head + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
@@ -237,7 +245,8 @@ private:
     {
         switch (step) {
         case 0: return Register;
-        case 1: case 2: return Upload;
+        case 1: case 2: case 6: return Upload;
+        case 5: return Refused;
         case 3: case 4: return SyncTime;
         default: return Download;
         }
@@ -259,7 +268,8 @@ private:
             return;
         const double ms = double(lane.timer.nsecsElapsed()) / 1e6;
         const QByteArray body = lane.buffer.mid(headEnd + 4, length);
-        const bool ok = lane.buffer.startsWith("HTTP/1.1 200");
+        // The upload on a stale base must be refused.
+        const bool ok = lane.buffer.startsWith(lane.step == 5 ? "HTTP/1.1 409" : "HTTP/1.1 200");
         m_results->all.append(ms);
         m_results->byKind[kindOf(lane.step)].append(ms);
         Device &d = (*m_devices)[lane.device];
@@ -267,12 +277,16 @@ private:
             ++m_results->errors;
         } else if (lane.step == 0) {
             d.token = QJsonDocument::fromJson(body).object().value(u"token"_s).toString().toLatin1();
-        } else if (lane.step >= 5) {
-            (lane.step == 5 ? d.notebookReply : d.mywordReply) = body;
+        } else if (lane.step == 3) {
+            // {"serverTime":"..."}: cut out, no parser while measuring.
+            const qsizetype t = body.indexOf("\"serverTime\":\"");
+            d.notebookTime = t < 0 ? QByteArray() : body.mid(t + 14, body.indexOf('"', t + 14) - t - 14);
+        } else if (lane.step >= 7) {
+            (lane.step == 7 ? d.notebookReply : d.mywordReply) = body;
         }
         if (!ok && lane.step >= 1 && lane.step <= 2)
             d.uploadFailed[lane.step - 1] = true;
-        if (++lane.step < 7) {
+        if (++lane.step < kSteps) {
             send(i);
             return;
         }
@@ -354,6 +368,10 @@ std::vector<Device> makeDevices(const QString &scenario)
         dev.notebook = makeNotebook(d);
         dev.mywords = makeMyWords(d);
         dev.notebookBody = uploadBody(u"notebooks"_s, dev.notebook);
+        QJsonArray older = dev.notebook;
+        for (int i = 0; i < 20; ++i)
+            older.removeFirst();
+        dev.staleNotebookBody = uploadBody(u"notebooks"_s, older);
         dev.mywordBody = uploadBody(u"mywords"_s, dev.mywords);
     }
     return devices;

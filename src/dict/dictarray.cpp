@@ -5,10 +5,13 @@
 
 #include "dict/datafilejournal.h"
 #include <QFile>
+#include <QMutex>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "app/logging.h"
 #include "dict/arabicforms.h"
@@ -56,13 +59,31 @@ void DictArray::PrefetchFiles() const
     for (const DictInfo &d : m_pIndex->DictList())
         files << m_strDataPath + QLatin1Char('/') + d.file + QStringLiteral(".zndd");
     QThreadPool::globalInstance()->start([files] {
-        for (const QString &f : files) {
-            QFile file(f);
 #ifdef Q_OS_LINUX
-            if (file.open(QIODevice::ReadOnly))
-                ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_WILLNEED);
-#endif
+        // Closing a descriptor of a file drops every POSIX lock this process holds on it,
+        // SQLite's too: another program could then remove the database's log under the
+        // open connection or write beside it. The database's two stay open, once each.
+        static QMutex heldLock;
+        static QSet<QString> held;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const bool keep = i < 2;
+            if (keep) {
+                QMutexLocker locked(&heldLock);
+                if (held.contains(files.at(i)))
+                    continue;
+            }
+            const int fd = ::open(QFile::encodeName(files.at(i)).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+            if (!keep) {
+                ::close(fd);
+                continue;
+            }
+            QMutexLocker locked(&heldLock);
+            held.insert(files.at(i));
         }
+#endif
     });
 }
 

@@ -10,8 +10,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/zndtest.h"
+#include "dict/dictarray.h"
 #include "dict/dictdata.h"
 #include "dict/dictindexsql.h"
 #include "dictfixtures.h"
@@ -90,6 +96,7 @@ private slots:
     void smallFaults_data();
     void smallFaults();
     void stoppedConversionCleanedUp();
+    void prefetchKeepsTheLocks();
 
 private:
     // A copy of the installation.
@@ -439,6 +446,36 @@ void TestDatabaseFaults::stoppedConversionCleanedUp()
     }
     QCOMPARE(zndtool({QStringLiteral("disable"), data, QStringLiteral("first")}).code, 0);
     QCOMPARE(QDir(data).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList{running});
+}
+
+// Reading the database ahead at the window's start keeps the locks SQLite holds on it.
+// Closing any descriptor of a file drops every POSIX lock the process holds on it: the
+// connection would go on unprotected, and another program (zndtool, a second window)
+// could then remove its log or write beside it.
+void TestDatabaseFaults::prefetchKeepsTheLocks()
+{
+    QTemporaryDir tmp;
+    const QString data = copyInstallation(tmp);
+    QCOMPARE(DictArray::Instance()->Open(data), 0);
+    DictArray::Instance()->PrefetchFiles();
+    QThreadPool::globalInstance()->waitForDone();
+    // Another process asks whether it could have the database to itself, as SQLite's last
+    // connection does before it removes the log; every open connection holds a shared lock.
+    const QByteArray file = QFile::encodeName(data + QStringLiteral("/znddict.znd"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(file.constData(), O_RDONLY);
+        struct flock probe = {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000002; // SQLite's shared lock bytes: past the pending byte, 510 of them
+        probe.l_len = 510;
+        _exit(fd < 0 ? 2 : ::fcntl(fd, F_GETLK, &probe) != 0 ? 3 : probe.l_type == F_UNLCK ? 1 : 0);
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0); // 1: nobody holds it any more
 }
 
 ZND_TEST_GUILESS_MAIN(TestDatabaseFaults)

@@ -10,6 +10,7 @@
 #include "dialogs/settingdialog.h"
 #include "lookup/dictionarytab.h"
 #include "net/feedbackdialog.h"
+#include "net/servercontroller.h"
 #include "words/addworddialog.h"
 #include "words/myword.h"
 #include "words/myworddialog.h"
@@ -21,6 +22,8 @@ void CMainDialog::on_btnSetting_clicked()
 {
     CSettingDialog dlg;
     dlg.setWindowFlags(Qt::FramelessWindowHint);
+    // Linked to another computer: its lists come now, not at the next refresh.
+    connect(&dlg, &CSettingDialog::computerLinked, m_pServer, &CServerController::RefreshServerData);
     dlg.exec();
 }
 

@@ -52,6 +52,7 @@ CSettingDialog::CSettingDialog(QWidget *parent)
     connect(link, &QPushButton::clicked, this, [this] {
         auto *dialog = new CLinkDialog(this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &CLinkDialog::linked, this, &CSettingDialog::computerLinked);
         dialog->open();
     });
     // The engine of the lookup's online step.

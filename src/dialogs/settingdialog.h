@@ -22,6 +22,10 @@ public:
     // voice lists per language and the line that says which are installed.
     void SetVoices(const QVector<VoiceInfo> &voices, bool listed, const QString &problem);
 
+signals:
+    // A computer was linked in the link dialog opened from here.
+    void computerLinked();
+
 public slots:
     void on_btnSave_clicked();
     void on_btnCancel_clicked();

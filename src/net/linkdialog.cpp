@@ -62,44 +62,50 @@ CLinkDialog::CLinkDialog(QWidget *parent)
         m_pGive->setEnabled(true);
         if (result != SyncOk) {
             m_pCode->clear();
-            m_pStatus->setText(tr("No code: %1.").arg(m_pCodeJob->LastProblem()));
+            SetStatus(tr("No code: %1.").arg(m_pCodeJob->LastProblem()));
         } else {
             const QString code = m_pCodeJob->m_strContent;
             m_pCode->setText(QStringLiteral("<b style=\"font-size:x-large\">%1-%2</b>")
                                  .arg(code.left(4), code.mid(4)));
-            m_pStatus->setText(tr("Enter this code on the other computer before %1. It works once.")
-                                   .arg(QLocale().toString(m_pCodeJob->m_expires.toLocalTime().time(),
-                                                           QLocale::ShortFormat)));
+            SetStatus(tr("Enter this code on the other computer before %1. It works once.")
+                          .arg(QLocale().toString(m_pCodeJob->m_expires.toLocalTime().time(), QLocale::ShortFormat)));
         }
         emit requestEnded(result == SyncOk);
     });
     connect(m_pJoinJob, &CSyncData::finished, this, [this](int result) {
         m_pJoin->setEnabled(true);
         if (result != SyncOk) {
-            m_pStatus->setText(tr("Not linked: %1.").arg(m_pJoinJob->LastProblem()));
+            SetStatus(tr("Not linked: %1.").arg(m_pJoinJob->LastProblem()));
             emit requestEnded(false);
             return;
         }
         const QString token = m_pJoinJob->m_strContent;
-        const auto linked = [this] {
+        const auto joined = [this] {
             m_pEnter->clear();
-            m_pStatus->setText(tr("Linked. The next synchronisation merges this computer's words into the "
-                                  "shared lists."));
+            SetStatus(tr("Linked. The next synchronisation merges this computer's words into the shared lists."));
+            emit linked();
             emit requestEnded(true);
         };
         if (token.isEmpty()) {
-            linked();
+            joined();
             return;
         }
-        CDeviceTokenStore::Instance().Write(token, this, [this, linked](bool ok) {
+        CDeviceTokenStore::Instance().Write(token, this, [this, joined](bool ok) {
             if (ok) {
-                linked();
+                joined();
                 return;
             }
-            m_pStatus->setText(tr("Linked, but the new token could not be stored: link again."));
+            SetStatus(tr("Linked, but the new token could not be stored: link again."));
             emit requestEnded(false);
         });
     });
+}
+
+void CLinkDialog::SetStatus(const QString &text)
+{
+    m_pStatus->setText(text);
+    // A code or a longer line must not squeeze the explanation above them.
+    adjustSize();
 }
 
 QString CLinkDialog::Status() const
@@ -110,7 +116,7 @@ QString CLinkDialog::Status() const
 void CLinkDialog::GiveCode()
 {
     m_pGive->setEnabled(false);
-    m_pStatus->setText(tr("Asking the service for a code…"));
+    SetStatus(tr("Asking the service for a code…"));
     CDeviceTokenStore::Instance().Read(this, [this](const QString &token) {
         ServerContext ctx = ServerContext::FromConfig();
         ctx.token = token;
@@ -125,7 +131,7 @@ void CLinkDialog::Join()
     if (code.isEmpty() || !m_pJoin->isEnabled())
         return;
     m_pJoin->setEnabled(false);
-    m_pStatus->setText(tr("Linking…"));
+    SetStatus(tr("Linking…"));
     CDeviceTokenStore::Instance().Read(this, [this, code](const QString &token) {
         ServerContext ctx = ServerContext::FromConfig();
         ctx.token = token;

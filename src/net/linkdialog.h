@@ -23,10 +23,14 @@ public:
 signals:
     // A request ended and its outcome is shown (tests).
     void requestEnded(bool ok);
+    // This computer now shares the lists of another: a synchronisation is due.
+    void linked();
 
 private:
     void GiveCode();
     void Join();
+    // Shows `text` in the status line, the dialog growing to hold it.
+    void SetStatus(const QString &text);
 
     QPushButton *m_pGive;
     QLabel *m_pCode;

@@ -447,10 +447,13 @@ QString joinWith(const QString &code, bool *ok)
 {
     CLinkDialog join;
     QSignalSpy done(&join, &CLinkDialog::requestEnded);
+    QSignalSpy linked(&join, &CLinkDialog::linked); // the window then refreshes at once
     auto *edit = join.findChild<QLineEdit *>(u"editLinkCode"_s);
     edit->setText(code);
     QTest::keyClick(edit, Qt::Key_Return);
     *ok = done.wait(20000) && done.first().first().toBool();
+    if (linked.count() != (*ok ? 1 : 0))
+        return u"linked() was emitted %1 times"_s.arg(linked.count());
     return join.Status();
 }
 } // namespace

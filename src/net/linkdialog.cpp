@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -104,8 +105,11 @@ CLinkDialog::CLinkDialog(QWidget *parent)
 void CLinkDialog::SetStatus(const QString &text)
 {
     m_pStatus->setText(text);
-    // A code or a longer line must not squeeze the explanation above them.
-    adjustSize();
+    // Taller when a code or a longer line needs it (else they squeeze the explanation
+    // above them); never moved, never narrower.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 QString CLinkDialog::Status() const

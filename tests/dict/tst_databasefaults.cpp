@@ -351,7 +351,7 @@ void TestDatabaseFaults::foreignDatabase()
 }
 
 // A data file gone or cut short after it was indexed: list and lookup name the
-// dictionary once, and exit non-zero.
+// dictionary once, as a warning, and do the rest of their work.
 void TestDatabaseFaults::dataFileUnreadable_data()
 {
     QTest::addColumn<bool>("missing");
@@ -379,7 +379,7 @@ void TestDatabaseFaults::dataFileUnreadable()
     }
     args.replaceInStrings(QStringLiteral("@"), data);
     const Run r = zndtool(args);
-    QCOMPARE(r.code, 1);
+    QCOMPARE(r.code, 0);
     const QString said = missing ? QStringLiteral("zndtool: Dict first: its file is missing\n")
                                  : QStringLiteral("zndtool: Dict first: its file is damaged\n");
     QCOMPARE(r.err, said);

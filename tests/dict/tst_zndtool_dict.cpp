@@ -9,6 +9,8 @@
 #include "dictfixtures.h"
 #include "foreignfixtures.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 struct Run
 {
@@ -39,6 +41,26 @@ DictItem item(const QString &word, const QString &desc, const QString &example =
     e.splitWords = 0;
     return e;
 }
+
+// DIR/hurt.zndd: four entries, the second ("broken") with a 1 GiB text length.
+bool writeHurtFile(const QString &dir)
+{
+    DictHeader h = Fixture::header(8201, 8, QStringLiteral("hurt"));
+    h.key = 0x2222;
+    QVector<qint64> off;
+    if (!Fixture::writeData(dir, h,
+                            {item(QStringLiteral("apple"), QStringLiteral("fruit")),
+                             item(QStringLiteral("broken"), QStringLiteral("x")),
+                             item(QStringLiteral("cherry"), QStringLiteral("red")),
+                             item(QStringLiteral("date"), QStringLiteral("sweet"))},
+                            &off))
+        return false;
+    // The phonetic length of "broken" (after split, id, length and 6 units).
+    QFile f(dir + QStringLiteral("/hurt.zndd"));
+    char b[4];
+    qToLittleEndian(quint32(scrambleNumber(qint64(1) << 30, h.key, ScrambleKind::File)), b);
+    return f.open(QIODevice::ReadWrite) && f.seek(off[1] + 16 + 12) && f.write(b, 4) == 4;
+}
 } // namespace
 
 class TestZndtoolDict : public QObject
@@ -52,6 +74,8 @@ private slots:
     void unusableDatabase();
     void damagedEntriesReported();
     void foreignFiles();
+    void exitCodes_data();
+    void exitCodes();
 };
 
 void TestZndtoolDict::endToEnd()
@@ -225,25 +249,9 @@ void TestZndtoolDict::damagedEntriesReported()
     QTemporaryDir tmp;
     const QString data = tmp.filePath(QStringLiteral("data"));
     QCOMPARE(zndtool({QStringLiteral("init"), data}).code, 0);
-    DictHeader h = Fixture::header(8201, 8, QStringLiteral("hurt"));
-    h.key = 0x2222;
-    QVector<qint64> off;
-    QVERIFY(Fixture::writeData(tmp.path(), h,
-                               {item(QStringLiteral("apple"), QStringLiteral("fruit")),
-                                item(QStringLiteral("broken"), QStringLiteral("x")),
-                                item(QStringLiteral("cherry"), QStringLiteral("red")),
-                                item(QStringLiteral("date"), QStringLiteral("sweet"))},
-                               &off));
-    {
-        // The phonetic length of "broken" (after split, id, length and 6 units).
-        QFile f(tmp.filePath(QStringLiteral("hurt.zndd")));
-        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(off[1] + 16 + 12));
-        char b[4];
-        qToLittleEndian(quint32(scrambleNumber(qint64(1) << 30, h.key, ScrambleKind::File)), b);
-        QCOMPARE(f.write(b, 4), 4);
-    }
+    QVERIFY(writeHurtFile(tmp.path()));
     Run r = zndtool({QStringLiteral("add"), data, tmp.filePath(QStringLiteral("hurt.zndd"))});
-    QCOMPARE(r.code, 1);
+    QCOMPARE(r.code, 0); // installed: the damage is a warning
     QVERIFY2(r.errLines.join(QLatin1Char(' ')).contains(QLatin1String("1 damaged entries")), qPrintable(r.errLines.join(QLatin1Char(' '))));
     QVERIFY(r.out.contains(QLatin1String("added \"Dict hurt\"")));
     r = zndtool({QStringLiteral("reindex"), data});
@@ -282,8 +290,8 @@ void TestZndtoolDict::foreignFiles()
     QVERIFY(dict.resize(dict.size() * 2 / 3));
     r = zndtool({QStringLiteral("import-stardict"), data, g.ifo});
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral("\\b[1-9][0-9]* entries of .* are left out"))),
-             qPrintable(r.out));
+    QVERIFY2(r.errLines.join(u'\n').contains(QRegularExpression(QStringLiteral("\\b[1-9][0-9]* entries of .* are left out"))),
+             qPrintable(r.errLines.join(u'\n')));
 
     const QString listed = zndtool({QStringLiteral("list"), data}).out;
     QCOMPARE(listed.count(u'\n'), 2);
@@ -293,6 +301,74 @@ void TestZndtoolDict::foreignFiles()
         QCOMPARE(r.code, 1);
         QVERIFY2(r.errLines.join(u' ').contains(QStringLiteral("not a StarDict .ifo file")), qPrintable(r.errLines.join(u' ')));
         QCOMPARE(zndtool({QStringLiteral("list"), data}).out, listed);
+    }
+}
+
+// The exit status scripts rely on: 0 done (warnings on standard error), 1 refused with
+// nothing changed, 2 a usage error. "@" is the installation (one dictionary, "curen"),
+// "%" the folder beside it with cur.dict (listed already), hurt.zndd (an entry damaged)
+// and new.dict.
+void TestZndtoolDict::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("warns");
+    const auto row = [](const char *name, const QString &args, int code, bool warns = false) {
+        QTest::newRow(name) << args.split(u' ') << code << warns;
+    };
+    row("help", u"help"_s, 0);
+    row("list", u"list @"_s, 0);
+    row("add a file", u"add @ %/new.dict"_s, 0);
+    row("add a file with a damaged entry", u"add @ %/hurt.zndd"_s, 0, true);
+    row("reindex", u"reindex @"_s, 0);
+    row("lookup", u"lookup @ book"_s, 0);
+    row("disable", u"disable @ curen"_s, 0);
+    row("add a file listed already", u"add @ %/cur.dict"_s, 1);
+    row("add a missing file", u"add @ %/none.dict"_s, 1);
+    row("remove an unknown dictionary", u"remove @ nothing"_s, 1);
+    row("lookup an unknown word", u"lookup @ nothing"_s, 1);
+    row("list without an installation", u"list %/none"_s, 1);
+    row("no command", QString(), 2);
+    row("unknown command", u"frobnicate @"_s, 2);
+    row("add without a file", u"add @"_s, 2);
+    row("remove without a name", u"remove @"_s, 2);
+    row("lookup without a word", u"lookup @"_s, 2);
+    row("reindex, one argument too many", u"reindex @ @"_s, 2);
+    row("import, unknown option", u"import-dictd @ %/a.index %/a.dict --type 8 --name X --bogus"_s, 2);
+    row("import, unknown type", u"import-stardict @ %/x.ifo --type 0"_s, 2);
+    row("export, unknown list", u"export-anki @ %/out.txt --list other"_s, 2);
+    row("translate, unknown engine", u"translate @ --engine nope word"_s, 2);
+    row("show-verse, no such chapter", u"show-verse @ 115 1"_s, 2);
+}
+
+void TestZndtoolDict::exitCodes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(bool, warns);
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(u"data"_s);
+    QCOMPARE(zndtool({u"init"_s, data}).code, 0);
+    QVERIFY(WriteDataFile(tmp.filePath(u"cur.dict"_s), Fixture::header(8102, 8, u"curen"_s),
+                          {item(u"book"_s, u"a written work"_s)}) == 0);
+    QVERIFY(WriteDataFile(tmp.filePath(u"new.dict"_s), Fixture::header(8103, 8, u"newen"_s),
+                          {item(u"page"_s, u"a side of a leaf"_s)}) == 0);
+    QVERIFY(writeHurtFile(tmp.path()));
+    QCOMPARE(zndtool({u"add"_s, data, tmp.filePath(u"cur.dict"_s)}).code, 0);
+    const QString listed = zndtool({u"list"_s, data}).out;
+    const QStringList files = QDir(data).entryList(QDir::Files);
+    args.removeAll(QString());
+    args.replaceInStrings(u"@"_s, data);
+    args.replaceInStrings(u"%"_s, tmp.path());
+
+    const Run r = zndtool(args);
+    QCOMPARE(r.code, code);
+    // Said on standard error: why it refused, or what it left out.
+    if (code != 0 || warns)
+        QVERIFY(!r.errLines.isEmpty());
+    if (code != 0) {
+        QCOMPARE(zndtool({u"list"_s, data}).out, listed);
+        QCOMPARE(QDir(data).entryList(QDir::Files), files);
     }
 }
 

@@ -171,20 +171,20 @@ private slots:
             << QStringList{QStringLiteral("import-dictd"), QStringLiteral("@/data3"), QStringLiteral("@/t.index"),
                            QStringLiteral("@/t.dict.dz"), QStringLiteral("--type"), QStringLiteral("42"),
                            QStringLiteral("--name"), QStringLiteral("X")}
-            << 1 << QStringList{QStringLiteral("unknown dictionary type \"42\"")} + types;
+            << 2 << QStringList{QStringLiteral("unknown dictionary type \"42\"")} + types;
         QTest::newRow("type not a number")
             << QStringList{QStringLiteral("import-dictd"), QStringLiteral("@/data3"), QStringLiteral("@/t.index"),
                            QStringLiteral("@/t.dict.dz"), QStringLiteral("--type"), QStringLiteral("EN-AR"),
                            QStringLiteral("--name"), QStringLiteral("X")}
-            << 1 << types;
+            << 2 << types;
         QTest::newRow("type missing")
             << QStringList{QStringLiteral("import-dictd"), QStringLiteral("@/data3"), QStringLiteral("@/t.index"),
                            QStringLiteral("@/t.dict.dz"), QStringLiteral("--name"), QStringLiteral("X")}
-            << 1 << QStringList{QStringLiteral("usage: import-dictd")} + types;
+            << 2 << QStringList{QStringLiteral("usage: import-dictd")} + types;
         QTest::newRow("stardict type not a type")
             << QStringList{QStringLiteral("import-stardict"), QStringLiteral("@/data3"), QStringLiteral("@/x.ifo"),
                            QStringLiteral("--type"), QStringLiteral("0")}
-            << 1 << types;
+            << 2 << types;
     }
     void commandLineHelp()
     {

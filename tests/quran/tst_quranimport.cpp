@@ -341,13 +341,13 @@ void TestQuranImport::toolSearchesAndShowsVerses_data()
                                    << QStringList{u"0 verses, 0 occurrences"_s} << QString();
     QTest::newRow("a verse") << QStringList{u"show-verse"_s, u"112"_s, u"1"_s} << 0
                              << QStringList{u"112:1"_s, u"القرآن الكريم: قُلۡ هُوَ ٱللَّهُ أَحَدٌ"_s} << QString();
-    QTest::newRow("no chapter 115") << QStringList{u"show-verse"_s, u"115"_s, u"1"_s} << 1 << QStringList{}
+    QTest::newRow("no chapter 115") << QStringList{u"show-verse"_s, u"115"_s, u"1"_s} << 2 << QStringList{}
                                     << u"zndtool: no chapter 115: the chapters are 1-114"_s;
-    QTest::newRow("no chapter 0") << QStringList{u"show-verse"_s, u"0"_s, u"1"_s} << 1 << QStringList{}
+    QTest::newRow("no chapter 0") << QStringList{u"show-verse"_s, u"0"_s, u"1"_s} << 2 << QStringList{}
                                   << u"zndtool: no chapter 0: the chapters are 1-114"_s;
     QTest::newRow("no such verse") << QStringList{u"show-verse"_s, u"112"_s, u"5"_s} << 1 << QStringList{}
                                    << u"zndtool: no verse 112:5: chapter 112 has 1 verse"_s;
-    QTest::newRow("not a number") << QStringList{u"show-verse"_s, u"two"_s, u"1"_s} << 1 << QStringList{}
+    QTest::newRow("not a number") << QStringList{u"show-verse"_s, u"two"_s, u"1"_s} << 2 << QStringList{}
                                   << u"zndtool: usage: show-verse DATA CHAPTER VERSE"_s;
 }
 

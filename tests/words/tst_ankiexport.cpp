@@ -307,11 +307,11 @@ void TestAnkiExport::commandLine()
     QCOMPARE(run({u"--list"_s, u"myword"_s}, &file), 0);
     QCOMPARE(words(file), QStringList({u"mine"_s}));
     QVERIFY(readAnki(file).records.value(0).value(2).contains(u"Zindar::my_word"_s));
-    // Bad arguments: an error and no file.
-    QCOMPARE(run({u"--type"_s, u"old"_s}, &file), 1);
+    // Bad arguments: a usage error and no file.
+    QCOMPARE(run({u"--type"_s, u"old"_s}, &file), 2);
     QVERIFY(file.isEmpty());
-    QCOMPARE(run({u"--list"_s}, &file), 1);
-    QCOMPARE(run({u"--list"_s, u"myword"_s, u"--type"_s, u"new"_s}, &file), 1);
+    QCOMPARE(run({u"--list"_s}, &file), 2);
+    QCOMPARE(run({u"--list"_s, u"myword"_s, u"--type"_s, u"new"_s}, &file), 2);
 }
 
 ZND_TEST_GUILESS_MAIN(TestAnkiExport)

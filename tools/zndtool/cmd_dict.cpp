@@ -110,7 +110,7 @@ void printIndented(const QString &label, const QString &text)
 int runInit(const QStringList &args)
 {
     if (args.size() != 1)
-        return fail(QStringLiteral("usage: zndtool init DATA"));
+        return usageError(QStringLiteral("usage: zndtool init DATA"));
     const QString data = args.first();
     if (!QDir().mkpath(data))
         return fail(QStringLiteral("cannot create the folder \"%1\"").arg(data));
@@ -131,7 +131,7 @@ int runInit(const QStringList &args)
 int runAdd(const QStringList &args)
 {
     if (args.size() < 2)
-        return fail(QStringLiteral("usage: zndtool add DATA FILE..."));
+        return usageError(QStringLiteral("usage: zndtool add DATA FILE..."));
     std::unique_ptr<CDictIndexSql> idx;
     const QString data = args.first();
     if (const QString err = openInstallation(data, idx); !err.isEmpty())
@@ -155,13 +155,14 @@ int runAdd(const QStringList &args)
             rc = fail(QStringLiteral("skipped \"%1\": %2").arg(file, r.error.isEmpty() ? codeText(r.code) : r.error));
             continue;
         }
+        // Added all the same: warnings, not a refusal.
         if (r.skipped > 0)
-            rc = fail(QStringLiteral("\"%1\": %2 damaged entries cannot be read and will be left out of the index")
-                          .arg(file)
-                          .arg(r.skipped));
+            warn(QStringLiteral("\"%1\": %2 damaged entries cannot be read and will be left out of the index")
+                     .arg(file)
+                     .arg(r.skipped));
         if (r.importCode != 0)
-            rc = fail(QStringLiteral("\"%1\" was not imported (%2); listed the file already at %3.zndd")
-                          .arg(file, codeText(r.importCode), r.info.file));
+            warn(QStringLiteral("\"%1\" was not imported (%2); listed the file already at %3.zndd")
+                     .arg(file, codeText(r.importCode), r.info.file));
         out(QStringLiteral("added \"%1\" (id %2, %3) as %4.zndd")
                 .arg(r.info.name)
                 .arg(r.info.id)
@@ -201,7 +202,7 @@ int changeDict(const QStringList &args, const char *usage,
                const std::function<DictChanged(QVector<DictInfo> &, qsizetype)> &change)
 {
     if (args.size() != 2)
-        return fail(QString::fromLatin1(usage));
+        return usageError(QString::fromLatin1(usage));
     std::unique_ptr<CDictIndexSql> idx;
     const QString data = args.first();
     if (const QString err = openInstallation(data, idx); !err.isEmpty())
@@ -252,7 +253,7 @@ int runEnable(const QStringList &args, bool on)
 int runReindex(const QStringList &args)
 {
     if (args.size() != 1)
-        return fail(QStringLiteral("usage: zndtool reindex DATA"));
+        return usageError(QStringLiteral("usage: zndtool reindex DATA"));
     std::unique_ptr<CDictIndexSql> idx;
     const QString data = args.first();
     if (QString err = openInstallation(data, idx); !err.isEmpty()) {
@@ -309,11 +310,12 @@ int runReindex(const QStringList &args)
     if (rc != 0)
         return fail(QStringLiteral("the index was not written (%1); the previous index is unchanged").arg(codeText(rc)));
     out(QStringLiteral("index rebuilt: %1 words, %2 positions").arg(idx->BuildWordCount()).arg(idx->BuildPositionCount()));
+    // The index is written: what it leaves out is said, and the command is done.
     for (const QString &l : std::as_const(damaged))
-        fail(l);
+        warn(l);
     for (const QString &l : std::as_const(leftOut))
-        fail(l);
-    return leftOut.isEmpty() ? 0 : 1;
+        warn(l);
+    return ZndExitDone;
 }
 
 int runLookup(const QStringList &arguments)
@@ -322,7 +324,7 @@ int runLookup(const QStringList &arguments)
     // --page: the page's entries only, without the word list before them.
     const bool pageOnly = args.removeAll(QStringLiteral("--page")) > 0;
     if (args.size() != 2)
-        return fail(QStringLiteral("usage: zndtool lookup DATA WORD [--page]"));
+        return usageError(QStringLiteral("usage: zndtool lookup DATA WORD [--page]"));
     const QString data = QFileInfo(args.first()).absoluteFilePath();
     if (!QFileInfo::exists(data + QStringLiteral("/znddict.znd")))
         return fail(QStringLiteral("no installation in \"%1\" (run: zndtool init %1)").arg(args.first()));
@@ -379,9 +381,8 @@ int runLookup(const QStringList &arguments)
         printIndented(QStringLiteral("comment"), plainText(e.item.comment));
         printIndented(QStringLiteral("example"), plainText(e.item.example));
     };
-    int rc = 0;
     for (const UnreadableDict &u : page.unreadable)
-        rc = fail(DictFileProblem(u.name, u.missing));
+        warn(DictFileProblem(u.name, u.missing));
     for (const PageEntry &e : page.direct) {
         if (!e.item.word.isEmpty())
             printEntry(e);
@@ -402,13 +403,13 @@ int runLookup(const QStringList &arguments)
             out(QStringLiteral("%1%2\t%3\t(via %4)")
                     .arg(l.word, l.phonetic.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(l.phonetic), l.meaning, l.via));
     }
-    return rc;
+    return ZndExitDone;
 }
 
 int runCheck(const QStringList &args)
 {
     if (args.size() != 1)
-        return fail(QStringLiteral("usage: zndtool check DATA"));
+        return usageError(QStringLiteral("usage: zndtool check DATA"));
     const QString data = args.first();
     if (const QString err = noInstallation(data); !err.isEmpty())
         return fail(err);
@@ -431,7 +432,7 @@ int runCheck(const QStringList &args)
 int runInfo(const QStringList &args)
 {
     if (args.size() != 1)
-        return fail(QStringLiteral("usage: zndtool info FILE"));
+        return usageError(QStringLiteral("usage: zndtool info FILE"));
     DictHeader h;
     if (const int rc = CDictData::ReadHeaderInfo(args.first(), h); rc != 0)
         return fail(QStringLiteral("\"%1\": %2").arg(args.first(), codeText(rc)));
@@ -453,12 +454,11 @@ int runInfo(const QStringList &args)
 int runList(const QStringList &args)
 {
     if (args.size() != 1)
-        return fail(QStringLiteral("usage: zndtool list DATA"));
+        return usageError(QStringLiteral("usage: zndtool list DATA"));
     std::unique_ptr<CDictIndexSql> idx;
     if (const QString err = openInstallation(args.first(), idx, false); !err.isEmpty())
         return fail(err);
     int i = 0;
-    int rc = 0;
     const QHash<int, qint64> last = idx->LastEntryPositions();
     for (const DictInfo &d : idx->DictList()) {
         out(QStringLiteral("%1\t%2\t%3\t%4\tid %5\t%6.zndd")
@@ -468,12 +468,12 @@ int runList(const QStringList &args)
                 .arg(d.file));
         // A file gone or cut short since it was indexed is said, with the dictionary's name.
         if (const int state = DictFileState(args.first(), d, last.value(d.id, -1)); state != DictCode::Ok)
-            rc = fail(DictFileProblem(d.name, state == DictCode::OpenFailed));
+            warn(DictFileProblem(d.name, state == DictCode::OpenFailed));
     }
     // Left by hand, or by the manager's Delete: said, never removed.
     for (const QString &f : UnlistedDataFiles(args.first(), idx->DictList()))
         out(QStringLiteral("not listed: %1.zndd").arg(f));
-    return rc;
+    return ZndExitDone;
 }
 
 ZndCommandRegistrar regInit{"init", "DATA", "create an empty installation", runInit};

@@ -121,7 +121,7 @@ int installInto(const QString &data, const std::function<int(QVector<DictInfo> &
         return fail(done.error);
     }
     if (done.shortened)
-        out(QStringLiteral("%1 overlong entries shortened").arg(done.shortened));
+        warn(QStringLiteral("%1 overlong entries shortened").arg(done.shortened));
     const int rebuilt = RebuildDataFolder(data, list, [](const QString &line) { out(line); });
     if (rebuilt != 0)
         return fail(QStringLiteral("the index rebuild failed: %1; the installed dictionaries are unchanged")
@@ -156,15 +156,15 @@ int runImportDictd(const QStringList &args)
     const Args a = parseArgs(args, {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("file")},
                              {QStringLiteral("bidirectional"), QStringLiteral("replace")});
     if (!a.error.isEmpty())
-        return fail(a.error);
+        return usageError(a.error);
     if (a.positional.size() != 3 || !a.options.contains(QStringLiteral("type")) ||
         !a.options.contains(QStringLiteral("name")))
-        return fail(QStringLiteral("usage: import-dictd DATA INDEX DICT --type N --name NAME [--file BASE] [--bidirectional] [--replace]\n"
+        return usageError(QStringLiteral("usage: import-dictd DATA INDEX DICT --type N --name NAME [--file BASE] [--bidirectional] [--replace]\n"
                                    "  N, the dictionary's type: %1").arg(dictTypeChoices()));
     int type = 0;
     QString typeError;
     if (!readDictType(a.options.value(QStringLiteral("type")), type, typeError))
-        return fail(typeError);
+        return usageError(typeError);
 
     ImportResult parsed;
     QByteArray index, dict;
@@ -182,9 +182,9 @@ int runImportCedict(const QStringList &args)
 {
     const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file")}, {QStringLiteral("replace")});
     if (!a.error.isEmpty())
-        return fail(a.error);
+        return usageError(a.error);
     if (a.positional.size() != 2 || !a.options.contains(QStringLiteral("name")))
-        return fail(QStringLiteral("usage: import-cedict DATA FILE --name NAME [--file BASE] [--replace]"));
+        return usageError(QStringLiteral("usage: import-cedict DATA FILE --name NAME [--file BASE] [--replace]"));
     ImportResult parsed;
     QByteArray bytes;
     QString text;
@@ -200,9 +200,9 @@ int runImportWordnet(const QStringList &args)
 {
     const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file")}, {QStringLiteral("replace")});
     if (!a.error.isEmpty())
-        return fail(a.error);
+        return usageError(a.error);
     if (a.positional.size() != 2 || !a.options.contains(QStringLiteral("name")))
-        return fail(QStringLiteral("usage: import-wordnet DATA DIR --name NAME [--file BASE] [--replace]"));
+        return usageError(QStringLiteral("usage: import-wordnet DATA DIR --name NAME [--file BASE] [--replace]"));
     ImportResult parsed;
     QVector<WordNetFile> files;
     if (loadWordNetDir(a.positional[1], files, &parsed.error))
@@ -219,9 +219,9 @@ int runImportForeign(const QStringList &args, ForeignFormat format, const char *
     const Args a = parseArgs(args, {QStringLiteral("name"), QStringLiteral("file"), QStringLiteral("type")},
                              {QStringLiteral("replace")});
     if (!a.error.isEmpty())
-        return fail(a.error);
+        return usageError(a.error);
     if (a.positional.size() != 2)
-        return fail(QString::fromLatin1(usage));
+        return usageError(QString::fromLatin1(usage));
     const QString &source = a.positional[1];
     if (ForeignFormatOf(source) != format)
         return fail(QStringLiteral("\"%1\" is not named as a file of this format (%2)")
@@ -233,7 +233,7 @@ int runImportForeign(const QStringList &args, ForeignFormat format, const char *
     if (a.options.contains(QStringLiteral("type"))) {
         QString typeError;
         if (!readDictType(a.options.value(QStringLiteral("type")), options.type, typeError))
-            return fail(typeError);
+            return usageError(typeError);
     }
     // Read straight into the data file, entry by entry.
     return installInto(a.positional[0], [&](QVector<DictInfo> &list, Installed &done) {
@@ -243,7 +243,7 @@ int runImportForeign(const QStringList &args, ForeignFormat format, const char *
         done.skipped = r.skipped;
         done.error = r.error;
         if (r.code == DictCode::Ok && r.skipped > 0)
-            out(QStringLiteral("%1 entries of \"%2\" cannot be read and are left out").arg(r.skipped).arg(source));
+            warn(QStringLiteral("%1 entries of \"%2\" cannot be read and are left out").arg(r.skipped).arg(source));
         return r.code;
     });
 }
@@ -252,9 +252,9 @@ int runImportStopwords(const QStringList &args)
 {
     const Args a = parseArgs(args, {QStringLiteral("lang")}, {QStringLiteral("allow-empty")});
     if (!a.error.isEmpty())
-        return fail(a.error);
+        return usageError(a.error);
     if (a.positional.size() != 2)
-        return fail(QStringLiteral("usage: import-stopwords DATA FILE [--lang ar] [--allow-empty]"));
+        return usageError(QStringLiteral("usage: import-stopwords DATA FILE [--lang ar] [--allow-empty]"));
     QByteArray json;
     QString error;
     if (!readSourceFile(a.positional[1], json, &error))
@@ -285,7 +285,7 @@ int runImportStopwords(const QStringList &args)
 int runImportStrokes(const QStringList &args)
 {
     if (args.size() != 2)
-        return fail(QStringLiteral("usage: import-strokes DATA DIR"));
+        return usageError(QStringLiteral("usage: import-strokes DATA DIR"));
     QHash<QString, QByteArray> strokes;
     int skipped = 0;
     QString error;
@@ -302,7 +302,7 @@ int runImportStrokes(const QStringList &args)
 int runBuildDefault(const QStringList &args)
 {
     if (args.size() != 2)
-        return fail(QStringLiteral("usage: build-default DATA SOURCES"));
+        return usageError(QStringLiteral("usage: build-default DATA SOURCES"));
     const DefaultInstallReport r = BuildDefaultInstallation(args[0], args[1], [](const QString &line) { out(line); });
     if (r.code != 0)
         return fail(r.error);

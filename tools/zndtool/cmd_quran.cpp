@@ -27,7 +27,7 @@ int runImportQuran(const QStringList &args)
 {
     const bool withMeta = args.size() == 4 && args.at(2) == QLatin1String("--meta");
     if (args.size() != 2 && !withMeta)
-        return fail(QStringLiteral("usage: import-quran DATA DIR [--meta HafsLists.ts]"));
+        return usageError(QStringLiteral("usage: import-quran DATA DIR [--meta HafsLists.ts]"));
     QList<QuranTextRow> rows;
     QList<QuranChapterName> chapterNames;
     QString error;
@@ -67,7 +67,7 @@ QStringList chapterNames(CQuranIndexSql &index)
 int runSearchQuran(const QStringList &args)
 {
     if (args.size() != 2)
-        return fail(QStringLiteral("usage: search-quran DATA TEXT"));
+        return usageError(QStringLiteral("usage: search-quran DATA TEXT"));
     CQuranIndexSql index(args.at(0));
     QString error;
     if (!openData(args.at(0), index, error))
@@ -103,9 +103,9 @@ int runShowVerse(const QStringList &args)
     const int chapter = args.value(1).toInt(&okChapter);
     const int section = args.value(2).toInt(&okSection);
     if (args.size() != 3 || !okChapter || !okSection)
-        return fail(QStringLiteral("usage: show-verse DATA CHAPTER VERSE"));
+        return usageError(QStringLiteral("usage: show-verse DATA CHAPTER VERSE"));
     if (chapter < 1 || chapter > 114)
-        return fail(QStringLiteral("no chapter %1: the chapters are 1-114").arg(chapter));
+        return usageError(QStringLiteral("no chapter %1: the chapters are 1-114").arg(chapter));
     CQuranIndexSql index(args.at(0));
     QString error;
     if (!openData(args.at(0), index, error))

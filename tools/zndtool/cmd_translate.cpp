@@ -26,22 +26,22 @@ int runTranslate(const QStringList &args)
             const QString name = args.at(++i);
             engine = name == u"offline"_s ? int(EngineGloss) : EngineFromName(name);
             if (engine == 0)
-                return fail(u"unknown engine \"%1\" (google, bing, youdao, libre, offline)"_s.arg(name));
+                return usageError(u"unknown engine \"%1\" (google, bing, youdao, libre, offline)"_s.arg(name));
         } else if (a == u"--to"_s && i + 1 < args.size()) {
             const QString name = args.at(++i);
             target = TargetFromName(name);
             if (target < 0)
-                return fail(u"unknown target language \"%1\" (auto, ar, zh, en)"_s.arg(name));
+                return usageError(u"unknown target language \"%1\" (auto, ar, zh, en)"_s.arg(name));
         } else if (a == u"--base-url"_s && i + 1 < args.size()) {
             baseUrl = args.at(++i);
         } else if (a.startsWith(u"--"_s) && a != u"--"_s) {
-            return fail(usage);
+            return usageError(usage);
         } else {
             rest << a;
         }
     }
     if (rest.size() != 2 || rest.at(1).trimmed().isEmpty())
-        return fail(usage);
+        return usageError(usage);
     const QString data = rest.at(0);
     const QString text = rest.at(1);
     // The reason goes into the one error line; the helper's own notes only with ZNDTOOL_DEBUG.

@@ -12,30 +12,30 @@ int runExportAnki(const QStringList &args)
 {
     const QString usage = QStringLiteral("usage: export-anki DATA FILE [--list notebook|myword] [--type new|missed|all]");
     if (args.size() < 2)
-        return fail(usage);
+        return usageError(usage);
     QString list = QStringLiteral("notebook");
     QString type;
     for (qsizetype i = 2; i < args.size(); i += 2) {
         if (i + 1 >= args.size())
-            return fail(usage);
+            return usageError(usage);
         if (args.at(i) == QLatin1String("--list"))
             list = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--type"))
             type = args.at(i + 1);
         else
-            return fail(usage);
+            return usageError(usage);
     }
     if (list != QLatin1String("notebook") && list != QLatin1String("myword"))
-        return fail(QStringLiteral("--list takes notebook or myword, not \"%1\"").arg(list));
+        return usageError(QStringLiteral("--list takes notebook or myword, not \"%1\"").arg(list));
     AnkiNotebookKind kind = AnkiNotebookKind::All;
     if (type == QLatin1String("new"))
         kind = AnkiNotebookKind::NewWords;
     else if (type == QLatin1String("missed"))
         kind = AnkiNotebookKind::MissedWords;
     else if (!type.isEmpty() && type != QLatin1String("all"))
-        return fail(QStringLiteral("--type takes new, missed or all, not \"%1\"").arg(type));
+        return usageError(QStringLiteral("--type takes new, missed or all, not \"%1\"").arg(type));
     if (!type.isEmpty() && list == QLatin1String("myword"))
-        return fail(QStringLiteral("--type applies to the notebook only"));
+        return usageError(QStringLiteral("--type applies to the notebook only"));
 
     const QString data = args.at(0);
     if (!QFileInfo::exists(data + QStringLiteral("/znddict.znd")))

@@ -21,10 +21,22 @@ const QList<ZndCommand> &zndCommands()
     return registry();
 }
 
-int fail(const QString &message)
+void warn(const QString &message)
 {
     std::fprintf(stderr, "zndtool: %s\n", message.toUtf8().constData());
-    return 1;
+    std::fflush(stderr);
+}
+
+int fail(const QString &message)
+{
+    warn(message);
+    return ZndExitRefused;
+}
+
+int usageError(const QString &message)
+{
+    warn(message);
+    return ZndExitUsage;
 }
 
 void out(const QString &line)

@@ -3,7 +3,11 @@
 // with a static ZndCommandRegistrar:
 //   static int runInit(const QStringList &args);
 //   static ZndCommandRegistrar reg{"init", "DATA", "create an empty installation", runInit};
-// A command returns the exit code; errors are one line on standard error (fail()).
+// A command returns the exit code; errors are one line on standard error:
+//   0  done; warnings (entries or dictionaries left out, say) on standard error (warn())
+//   1  refused: nothing was changed (fail())
+//   2  a usage error: wrong arguments, an unknown option or option value (usageError())
+// check and info also exit 1 when the file they look at is damaged or would be refused.
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +28,14 @@ struct ZndCommandRegistrar
 
 const QList<ZndCommand> &zndCommands();
 
-// Prints "zndtool: <message>" on standard error and returns 1.
+enum ZndExit : int { ZndExitDone = 0, ZndExitRefused = 1, ZndExitUsage = 2 };
+
+// Prints "zndtool: <message>" on standard error and returns ZndExitRefused.
 int fail(const QString &message);
+// Prints "zndtool: <message>" (the usage, or what is wrong with an argument) on standard
+// error and returns ZndExitUsage.
+int usageError(const QString &message);
+// Prints "zndtool: <message>" on standard error; the command goes on.
+void warn(const QString &message);
 // Prints a line on standard output.
 void out(const QString &line);

@@ -20,6 +20,8 @@ void usage(FILE *to = stderr)
     for (const ZndCommand &c : cmds)
         std::fprintf(to, "  %-18s %-32s %s\n", c.name.toUtf8().constData(), c.usage.toUtf8().constData(),
                      c.summary.toUtf8().constData());
+    std::fprintf(to, "\nExit status: 0 done (warnings, such as entries left out, on standard error);\n"
+                     "1 refused, nothing changed (check, info: also a damaged file); 2 a usage error.\n");
 }
 
 // A "Vm...:" figure of /proc/self/status in KiB, -1 when there is none.
@@ -56,11 +58,11 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         usage();
-        return 2;
+        return ZndExitUsage;
     }
     if (isHelp(args.first())) {
         usage(stdout);
-        return 0;
+        return ZndExitDone;
     }
     const QString name = args.takeFirst();
     for (const ZndCommand &c : zndCommands()) {
@@ -70,7 +72,7 @@ int main(int argc, char *argv[])
         if (args.size() == 1 && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
             std::fprintf(stdout, "usage: zndtool %s %s\n  %s\n", c.name.toUtf8().constData(),
                          c.usage.toUtf8().constData(), c.summary.toUtf8().constData());
-            return 0;
+            return ZndExitDone;
         }
         // ZNDTOOL_MEMORY=1: the memory at rest before the command and the peak after it, on
         // standard error (for the benchmarks).
@@ -86,5 +88,5 @@ int main(int argc, char *argv[])
     }
     std::fprintf(stderr, "zndtool: unknown command \"%s\"\n", name.toUtf8().constData());
     usage();
-    return 2;
+    return ZndExitUsage;
 }

@@ -214,7 +214,9 @@ QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int
                                    texts.perfectText.toHtmlEscaped(), field(it.kind), field(it.phonetic),
                                    field(it.synonym), field(it.desc), field(it.comment),
                                    field(it.example), index,
-                                   autoDirection(it.word, dir), autoDirection(it.desc, dir), speak});
+                                   autoDirection(it.word, dir), autoDirection(it.desc, dir), speak,
+                                   // The part of speech in the new-word link: a URL's value, not markup.
+                                   QString::fromLatin1(QUrl::toPercentEncoding(it.kind))});
         shown.append(it);
     }
     return html;

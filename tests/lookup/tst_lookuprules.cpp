@@ -78,6 +78,8 @@ private slots:
     void renderEscapesPersonalWords();
     void renderEscapesWhatIsNotTheEntry();
     void renderSpeakerLinks();
+    void renderPartOfSpeechInLink_data();
+    void renderPartOfSpeechInLink();
     void notFoundBlock();
     void copyText_data();
     void copyText();
@@ -274,6 +276,30 @@ void TestLookupRules::renderEscapesWhatIsNotTheEntry()
     QCOMPARE(NotFoundBlock(QStringLiteral("w"), QStringLiteral("<b>no</b>"), QStringLiteral("a&b")),
              QStringLiteral("<div><b>w</b></div><div class=example>&lt;b&gt;no&lt;/b&gt;</div>"
                             "<div style='line-height:30px'><a href='app://pefect_word'>a&amp;b</a></div>"));
+}
+
+// The part of speech goes into the new-word link's address percent-encoded: a quote in
+// it ends no attribute.
+void TestLookupRules::renderPartOfSpeechInLink_data()
+{
+    QTest::addColumn<QString>("tplPath");
+    QTest::newRow("interface") << u":/skin/blue/result_item"_s;
+    QTest::newRow("Arabic interface") << u":/skin/blue/result_item_ar"_s;
+}
+
+void TestLookupRules::renderPartOfSpeechInLink()
+{
+    QFETCH(QString, tplPath);
+    DictItem it = entry(u"x"_s, u"a sense"_s);
+    it.kind = u"n.\" onmouseover=\"alert(1)"_s;
+    QVector<DictItem> shown;
+    const QString html = RenderEntries(resource(tplPath), {PageEntry{u"D"_s, it, false}}, LangEnglish,
+                                       PageTexts{u"Add"_s, u"Perfect"_s, {}, {}}, shown);
+    const QRegularExpression link(u"<a href=\"(app://newword[^\"]*)\" title=\"Add\">"_s);
+    const QRegularExpressionMatch m = link.match(html);
+    QVERIFY2(m.hasMatch(), qPrintable(html));
+    QCOMPARE(m.captured(1), u"app://newword?word=n.%22%20onmouseover%3D%22alert%281%29&idx=0"_s);
+    QCOMPARE(html.count(u"onmouseover"_s), 2); // the link's and the part of speech shown as the entry's own
 }
 
 void TestLookupRules::notFoundBlock()

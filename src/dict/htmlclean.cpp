@@ -384,3 +384,104 @@ QString CleanEntryHtml(QStringView html, qsizetype limit)
 {
     return Cleaner(html, limit).run();
 }
+
+namespace {
+// Tags the page takes as they stand: formatting only.
+bool isPlainTag(QStringView name)
+{
+    static const QSet<QString> tags = [] {
+        QSet<QString> t;
+        for (const char *n : {"b", "i", "u", "em", "strong", "br", "span", "div", "p", "sup", "sub", "small", "big",
+                              "font", "ul", "ol", "li", "dl", "dt", "dd", "table", "tbody", "tr", "td", "th", "hr",
+                              "blockquote", "center", "s", "strike", "tt", "code", "pre", "nobr", "wbr", "ruby", "rt",
+                              "rp", "h1", "h2", "h3", "h4", "h5", "h6", "cite", "dfn", "var", "kbd", "samp", "q"})
+            t.insert(QString::fromLatin1(n));
+        return t;
+    }();
+    return tags.contains(name.toString().toLower());
+}
+
+bool isPlainAttribute(QStringView name)
+{
+    static const QSet<QString> attrs = [] {
+        QSet<QString> a;
+        for (const char *n : {"class", "dir", "lang", "align", "valign", "color", "size", "colspan", "rowspan",
+                              "width", "height", "border"})
+            a.insert(QString::fromLatin1(n));
+        return a;
+    }();
+    return attrs.contains(name.toString().toLower());
+}
+
+// A value made of plain words: letters, digits and " #%.,_-" (no quote, colon,
+// parenthesis or angle bracket: nothing that names an address or code).
+bool isPlainValue(QStringView v)
+{
+    for (const QChar c : v) {
+        if (!(c.isLetterOrNumber() || c == u' ' || c == u'#' || c == u'%' || c == u'.' || c == u',' || c == u'_'
+              || c == u'-'))
+            return false;
+    }
+    return true;
+}
+
+// The tag between '<' and '>' (both excluded) is a plain one.
+bool isPlainTagText(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && t[i] == u'/')
+        ++i;
+    const qsizetype nameStart = i;
+    while (i < n && t[i].isLetterOrNumber())
+        ++i;
+    if (i == nameStart || !isPlainTag(t.mid(nameStart, i - nameStart)))
+        return false;
+    while (true) {
+        while (i < n && t[i].isSpace())
+            ++i;
+        if (i == n || (t[i] == u'/' && i + 1 == n))
+            return true;
+        const qsizetype attrStart = i;
+        while (i < n && (t[i].isLetterOrNumber() || t[i] == u'-'))
+            ++i;
+        if (i == attrStart || !isPlainAttribute(t.mid(attrStart, i - attrStart)))
+            return false;
+        if (i == n || t[i] != u'=')
+            return false; // a bare attribute name: left to the cleaner
+        ++i;
+        QStringView value;
+        if (i < n && (t[i] == u'"' || t[i] == u'\'')) {
+            const QChar quote = t[i];
+            const qsizetype end = t.indexOf(quote, i + 1);
+            if (end < 0)
+                return false;
+            value = t.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            const qsizetype start = i;
+            while (i < n && !t[i].isSpace() && !(t[i] == u'/' && i + 1 == n))
+                ++i;
+            value = t.mid(start, i - start);
+        }
+        if (!isPlainValue(value))
+            return false;
+    }
+}
+} // namespace
+
+bool IsPlainEntryHtml(QStringView html)
+{
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const qsizetype end = html.indexOf(u'>', at + 1);
+        if (end < 0 || !isPlainTagText(html.mid(at + 1, end - at - 1)))
+            return false;
+        at = end;
+    }
+    return true;
+}
+
+QString PageEntryHtml(const QString &html)
+{
+    return IsPlainEntryHtml(html) ? html : CleanEntryHtml(html);
+}

@@ -27,3 +27,15 @@
 // The cleaned HTML of at most `limit` UTF-16 units: a longer text is cut at a tag boundary
 // (or a line end) and its open elements closed.
 [[nodiscard]] QString CleanEntryHtml(QStringView html, qsizetype limit);
+
+// Whether html is plain markup that the page may take as it stands: every tag a
+// formatting tag (no link, image or anything loading, running or taking input), with
+// at most class, dir, lang and layout attributes whose values are plain words, and no
+// comment. A conservative test (false whenever unsure), cheaper than cleaning: the
+// markup our own importers write passes it.
+[[nodiscard]] bool IsPlainEntryHtml(QStringView html);
+
+// An entry's own HTML for the page: as it stands when IsPlainEntryHtml, else cleaned
+// (CleanEntryHtml). Data files of the older layout and files from elsewhere were never
+// cleaned when they were written.
+[[nodiscard]] QString PageEntryHtml(const QString &html);

@@ -1,5 +1,7 @@
 #include "lookup/lookuprules.h"
 
+#include "dict/htmlclean.h"
+
 #include <QSet>
 #include <QUrlQuery>
 
@@ -200,7 +202,9 @@ QString RenderEntries(const QString &tpl, const QVector<PageEntry> &entries, int
         if (it.word.isEmpty() || it.desc.isEmpty())
             continue;
         // Personal words are the user's plain text: shown as typed, never as markup.
-        auto field = [&](const QString &s) { return e.personal ? PlainTextToHtml(s) : s; };
+        // A dictionary's markup goes in only as plain formatting: an older data file, or
+        // one from elsewhere, may carry scripts or handlers.
+        auto field = [&](const QString &s) { return e.personal ? PlainTextToHtml(s) : PageEntryHtml(s); };
         // Word and description each read in the direction of their own text (an
         // English sense stays left to right in the Arabic interface).
         // Only the entry's own texts are markup: the dictionary's name comes with a

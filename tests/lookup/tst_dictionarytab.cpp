@@ -95,6 +95,7 @@ private slots:
     void fillsAcrossAReload();
     void entriesCannotReachTheFilling();
     void dictionaryNameIsText();
+    void entryCodeNeverRuns();
     void lookupDuringAReindexWrite();
     void lockedDatabaseSaidAtOnce();
     void keyboardMovesTheRow();
@@ -145,7 +146,12 @@ void TestDictionaryTab::initTestCase()
                              TestEntry(QStringLiteral("apple"), QStringLiteral("a fruit")),
                              TestEntry(QStringLiteral("book"), QStringLiteral("a thing to read")),
                              TestEntry(QStringLiteral("weblink"),
-                                       QStringLiteral("see <a id=web href='https://example.org/x'>there</a>"))};
+                                       QStringLiteral("see <a id=web href='https://example.org/x'>there</a>")),
+                             // A data file's entry may carry code: none of it may run.
+                             TestEntry(QStringLiteral("zscript"),
+                                       QStringLiteral("<script>window.zndEntryRan=1</script><img src=y "
+                                                      "onerror=\"window.zndEntryRan=2;location.href='app://newword?idx=0'\">"
+                                                      "<b onmouseover=\"window.zndEntryRan=3\">kept</b> text"))};
     for (int i = 0; i < 60; ++i)
         oxford << TestEntry(QStringLiteral("multi"), i % 10 == 3 ? QString() : QStringLiteral("m%1").arg(i));
     const QVector<DictItem> collins{TestEntry(QStringLiteral("ab"), QStringLiteral("ab two")),
@@ -331,6 +337,21 @@ void TestDictionaryTab::dictionaryNameIsText()
     QCOMPARE(evalJs(page(), u"typeof window.zndNameRan + ' ' + document.querySelectorAll('#content img[src=y]').length"_s)
                  .toString(),
              u"undefined 0"_s);
+}
+
+// An entry's own markup keeps its formatting; its script, handlers and the
+// navigation they would start never run.
+void TestDictionaryTab::entryCodeNeverRuns()
+{
+    type(QStringLiteral("zscript"));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"kept text"_s});
+    QTest::qWait(500); // a broken image's handler would have run by now
+    const QString found = evalJs(page(), u"typeof window.zndEntryRan + ' ' + document.querySelectorAll("
+                                          "'#content script, #content .desc img, #content [onerror], #content [onmouseover]')"
+                                          ".length + ' ' + document.querySelectorAll('#content .desc b').length"_s)
+                              .toString();
+    QCOMPARE(found, u"undefined 0 1"_s);
+    QCOMPARE(notebookCount(NotebookNewWord, u"zscript"_s), 0);
 }
 
 // A reindex's write, held open by another program with its pages already written out: a
@@ -599,7 +620,7 @@ void TestDictionaryTab::otherLinksDoNothing()
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     type(QStringLiteral("weblink"));
     const QUrl before = page()->url();
-    evalJs(page(), QStringLiteral("document.getElementById('web').click()"));
+    evalJs(page(), QStringLiteral("var a = document.querySelector('#content .desc a'); if (a) a.click();"));
     // An idx past the entries of the page is ignored as well.
     m_win->on_wbResult_linkClicked(QUrl(QStringLiteral("app://copy?idx=5")));
     QTest::qWait(300);

@@ -78,6 +78,8 @@ private slots:
     void renderEscapesPersonalWords();
     void renderEscapesWhatIsNotTheEntry();
     void renderSpeakerLinks();
+    void entryMarkupForThePage_data();
+    void entryMarkupForThePage();
     void renderPartOfSpeechInLink_data();
     void renderPartOfSpeechInLink();
     void notFoundBlock();
@@ -276,6 +278,48 @@ void TestLookupRules::renderEscapesWhatIsNotTheEntry()
     QCOMPARE(NotFoundBlock(QStringLiteral("w"), QStringLiteral("<b>no</b>"), QStringLiteral("a&b")),
              QStringLiteral("<div><b>w</b></div><div class=example>&lt;b&gt;no&lt;/b&gt;</div>"
                             "<div style='line-height:30px'><a href='app://pefect_word'>a&amp;b</a></div>"));
+}
+
+// A dictionary's own markup goes into the page as it stands only when it is plain
+// formatting; anything else is cleaned of what could run, load or navigate.
+void TestLookupRules::entryMarkupForThePage_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("absent"); // not in what the page gets
+    QTest::newRow("text") << u"a fruit & a tree"_s << true << QString();
+    QTest::newRow("our importers' markup")
+        << u"1. a written work<br>\n<span class=example>\"a good book\"</span><br/><b>x</b>"_s << true << QString();
+    QTest::newRow("quoted plain attributes") << u"<div class='ex ample' dir=\"rtl\">x</div>"_s << true << QString();
+    QTest::newRow("script") << u"<script>window.x=1</script>t"_s << false << u"<script"_s;
+    QTest::newRow("image with a handler") << u"<img src=y onerror=\"window.x=1\">t"_s << false << u"onerror"_s;
+    QTest::newRow("handler on a plain tag") << u"<b onclick=x()>a</b>"_s << false << u"onclick"_s;
+    QTest::newRow("handler after a plain attribute") << u"<span class=a onmouseover=x()>a</span>"_s << false
+                                                     << u"onmouseover"_s;
+    QTest::newRow("link out") << u"<a href='https://example.org/x'>there</a>"_s << false << u"https:"_s;
+    // Harmless in a class, but not a plain word: left to the cleaner.
+    QTest::newRow("script address in a value") << u"<p class=javascript:x()>a</p>"_s << false << QString();
+    QTest::newRow("quote breaking out") << u"<span class='a' 'onclick=x()'>a</span>"_s << false << u"onclick"_s;
+    QTest::newRow("style with an address") << u"<span style=\"background:url(https://e.org/t)\">a</span>"_s << false
+                                           << u"url("_s;
+    QTest::newRow("comment") << u"<!-- <script>x()</script> -->a"_s << false << u"<script"_s;
+    QTest::newRow("tag left open") << u"a <img src=x onerror=y"_s << false << u"onerror"_s;
+    QTest::newRow("upper case") << u"<IMG SRC=y ONERROR=x()>"_s << false << u"ONERROR"_s;
+}
+
+void TestLookupRules::entryMarkupForThePage()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, plain);
+    QFETCH(QString, absent);
+    QCOMPARE(IsPlainEntryHtml(html), plain);
+    QVector<DictItem> shown;
+    const QString page = RenderEntries(u"[%3|%8|%9]"_s, {PageEntry{u"D"_s, entry(u"w"_s, html), false}}, LangEnglish,
+                                       PageTexts{u"Add"_s, u"Perfect"_s, {}, {}}, shown);
+    if (plain)
+        QCOMPARE(page, u"[w|%1|]"_s.arg(html));
+    else if (!absent.isEmpty())
+        QVERIFY2(!page.contains(absent, Qt::CaseInsensitive), qPrintable(page));
 }
 
 // The part of speech goes into the new-word link's address percent-encoded: a quote in

@@ -114,6 +114,12 @@ private slots:
         QCOMPARE(rows(QStringLiteral("quran")), 6236);
         QCOMPARE(rows(QStringLiteral("quran_names")), 5);
         QCOMPARE(rows(QStringLiteral("quran_chapters")), 114);
+        {
+            // The Indonesian translation came with the default data, a text for every verse.
+            QSqlQuery q;
+            QVERIFY(q.exec(QStringLiteral("select count(*) from quran where content_id <> ''")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 6236);
+        }
         QVERIFY(rows(QStringLiteral("ar_filter")) > 400);
         m_words = rows(QStringLiteral("dcsy0"));
         QVERIFY(m_words > 300000);

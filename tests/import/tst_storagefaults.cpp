@@ -63,6 +63,52 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A folder made read-only: as root (who writes through permissions) a tmpfs mounted
+// for the test and remounted read-only, else the folder's and the given files' write
+// permission taken away. Unmounted or made writable again when it goes.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &mnt)
+        : m_mnt(mnt)
+    {
+        QDir().mkpath(mnt);
+        m_ready = !m_root || run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                            QStringLiteral("-o"), QStringLiteral("size=4m"),
+                                                            QStringLiteral("tmpfs"), mnt});
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_root && m_ready)
+            run(QStringLiteral("umount"), {m_mnt});
+        for (const QString &f : std::as_const(m_locked))
+            QFile::setPermissions(f, QFileInfo(f).isDir() ? rwx : rw);
+    }
+    bool ready() const { return m_ready; }
+    bool root() const { return m_root; }
+    // data (inside the mount) and files in it made read-only.
+    bool makeReadOnly(const QString &data, const QStringList &files = {})
+    {
+        if (m_root)
+            return run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_mnt});
+        m_locked = QStringList{data} + files;
+        bool ok = true;
+        for (const QString &f : std::as_const(m_locked))
+            ok = QFile::setPermissions(f, QFileInfo(f).isDir() ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                               : QFileDevice::ReadOwner)
+                 && ok;
+        return ok;
+    }
+
+private:
+    static constexpr QFileDevice::Permissions rwx = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    static constexpr QFileDevice::Permissions rw = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QString m_mnt;
+    bool m_root = ::geteuid() == 0;
+    bool m_ready = false;
+    QStringList m_locked;
+};
+
 QStringList dataFiles(const QString &dir)
 {
     return QDir(dir).entryList({QStringLiteral("*.zndd*")}, QDir::Files | QDir::Hidden);
@@ -132,33 +178,13 @@ private slots:
 
     void readOnlyDataFolder()
     {
-        const bool root = ::geteuid() == 0;
-        const QString mnt = path("ro");
-        QDir().mkpath(mnt);
-        // Root writes through permissions: a read-only mount then, else a folder without write access.
-        if (root && !run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                   QStringLiteral("size=4m"), QStringLiteral("tmpfs"), mnt}))
+        ReadOnlyFolder folder(path("ro"));
+        if (!folder.ready())
             QSKIP("running as root and cannot mount a tmpfs here");
-        const auto unmount = qScopeGuard([&] {
-            if (root)
-                run(QStringLiteral("umount"), {mnt});
-        });
-        const QString data = mnt + QStringLiteral("/data");
+        const QString data = path("ro") + QStringLiteral("/data");
         install(data);
         const QStringList before = dataFiles(data);
-        if (root) {
-            QVERIFY(run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), mnt}));
-        } else {
-            QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            QVERIFY(QFile::setPermissions(data + QStringLiteral("/znddict.znd"), QFileDevice::ReadOwner));
-        }
-        const auto writable = qScopeGuard([&] {
-            if (!root) {
-                QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-                QFile::setPermissions(data + QStringLiteral("/znddict.znd"),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            }
-        });
+        QVERIFY(folder.makeReadOnly(data, {data + QStringLiteral("/znddict.znd")}));
 
         const Run r = zndtool({QStringLiteral("import-cedict"), data, path("small.u8"), QStringLiteral("--name"),
                                QStringLiteral("AGAIN"), QStringLiteral("--file"), QStringLiteral("again")});
@@ -174,16 +200,11 @@ private slots:
     // committed change is read, nothing is written.
     void readOnlyFolderWithLogLeft()
     {
-        const bool root = ::geteuid() == 0;
-        const QString mnt = path("rolog");
-        QDir().mkpath(mnt);
-        if (root && !run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                   QStringLiteral("size=4m"), QStringLiteral("tmpfs"), mnt}))
+        ReadOnlyFolder folder(path("rolog"));
+        if (!folder.ready())
             QSKIP("running as root and cannot mount a tmpfs here");
-        const auto unmount = qScopeGuard([&] {
-            if (root)
-                run(QStringLiteral("umount"), {mnt});
-        });
+        const bool root = folder.root();
+        const QString mnt = path("rolog");
         const QString data = mnt + QStringLiteral("/data");
         const QString db = data + QStringLiteral("/znddict.znd");
         install(data);
@@ -205,15 +226,7 @@ private slots:
         QFile::remove(db + QStringLiteral("-shm"));
         QVERIFY(QFileInfo(db + QStringLiteral("-wal")).size() > 0);
         const QByteArray fileBefore = readFile(db), logBefore = readFile(db + QStringLiteral("-wal"));
-        if (root) {
-            QVERIFY(run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), mnt}));
-        } else {
-            QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        }
-        const auto writable = qScopeGuard([&] {
-            if (!root)
-                QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        });
+        QVERIFY(folder.makeReadOnly(data));
 
         const Run list = zndtool({QStringLiteral("list"), data});
         QVERIFY2(list.code == 0 && list.out.contains(QLatin1String("Kept in the log")), qPrintable(list.out));

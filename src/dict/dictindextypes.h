@@ -76,12 +76,16 @@ struct DictIndexedState
 };
 
 // One dictionary taken out of the index or put into it; `built` holds its entries
-// indexed alone (IndexDictFile into an object of its own).
+// indexed alone (IndexDictFile into an object of its own). A large addition comes
+// instead in batches, so that it is never held whole: `batches` indexes the entries a
+// batch at a time and gives each built batch to `take` (0, or take's or the file's code).
 struct DictIndexChange
 {
+    using BatchTaker = std::function<int(const CDictIndexSql &batch)>;
     DictInfo dict;
     bool add = false;
     const CDictIndexSql *built = nullptr;
+    std::function<int(const BatchTaker &take)> batches;
 };
 
 // The brief that the entry at filePos of a dictionary gives word when it is indexed

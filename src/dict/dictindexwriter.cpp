@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <vector>
 
 #include <QCryptographicHash>
 #include <QSet>
@@ -424,6 +425,8 @@ public:
     int FindBriefs(const DictBriefSource &briefOf);
     // One dictionary's rows in: new words get new ids; an indexed word takes the brief of
     // the added dictionary when it has none yet or its brief comes from one further down.
+    // A dictionary in batches gives a word the brief a whole build would: the best of its
+    // entries', the first of equals.
     int Add(const DictIndexChange &c);
     // The readings' ranks follow the uses of their characters: derived again when those
     // or the readings changed.
@@ -445,6 +448,11 @@ private:
     };
     Row Lookup(const QString &word);
     bool WriteBrief(qlonglong bj, const QString &brief, int dictId);
+    int AddBuilt(const DictIndexChange &c, const CDictIndexSql &built);
+    // How good the brief is that the dictionary being added gave the word of this id in
+    // an earlier batch, -1 when it gave none.
+    [[nodiscard]] int RankGiven(int id) const;
+    void NoteRank(int id, int rank);
     int Fail(const QSqlQuery &q, const char *what) const;
     // Place of an enabled dictionary in the new list: a brief comes from the first
     // dictionary in this order that gives one.
@@ -462,6 +470,11 @@ private:
     QStringList m_lstBriefsToFind;
     QHash<char16_t, int> m_usesDelta;
     bool m_bReadingsChanged = false;
+    // The briefs the dictionary being added gave so far: of its new words by id (from
+    // m_nFirstNewId on), of words indexed before by id.
+    int m_nFirstNewId = 0;
+    std::vector<int> m_vctRankOfNew;
+    QHash<int, int> m_hashRankOfOld;
 };
 
 IndexUpdate::IndexUpdate(QSqlDatabase db, const QVector<DictInfo> &list, quint16 key, const WordFrequency &frequency)
@@ -600,23 +613,64 @@ int IndexUpdate::FindBriefs(const DictBriefSource &briefOf)
     return DictCode::Ok;
 }
 
+int IndexUpdate::RankGiven(int id) const
+{
+    if (id >= m_nFirstNewId && size_t(id - m_nFirstNewId) < m_vctRankOfNew.size())
+        return m_vctRankOfNew[size_t(id - m_nFirstNewId)];
+    return m_hashRankOfOld.value(id, -1);
+}
+
+void IndexUpdate::NoteRank(int id, int rank)
+{
+    if (id >= m_nFirstNewId) {
+        const size_t at = size_t(id - m_nFirstNewId);
+        if (m_vctRankOfNew.size() <= at)
+            m_vctRankOfNew.resize(at + 1, -1);
+        m_vctRankOfNew[at] = rank;
+    } else {
+        m_hashRankOfOld.insert(id, rank);
+    }
+}
+
 int IndexUpdate::Add(const DictIndexChange &c)
+{
+    m_nFirstNewId = m_nNextId;
+    m_vctRankOfNew.clear();
+    m_hashRankOfOld.clear();
+    int code = DictCode::Ok;
+    if (c.built)
+        code = AddBuilt(c, *c.built);
+    else if (c.batches)
+        code = c.batches([&](const CDictIndexSql &batch) { return AddBuilt(c, batch); });
+    std::vector<int>().swap(m_vctRankOfNew);
+    m_hashRankOfOld.clear();
+    return code;
+}
+
+int IndexUpdate::AddBuilt(const DictIndexChange &c, const CDictIndexSql &built)
 {
     const qlonglong cd = scrId(c.dict.id, k);
     const int place = PlaceOf(c.dict.id);
-    const QMap<QString, WordIndexItem> &words = c.built->BuildWords();
+    const QMap<QString, WordIndexItem> &words = built.BuildWords();
     QHash<int, qlonglong> bjOf; // the built object's word id -> the index's
     bjOf.reserve(words.size());
     for (auto it = words.cbegin(); it != words.cend(); ++it) {
         const Row r = Lookup(it.key());
         if (r.found) {
             bjOf.insert(it->id, r.bj);
-            if (!it->brief.isEmpty() && (r.brief.isEmpty() || PlaceOf(r.briefDict) > place)
-                && !WriteBrief(r.bj, it->brief, it->briefDict))
-                return Fail(m_setBrief, "dcsy0");
+            if (it->brief.isEmpty())
+                continue;
+            const int given = r.briefDict == c.dict.id ? RankGiven(r.id) : -1;
+            if (r.brief.isEmpty() || PlaceOf(r.briefDict) > place || (given >= 0 && it->briefRank < given)) {
+                if (!WriteBrief(r.bj, it->brief, it->briefDict))
+                    return Fail(m_setBrief, "dcsy0");
+                NoteRank(r.id, it->briefRank);
+            }
             continue;
         }
         const int id = m_nNextId++;
+        if (!it->brief.isEmpty())
+            NoteRank(id, it->briefRank);
         const qlonglong bj = scrId(id, k);
         bjOf.insert(it->id, bj);
         m_insWord.bindValue(0, bj);
@@ -630,7 +684,7 @@ int IndexUpdate::Add(const DictIndexChange &c)
         if (it->script == ScriptChinese)
             addUses(m_usesDelta, it.key(), 1);
     }
-    for (const WordPosition &p : c.built->BuildPositions()) {
+    for (const WordPosition &p : built.BuildPositions()) {
         m_insPos.bindValue(0, bjOf.value(p.wordId));
         m_insPos.bindValue(1, cd);
         m_insPos.bindValue(2, QString::number(quint64(scrambleNumber(p.filePos, k, ScrambleKind::Index))));
@@ -638,7 +692,7 @@ int IndexUpdate::Add(const DictIndexChange &c)
         if (!m_insPos.exec())
             return Fail(m_insPos, "dcwz");
     }
-    for (const WordReading &r : c.built->BuildReadings()) {
+    for (const WordReading &r : built.BuildReadings()) {
         m_insReading.bindValue(0, bjOf.value(r.wordId));
         m_insReading.bindValue(1, r.toneless);
         m_insReading.bindValue(2, r.numbered);

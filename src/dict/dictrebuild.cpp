@@ -111,7 +111,8 @@ void IndexDictEntry(CDictIndexSql &index, const DictHeader &h, DictItem &e, qint
 
 int IndexDictFile(CDictIndexSql &index, const QString &path,
                   const std::function<void(qint64, qint64)> &onEntries, int every,
-                  const std::atomic<bool> *cancel, int *skipped)
+                  const std::atomic<bool> *cancel, int *skipped,
+                  const std::function<int(const CDictIndexSql &built)> &batch, int batchEntries)
 {
     if (skipped)
         *skipped = 0;
@@ -154,8 +155,20 @@ int IndexDictFile(CDictIndexSql &index, const QString &path,
         const qint64 i = reader.EntriesRead();
         if (onEntries && i % every == 0)
             onEntries(i, total);
+        if (batch && i % std::max(1, batchEntries) == 0) {
+            index.EndBuildUnit();
+            if (const int rc = batch(index); rc != DictCode::Ok)
+                return rc;
+            index.ClearIndexBuild();
+            index.BeginBuildUnit();
+        }
     }
     index.EndBuildUnit();
+    if (batch) {
+        if (const int rc = batch(index); rc != DictCode::Ok)
+            return rc;
+        index.ClearIndexBuild();
+    }
     if (reader.Skipped() > 0)
         qDebug() << "damaged entries skipped:" << reader.Skipped() << path;
     if (skipped)
@@ -329,12 +342,50 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
     std::vector<std::unique_ptr<CDictIndexSql>> built;
     QVector<CDictIndexSql::DictChange> changes;
     QSet<int> leftOut;
+    qint64 changedRows = 0;
     const auto buildAlone = [&](const DictInfo &d, bool add, int *skipped) {
+        const QString path = DictFilePath(dataDir, d.file);
+        // A large addition is read through here (for its progress, what is damaged in it
+        // and the id it says) and indexed into the update a batch at a time.
+        DictEntryReader reader;
+        if (add && !path.isEmpty() && reader.Open(path) == DictCode::Ok && reader.Header().count > kBatchedAddFloor) {
+            const qint64 total = reader.Header().count;
+            const bool otherId = reader.Header().dictId != quint32(d.id);
+            p.entriesDone = 0;
+            p.entriesTotal = total;
+            report(RebuildProgress::Entries);
+            DictItem e;
+            qint64 offset = 0;
+            while (reader.Next(e, offset)) {
+                if (cancelled())
+                    return int(DictCode::Cancelled);
+                if (reader.EntriesRead() % 500 == 0) {
+                    p.entriesDone = reader.EntriesRead();
+                    report(RebuildProgress::Entries);
+                }
+            }
+            p.entriesDone = reader.EntriesRead();
+            report(RebuildProgress::Entries);
+            if (skipped)
+                *skipped = reader.Skipped();
+            if (otherId && reader.EntriesRead() > 0)
+                return kOtherId;
+            changedRows += reader.EntriesRead(); // at least one row each
+            const QStringList stopWords = index.StopWords();
+            const WordFrequency frequency = index.Frequency();
+            changes.append({d, true, nullptr, [d, path, stopWords, frequency](const DictIndexChange::BatchTaker &take) {
+                                CDictIndexSql one(CDictIndexSql::BuildOnly{});
+                                one.SetStopWords(stopWords);
+                                one.SetFrequency(frequency);
+                                one.SetDictList({d});
+                                return IndexDictFile(one, path, {}, 500, nullptr, nullptr, take);
+                            }});
+            return int(DictCode::Ok);
+        }
         auto one = std::make_unique<CDictIndexSql>(CDictIndexSql::BuildOnly{});
         one->SetStopWords(index.StopWords());
         one->SetFrequency(index.Frequency());
         one->SetDictList({d});
-        const QString path = DictFilePath(dataDir, d.file);
         int code = path.isEmpty() ? DictCode::UnsafeName
                                   : IndexDictFile(
                                         *one, path,
@@ -350,7 +401,8 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
         // to the rebuild.
         if (code == DictCode::Ok && !one->BuildPositions().isEmpty() && one->BuildPositions().first().dictId != d.id)
             code = kOtherId;
-        changes.append({d, add, one.get()});
+        changedRows += one->BuildPositions().size();
+        changes.append({d, add, one.get(), {}});
         built.push_back(std::move(one));
         return code;
     };
@@ -400,9 +452,6 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
     // Changing rows one word at a time costs more than writing them all anew once the
     // change is large and touches a large part of the index (a big dictionary replaced
     // in a small installation, say).
-    qint64 changedRows = 0;
-    for (const auto &one : built)
-        changedRows += one->BuildPositions().size();
     if (changedRows > kIncrementalRowFloor) {
         if (const qint64 indexed = index.IndexedPositionCount(); indexed < 0 || changedRows * 3 > indexed)
             return rebuild();

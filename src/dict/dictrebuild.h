@@ -39,9 +39,13 @@ using RebuildCallback = std::function<void(const RebuildProgress &)>;
 // header is damaged, nothing is indexed. onEntries(done, total) is called at the start,
 // every `every` entries and at the end. When *cancel turns true the entries added are
 // taken back out and -413 is returned.
+// batch, when given, is called after every batchEntries entries and at the end with what
+// index holds, which is then cleared: a large dictionary is indexed a part at a time (a
+// nonzero code of batch ends the indexing with that code).
 int IndexDictFile(CDictIndexSql &index, const QString &path,
                   const std::function<void(qint64 done, qint64 total)> &onEntries = {}, int every = 500,
-                  const std::atomic<bool> *cancel = nullptr, int *skipped = nullptr);
+                  const std::atomic<bool> *cancel = nullptr, int *skipped = nullptr,
+                  const std::function<int(const CDictIndexSql &built)> &batch = {}, int batchEntries = 2000);
 
 // What the report of a rebuild says about a finished dictionary (DictEnd), empty when
 // every entry was indexed:
@@ -76,6 +80,9 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
 // Above this many changed rows, an update that touches more than a third of the index
 // rebuilds it instead.
 inline constexpr qint64 kIncrementalRowFloor = 20000;
+// A dictionary added with more entries than this is indexed into the update in batches
+// (DictIndexChange::batches), so that the memory of an update does not grow with it.
+inline constexpr qint64 kBatchedAddFloor = 20000;
 
 int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
                 const RebuildCallback &progress = {}, const std::atomic<bool> *cancel = nullptr,

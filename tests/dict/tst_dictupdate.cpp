@@ -206,6 +206,54 @@ private slots:
         QVERIFY(idx.LookupExact(QStringLiteral("淑")) > 0);
     }
 
+    // A large dictionary is added in batches, with the index a whole rebuild writes: a
+    // word of several batches takes its best brief (its own headword's after a part of a
+    // longer one; the first of equals), a word without a text one from a later batch.
+    void largeAddInBatchesSameAsRebuild()
+    {
+        QTemporaryDir dir;
+        const Fixtures f;
+        QVERIFY(f.write(dir.path()));
+        // Enough rows indexed before that the addition is an update.
+        const DictHeader base = header(505, DictTypeEnglish, QStringLiteral("base"));
+        QVector<DictItem> words;
+        for (int i = 0; i < int(kBatchedAddFloor) * 4; ++i)
+            words.append(entry(QStringLiteral("b%1").arg(i), QStringLiteral("x")));
+        QVERIFY(Fixture::writeData(dir.path(), base, words));
+        const DictHeader big = header(606, DictTypeEnglish, QStringLiteral("big"));
+        words.clear();
+        for (int i = 0; i < int(kBatchedAddFloor) + 5000; ++i)
+            words.append(entry(QStringLiteral("w%1").arg(i), QStringLiteral("sense %1").arg(i)));
+        words[100] = entry(QStringLiteral("alpha beta"), QStringLiteral("a part"));
+        words[2500] = entry(QStringLiteral("alpha"), QStringLiteral("its own"));
+        words[4100] = entry(QStringLiteral("alpha"), QStringLiteral("its own again"));
+        words[300] = entry(QStringLiteral("gamma"), QString());
+        words[6100] = entry(QStringLiteral("gamma"), QStringLiteral("later"));
+        words[7000] = entry(QStringLiteral("book"), QStringLiteral("also a book")); // a's brief stays
+        QVERIFY(Fixture::writeData(dir.path(), big, words));
+        CDictIndexSql idx(dir.path());
+        idx.Load();
+        QCOMPARE(RebuildIndex(idx, {info(f.a), info(base)}, dir.path()), 0);
+        idx.Load();
+        bool rebuilt = true;
+        const QVector<DictInfo> after{info(f.a), info(base), info(big)};
+        QCOMPARE(UpdateIndex(idx, after, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(!rebuilt);
+        idx.Load();
+        const QStringList updated = dump(idx.IndexKey());
+        QString brief;
+        QVERIFY(idx.LookupExact(QStringLiteral("alpha"), &brief) > 0);
+        QCOMPARE(brief, QStringLiteral("its own"));
+        QVERIFY(idx.LookupExact(QStringLiteral("gamma"), &brief) > 0);
+        QCOMPARE(brief, QStringLiteral("later"));
+        QCOMPARE(RebuildIndex(idx, after, dir.path()), 0);
+        idx.Load();
+        const QStringList whole = dump(idx.IndexKey());
+        QCOMPARE(updated.size(), whole.size());
+        for (qsizetype i = 0; i < whole.size(); ++i)
+            QCOMPARE(updated.at(i), whole.at(i));
+    }
+
     // A large dictionary replaced by another edition in a small installation is written
     // anew in one pass; a small one added beside it is still an update.
     void largeChangeRebuilds()

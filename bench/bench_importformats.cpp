@@ -6,8 +6,10 @@
 // ratio to dictd (goal: at most 2), and the memory the import adds: the importing process's
 // peak (VmHWM) less its memory at rest just before the import began (VmRSS, as zndtool
 // says them with ZNDTOOL_MEMORY=1), against the size of the file read
-// (import.<format>_100k_added_mib, ..._added_per_file; goal: at most 2). Without --data it
-// prints nothing.
+// (import.<format>_100k_added_mib, ..._added_per_file; goal: at most 2), what an import of
+// 10 entries adds (import.<format>_10_added_mib: the update of the index, the code it runs),
+// and what the 100,000 entries add beyond it per byte of the file (..._growth_per_file).
+// Without --data it prints nothing.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +28,7 @@
 
 namespace {
 constexpr int kEntries = 100000;
+constexpr int kTinyEntries = 10; // what any import adds
 constexpr int kRounds = 3;
 
 struct Entry
@@ -33,7 +36,7 @@ struct Entry
     QByteArray word, meaning;
 };
 
-QVector<Entry> makeEntries()
+QVector<Entry> makeEntries(int count)
 {
     static const char *const syllables[] = {"ka", "lo", "mi", "ren", "tas", "vo", "quel", "dor", "phi", "gan", "sur", "bel"};
     static const char *const common[] = {"the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "with",
@@ -44,7 +47,7 @@ QVector<Entry> makeEntries()
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < count; ++i) {
         Entry e;
         for (int s = 0; s < 3; ++s)
             e.word += syllables[next(12)];
@@ -64,9 +67,9 @@ struct Source
 };
 
 // The four sources; false when one cannot be written.
-bool writeSources(const QString &dir, QVector<Source> &out)
+bool writeSources(const QString &dir, int count, QVector<Source> &out)
 {
-    const QVector<Entry> entries = makeEntries();
+    const QVector<Entry> entries = makeEntries(count);
     QByteArray index, dict;
     QVector<ForeignFixtures::StarDictEntry> sd;
     QString dsl = QStringLiteral("#NAME \"Bench DSL\"\n#INDEX_LANGUAGE \"English\"\n#CONTENTS_LANGUAGE \"English\"\n\n");
@@ -81,10 +84,11 @@ bool writeSources(const QString &dir, QVector<Source> &out)
         mdx.append({QString::fromLatin1(e.word), QString::fromLatin1(e.meaning)});
     }
     using namespace ForeignFixtures;
-    const QString b = dir + QStringLiteral("/bench100k");
+    const QString stem = QStringLiteral("bench%1").arg(count);
+    const QString b = dir + QLatin1Char('/') + stem;
     if (!write(b + QStringLiteral(".index"), index) || !write(b + QStringLiteral(".dict.dz"), dictzip(dict, 60000)))
         return false;
-    const StarDictFiles f = writeStarDict(dir, QStringLiteral("bench100k"), sd, "m", true);
+    const StarDictFiles f = writeStarDict(dir, stem, sd, "m", true);
     if (!write(b + QStringLiteral(".dsl.dz"), dictzip(dslBytes(dsl, DslEncoding::Utf16LE), 60000)))
         return false;
     MdictFixture::Options o;
@@ -171,41 +175,58 @@ void benchImportFormats(const BenchContext &ctx)
         return;
     const QString from = args.at(at + 1);
     const QString data = ctx.workDir + QStringLiteral("/data100k");
-    QVector<Source> sources;
+    QVector<Source> sources, tiny;
     if (!QFile::exists(from + QStringLiteral("/znddict.znd")) || !copyInstallation(from, data)
-        || !writeSources(ctx.workDir, sources)) {
+        || !writeSources(ctx.workDir, kEntries, sources) || !writeSources(ctx.workDir, kTinyEntries, tiny)) {
         report(QStringLiteral("import100k setup failed"), 1, QStringLiteral("error"));
         return;
     }
-    double dictdMs = 0;
-    for (const Source &s : std::as_const(sources)) {
+    struct Figures
+    {
+        double ms = -1, peak = 0, added = 0;
+    };
+    const QString memoryFile = ctx.workDir + QStringLiteral("/memory.txt");
+    const auto measure = [&](const Source &s) {
+        Figures f;
         QStringList import = s.import;
         import.insert(1, data);
         const QStringList remove{QStringLiteral("remove"), data, s.import.at(s.import.indexOf(QStringLiteral("--name")) + 1)};
         QList<double> times;
-        double peak = 0, added = 0;
-        const QString memoryFile = ctx.workDir + QStringLiteral("/memory.txt");
         for (int i = 0; i < kRounds; ++i) {
             const Measured m = run(import, memoryFile);
-            if (m.ms < 0 || run(remove, memoryFile).ms < 0) {
-                report(QStringLiteral("import.%1_100k failed").arg(s.format), 1, QStringLiteral("error"));
-                return;
-            }
+            if (m.ms < 0 || run(remove, memoryFile).ms < 0)
+                return Figures();
             times << m.ms;
-            peak = std::max(peak, m.peakMiB);
-            added = std::max(added, m.peakMiB - m.restMiB);
+            f.peak = std::max(f.peak, m.peakMiB);
+            f.added = std::max(f.added, m.peakMiB - m.restMiB);
         }
-        const double ms = median(times);
+        f.ms = median(times);
+        return f;
+    };
+    std::printf("(added: an import's peak less its memory at rest before it; growth: what the 100,000 entries "
+                "add beyond an import of %d)\n",
+                kTinyEntries);
+    double dictdMs = 0;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const Source &s = sources.at(i);
+        const Figures f = measure(s), t = measure(tiny.at(i));
+        if (f.ms < 0 || t.ms < 0) {
+            report(QStringLiteral("import.%1_100k failed").arg(s.format), 1, QStringLiteral("error"));
+            return;
+        }
         if (s.format == u"dictd")
-            dictdMs = ms;
-        report(QStringLiteral("import.%1_100k_ms").arg(s.format), ms, QStringLiteral("ms"));
+            dictdMs = f.ms;
+        report(QStringLiteral("import.%1_100k_ms").arg(s.format), f.ms, QStringLiteral("ms"));
         if (s.format != u"dictd" && dictdMs > 0)
-            report(QStringLiteral("import.%1_100k_per_dictd").arg(s.format), ms / dictdMs, QStringLiteral("x"));
+            report(QStringLiteral("import.%1_100k_per_dictd").arg(s.format), f.ms / dictdMs, QStringLiteral("x"));
         report(QStringLiteral("import.%1_100k_file_mib").arg(s.format), double(s.bytes) / (1 << 20), QStringLiteral("MiB"));
-        report(QStringLiteral("import.%1_100k_peak_mib").arg(s.format), peak, QStringLiteral("MiB"));
-        report(QStringLiteral("import.%1_100k_added_mib").arg(s.format), added, QStringLiteral("MiB"));
-        report(QStringLiteral("import.%1_100k_added_per_file").arg(s.format), added * (1 << 20) / double(s.bytes),
+        report(QStringLiteral("import.%1_100k_peak_mib").arg(s.format), f.peak, QStringLiteral("MiB"));
+        report(QStringLiteral("import.%1_100k_added_mib").arg(s.format), f.added, QStringLiteral("MiB"));
+        report(QStringLiteral("import.%1_100k_added_per_file").arg(s.format), f.added * (1 << 20) / double(s.bytes),
                QStringLiteral("x"));
+        report(QStringLiteral("import.%1_%2_added_mib").arg(s.format).arg(kTinyEntries), t.added, QStringLiteral("MiB"));
+        report(QStringLiteral("import.%1_100k_growth_per_file").arg(s.format),
+               std::max(0.0, f.added - t.added) * (1 << 20) / double(s.bytes), QStringLiteral("x"));
     }
 }
 

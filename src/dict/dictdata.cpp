@@ -458,8 +458,8 @@ void DictEntryReader::ReleaseReadPages()
 #ifdef Q_OS_UNIX
     // The file is read once, front to back: the mapped pages behind the reading place
     // leave the process (they stay in the system's file cache), so that indexing a large
-    // dictionary does not hold all of it in the process's memory. Every 8 MiB.
-    constexpr qint64 kStep = 8 << 20;
+    // dictionary does not hold all of it in the process's memory. Every MiB.
+    constexpr qint64 kStep = 1 << 20;
     if (!m_map || !m_map->bytes.isEmpty() || m_pos - m_released < kStep)
         return;
     const qint64 page = ::sysconf(_SC_PAGESIZE);

@@ -155,10 +155,12 @@ QString attribute(const QString &header, const char *name)
     return m.hasMatch() ? DecodeHtmlReferences(m.captured(1)) : QString();
 }
 
+// A key: its text (at `at` of the texts of all keys, held together) and its record's offset.
 struct Key
 {
-    QString text;
     qint64 offset = 0;
+    qsizetype at = 0;
+    qsizetype length = 0;
 };
 
 } // namespace
@@ -315,6 +317,17 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
 
     // Keys.
     QVector<Key> keys;
+    QString keyTexts;
+    {
+        // Room for them at once (their blocks' size bounds both, as far as the file's size).
+        qint64 entries = 0, unpacked = 0;
+        for (const BlockInfo &b : std::as_const(blocks)) {
+            entries += b.entries;
+            unpacked += b.unpacked;
+        }
+        keys.reserve(qsizetype(std::clamp<qint64>(entries, 0, bytes.size() / 2 + 1)));
+        keyTexts.reserve(qsizetype(std::clamp<qint64>(unpacked / unit, 0, bytes.size())));
+    }
     const qsizetype keysStart = in.at;
     qint64 listed = 0;
     for (const BlockInfo &b : std::as_const(blocks)) {
@@ -347,7 +360,8 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
                 ++d.skipped;
                 continue;
             }
-            keys.append({std::move(text), offset});
+            keys.append({offset, keyTexts.size(), text.size()});
+            keyTexts += text;
         }
         d.skipped += int(std::clamp<qint64>(b.entries - got, 0, bytes.size()));
     }
@@ -442,15 +456,16 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
     // records it leads to are read again (only those).
     QVector<QPair<QString, QString>> links; // word, the word it leads to
     QHash<QString, QString> linkOf;
+    const auto textOf = [&](const Key &k) { return keyTexts.mid(k.at, k.length); };
     const qsizetype reached = walkRecords(true, [&](const Key &k, QByteArrayView raw) {
         const QString text = recordText(raw);
         if (text.startsWith(QLatin1String("@@@LINK="))) {
-            links.append({k.text, text.mid(8).trimmed()});
-            linkOf.insert(k.text, links.last().second);
+            links.append({textOf(k), text.mid(8).trimmed()});
+            linkOf.insert(links.last().first, links.last().second);
             return;
         }
         DictItem item;
-        item.word = k.text;
+        item.word = textOf(k);
         item.desc = ForeignText::PageHtml(text);
         if (item.desc.isEmpty()) {
             ++d.skipped;
@@ -474,7 +489,7 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
             wanted.insert(at, QString());
         }
         walkRecords(false, [&](const Key &k, QByteArrayView raw) {
-            const auto w = wanted.find(k.text);
+            const auto w = wanted.find(textOf(k));
             if (w == wanted.end())
                 return;
             const QString text = recordText(raw);

@@ -509,12 +509,7 @@ void CDictionaryTab::HistoryForward()
 
 QStringList CDictionaryTab::HistoryWords()
 {
-    QVector<NotebookItem> history;
-    CSearchHistory::Instance()->GetHistory(history);
-    QStringList words;
-    for (const NotebookItem &item : std::as_const(history))
-        words << item.word;
-    return words;
+    return CSearchHistory::Instance()->Words();
 }
 
 void CDictionaryTab::StepHistory(int direction)

@@ -169,6 +169,7 @@ int CSearchHistory::AddItem(NotebookItem &item)
         return id;
     item.id = id;
     m_vecHistory.prepend(item);
+    m_bWordsStale = true;
     return id;
 }
 
@@ -177,6 +178,7 @@ void CSearchHistory::DeleteItem(int id)
     for (qsizetype i = 0; i < m_vecHistory.size(); ++i) {
         if (m_vecHistory.at(i).id == id) {
             m_vecHistory.removeAt(i);
+            m_bWordsStale = true;
             break;
         }
     }
@@ -186,15 +188,30 @@ void CSearchHistory::DeleteItem(int id)
 int CSearchHistory::GetHistory(QVector<NotebookItem> &out)
 {
     out.clear();
-    if (m_vecHistory.isEmpty())
+    if (m_vecHistory.isEmpty()) {
         GetItems(NotebookHistory, m_vecHistory);
+        m_bWordsStale = true;
+    }
     out = m_vecHistory;
     return 0;
+}
+
+const QStringList &CSearchHistory::Words()
+{
+    if (m_bWordsStale) {
+        m_words.clear();
+        m_words.reserve(m_vecHistory.size());
+        for (const NotebookItem &item : std::as_const(m_vecHistory))
+            m_words << item.word;
+        m_bWordsStale = false;
+    }
+    return m_words;
 }
 
 void CSearchHistory::ClearHistory()
 {
     m_vecHistory.clear();
+    m_bWordsStale = true;
     DeleteType(NotebookHistory);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // Type codes of notebook rows. 0 is only a listing selector: every row but history.
@@ -78,6 +79,8 @@ public:
 
     // Copy of the history list, newest first (reloaded from the table when empty).
     int GetHistory(QVector<NotebookItem> &out);
+    // Its words, newest first: kept until the list changes, since every page shown asks.
+    const QStringList &Words();
     void ClearHistory();
     // Move the cursor toward the newest (Prev) or older (Next) word, clamped, and
     // return the word under it; "" when the history is empty.
@@ -87,4 +90,6 @@ public:
 private:
     qint32 m_nCursor = 0;
     QVector<NotebookItem> m_vecHistory;
+    QStringList m_words;
+    bool m_bWordsStale = true;
 };

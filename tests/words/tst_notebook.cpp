@@ -168,15 +168,23 @@ void TestNotebook::historyList()
     h.GetHistory(out);
     QCOMPARE(words(out), (QStringList{u"book"_s, u"apple"_s}));
     QCOMPARE(out[1].idxid, 5u);
+    // The kept word list follows every change.
+    QCOMPARE(h.Words(), (QStringList{u"book"_s, u"apple"_s}));
     // A second instance reads the same list from the table.
     CSearchHistory reloaded;
     reloaded.GetHistory(out);
     QCOMPARE(words(out), (QStringList{u"book"_s, u"apple"_s}));
 
+    NotebookItem c = item(1, QStringLiteral("cat"));
+    h.AddItem(c);
+    QCOMPARE(h.Words(), (QStringList{u"cat"_s, u"book"_s, u"apple"_s}));
+    h.DeleteItem(c.id);
     h.DeleteItem(id);
     h.GetHistory(out);
     QCOMPARE(words(out), QStringList{u"book"_s});
+    QCOMPARE(h.Words(), QStringList{u"book"_s});
     h.ClearHistory();
+    QVERIFY(h.Words().isEmpty());
     QCOMPARE(StoreFixture::count(QStringLiteral("notebook where type=1")), 0);
     h.GetHistory(out);
     QVERIFY(out.isEmpty());

@@ -123,11 +123,18 @@
         }
     }
 
+    // The boxes are drawn once the typing pauses: a keystroke's page shows at once, and a
+    // page replaced by the next key never builds its drawings.
+    var kPauseMs = 200;
     function watch() {
         var content = document.getElementById("content");
         if (!content)
             return;
-        new MutationObserver(function () { scan(content); }).observe(content, {childList: true, subtree: true});
+        var timer = null;
+        new MutationObserver(function () {
+            clearTimeout(timer);
+            timer = setTimeout(function () { scan(content); }, kPauseMs);
+        }).observe(content, {childList: true});
         scan(content);
     }
 

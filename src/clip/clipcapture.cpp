@@ -70,6 +70,10 @@ void CClipCapture::OnClipboardChanged()
     const int wordId = dicts->LookupExact(text);
     if (wordId <= 0)
         return;
+    // The word's most common sense heads the balloon.
+    QString brief;
+    if (CDictIndexSql *index = dicts->Index())
+        index->LookupExact(dicts->IndexedForm(text), &brief);
     QVector<DictResult> results;
     // The balloon shows its first entries only: no more are read.
     dicts->LookupEntries(wordId, results, kMaxPopupPosition + 1);
@@ -80,7 +84,7 @@ void CClipCapture::OnClipboardChanged()
     entries.reserve(results.size());
     for (const DictResult &r : results)
         entries.append({r.dict.name, r.item.word, r.item.desc, r.item.comment, r.item.phonetic});
-    const GetwordPopup popup = BuildGetwordPopup(config->m_strGetwordTpl, entries, GetwordFullEntryUrl(text));
+    const GetwordPopup popup = BuildGetwordPopup(config->m_strGetwordTpl, entries, GetwordFullEntryUrl(text), brief);
 
     NotebookItem item;
     item.word = text;

@@ -46,14 +46,46 @@ QString shortLine(const QString &line, bool &cut)
         at = kPopupLineChars - 1;
     return line.left(at).trimmed() + QChar(0x2026);
 }
-} // namespace
-
-DescriptionExcerpt ExcerptDescription(const QString &desc)
+// A line's sense without its number: "2. Big" -> "big" (folded, to compare).
+QString senseOf(const QString &line)
 {
-    const QStringList lines = textLines(desc);
+    static const QRegularExpression number(QStringLiteral("^\\d+[.)]\\s*"));
+    QString s = line.simplified();
+    s.remove(number);
+    return s.toCaseFolded();
+}
+
+// The first sense a brief names: "1. Big 2. Considerable" -> "big".
+QString briefSense(const QString &brief)
+{
+    const QStringList lines = textLines(brief);
+    if (lines.isEmpty())
+        return QString();
+    static const QRegularExpression nextNumber(QStringLiteral("\\s\\d+[.)]\\s"));
+    QString first = lines.first();
+    const QRegularExpressionMatch m = nextNumber.match(first, 1);
+    if (m.hasMatch())
+        first.truncate(m.capturedStart());
+    return senseOf(first);
+}
+
+// The line of `desc` that says `sense`, or -1.
+qsizetype lineOfSense(const QStringList &lines, const QString &sense)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (senseOf(lines.at(i)) == sense)
+            return i;
+    }
+    return -1;
+}
+
+DescriptionExcerpt excerptOfLines(const QString &desc, QStringList lines, qsizetype firstLine)
+{
     DescriptionExcerpt excerpt;
-    const bool fits = lines.size() <= kPopupLinesPerEntry
+    const bool fits = firstLine <= 0 && lines.size() <= kPopupLinesPerEntry
         && std::all_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.size() <= kPopupLineChars; });
+    if (firstLine > 0)
+        lines.move(firstLine, 0);
     if (fits) {
         // Rich text reads a newline as a blank: the lines stay lines, and a break tag
         // already before the newline is that line's only break.
@@ -72,20 +104,43 @@ DescriptionExcerpt ExcerptDescription(const QString &desc)
     excerpt.html = shown.join(QStringLiteral("<br>"));
     return excerpt;
 }
+} // namespace
 
-GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &entries, const QString &fullEntryUrl)
+DescriptionExcerpt ExcerptDescription(const QString &desc)
 {
-    GetwordPopup popup;
+    return excerptOfLines(desc, textLines(desc), -1);
+}
+
+GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &entries, const QString &fullEntryUrl,
+                               const QString &brief)
+{
+    // The entries shown, in list order; the one that says the word's most common sense
+    // (its brief) comes first, with that line on top.
+    QVector<qsizetype> order;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const GetwordEntry &e = entries.at(i);
         if (e.word.isEmpty() || e.desc.isEmpty())
             continue;
         if (i > kMaxPopupPosition)
             break;
+        order.append(i);
+    }
+    const QString sense = briefSense(brief);
+    qsizetype senseLine = -1;
+    for (qsizetype k = 0; k < order.size() && !sense.isEmpty(); ++k) {
+        senseLine = lineOfSense(textLines(entries.at(order.at(k)).desc), sense);
+        if (senseLine >= 0) {
+            order.move(k, 0);
+            break;
+        }
+    }
+    GetwordPopup popup;
+    for (const qsizetype i : std::as_const(order)) {
+        const GetwordEntry &e = entries.at(i);
         // The history row keeps the meaning the user saw first, at the balloon's top.
         if (popup.shown == 0)
             popup.firstDesc = e.desc;
-        DescriptionExcerpt excerpt = ExcerptDescription(e.desc);
+        DescriptionExcerpt excerpt = excerptOfLines(e.desc, textLines(e.desc), popup.shown == 0 ? senseLine : -1);
         // The link's text is isolated: an Arabic "more…" after an English line keeps its
         // ellipsis at its own end instead of taking the line's direction.
         if (excerpt.cut && !fullEntryUrl.isEmpty())

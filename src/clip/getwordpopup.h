@@ -60,8 +60,12 @@ DescriptionExcerpt ExcerptDescription(const QString &desc);
 // fullEntryUrl (when given), which shows the whole entry. Dictionary texts keep their
 // markup, and a marker such as "%2" inside an entry's text is not filled again.
 //   entries [{"Oxford","apple","a fruit",""}] -> html = tpl filled once, firstDesc "a fruit"
+// With the word's brief (its most common sense, as the index keeps it), the entry
+// whose line says that sense comes first with that line on top (as text then); entries
+// that do not say it keep their order.
+//   brief "Water", entries {ماء "Miaowed"}, {الماء "Water"} -> الماء first
 GetwordPopup BuildGetwordPopup(const QString &tpl, const QVector<GetwordEntry> &entries,
-                               const QString &fullEntryUrl = QString());
+                               const QString &fullEntryUrl = QString(), const QString &brief = QString());
 
 // The link of a popup's "whole entry" link, "app://getword-full?w=WORD", and back: true
 // with the word (not empty) for such a link.

@@ -17,6 +17,8 @@ private slots:
     void excerpt_data();
     void excerpt();
     void fullEntryLink();
+    void briefFirst_data();
+    void briefFirst();
     void shippedTemplate();
 };
 
@@ -159,6 +161,43 @@ void TestGetwordPopup::fullEntryLink()
     QCOMPARE(word, QStringLiteral("a&b=c d"));
     QVERIFY(!ParseGetwordFullEntryUrl(QStringLiteral("app://quran-word?w=x"), word));
     QVERIFY(!ParseGetwordFullEntryUrl(QStringLiteral("app://getword-full"), word));
+}
+
+// The word's most common sense (its brief) heads the balloon: the entry that says it
+// comes first, with that line on top; a brief no shown entry says changes nothing.
+void TestGetwordPopup::briefFirst_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QString>("brief");
+    QTest::addColumn<QString>("html");
+
+    const Entries water{entry(QStringLiteral("ماء"), QStringLiteral("Miaowed")),
+                        entry(QStringLiteral("الماء"), QStringLiteral("Water"))};
+    QTest::newRow("no brief: list order") << water << QString() << QStringLiteral("[ماء|Miaowed][الماء|Water]");
+    QTest::newRow("the entry that says it first") << water << QStringLiteral("Water")
+                                                  << QStringLiteral("[الماء|Water][ماء|Miaowed]");
+    QTest::newRow("a brief of numbered senses, its first one")
+        << Entries{entry(QStringLiteral("big"), QStringLiteral("1. Large\n2. Big\n3. Grand"))}
+        << QStringLiteral("1. big 2. Large") << QStringLiteral("[big|2. Big<br>1. Large]");
+    QTest::newRow("said by no entry shown") << water << QStringLiteral("Sea")
+                                            << QStringLiteral("[ماء|Miaowed][الماء|Water]");
+    QTest::newRow("the first line already: the entry as it stands")
+        << Entries{entry(QStringLiteral("a"), QStringLiteral("<b>one</b><br>two"))} << QStringLiteral("One")
+        << QStringLiteral("[a|<b>one</b><br>two]");
+    // Only the entries the balloon shows are searched.
+    QTest::newRow("past the entries shown")
+        << Entries{entry(QStringLiteral("w"), QStringLiteral("0")), entry(QStringLiteral("w"), QStringLiteral("1")),
+                   entry(QStringLiteral("w"), QStringLiteral("2")), entry(QStringLiteral("w"), QStringLiteral("3"))}
+        << QStringLiteral("3") << QStringLiteral("[w|0][w|1][w|2]");
+}
+
+void TestGetwordPopup::briefFirst()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QString, brief);
+    QFETCH(QString, html);
+    const GetwordPopup popup = BuildGetwordPopup(QStringLiteral("[%2|%3]"), entries, QString(), brief);
+    QCOMPARE(popup.html, html);
 }
 
 // The template in the resources holds each marker and the star, read intact.

@@ -7,6 +7,7 @@
 // which keys left the page as it was ("typed: page kept"): those have no page to time.
 // The program is started once before, as users have started it before.
 #include "bench.h"
+#include "peerdicts.h"
 #include "xsession.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -140,6 +143,213 @@ struct KeySample
     int key = 0;
 };
 
+// Waits until the processes have used no more than a little CPU for `quietMs` (an
+// index built, a start finished), at most `maxMs`.
+void waitForCpuRest(const std::function<QList<int>()> &tree, int quietMs, int maxMs)
+{
+    const qint64 until = MonotonicNs() + qint64(maxMs) * 1000000;
+    double last = cpuSeconds(tree());
+    qint64 quietFrom = MonotonicNs();
+    while (MonotonicNs() < until && MonotonicNs() - quietFrom < qint64(quietMs) * 1000000) {
+        QThread::msleep(250);
+        const double now = cpuSeconds(tree());
+        if (now - last > 0.05)
+            quietFrom = MonotonicNs();
+        last = now;
+    }
+}
+
+void stopProcess(QProcess &p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+double treeRollupMiB(int pid, const QByteArray &field)
+{
+    double sum = 0;
+    for (int p : processTree(pid))
+        sum += rollupMiB(p, field);
+    return sum;
+}
+
+// What GoldenDict did with the same words on the same dictionaries (as dictd files).
+struct PeerFigures
+{
+    bool ran = false;
+    QString problem;
+    double resultMedian = -1, echoMedian = -1, cpu100 = 0, idleDirty = 0, idleAnon = 0;
+    int keys = 0, keysWithoutResult = 0;
+};
+
+// GoldenDict beside the program: its own home folder, the dictd files as its only
+// dictionaries, no online source. Started three times: once to write its configuration
+// (then pointed at the files), once to index them, and once for the figures. Its result
+// area while typing is the word list under its translate line (a window of its own): a
+// key is timed to the first drawing below the line, the echo to the first in the line.
+PeerFigures runGoldenDict(XSession &x, const QByteArray &display, const QString &exe, const QString &home,
+                          const QString &dictd, const QStringList &words, int cpuWords)
+{
+    PeerFigures f;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    QDir().mkpath(home + QStringLiteral("/runtime"));
+    ::chmod((home + QStringLiteral("/runtime")).toLocal8Bit().constData(), 0700);
+    const auto start = [&](QProcess &p) {
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(exe, {});
+        return p.waitForStarted(10000);
+    };
+    const QString config = home + QStringLiteral("/.config/goldendict/config");
+    {
+        QProcess first;
+        if (!start(first)) {
+            f.problem = QStringLiteral("did not start");
+            return f;
+        }
+        const qint64 giveUp = MonotonicNs() + 30 * qint64(1000000000);
+        while (!QFileInfo::exists(config) && MonotonicNs() < giveUp && first.state() == QProcess::Running)
+            QThread::msleep(100);
+        if (first.state() != QProcess::Running && !QFileInfo::exists(config)) {
+            // It hands over to a GoldenDict of this user that runs already, and ends.
+            f.problem = QStringLiteral("ended at once (another GoldenDict running?)");
+            return f;
+        }
+        QThread::msleep(500);
+        stopProcess(first);
+    }
+    QFile file(config);
+    if (!file.open(QIODevice::ReadOnly)) {
+        f.problem = QStringLiteral("wrote no configuration");
+        return f;
+    }
+    QByteArray xml = file.readAll();
+    file.close();
+    xml.replace("<paths/>", "<paths><path recursive=\"0\">" + dictd.toHtmlEscaped().toUtf8() + "</path></paths>");
+    xml.replace("enabled=\"1\"", "enabled=\"0\""); // no online source
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(xml) != xml.size()) {
+        f.problem = QStringLiteral("configuration not written");
+        return f;
+    }
+    file.close();
+    {
+        QProcess indexing;
+        if (!start(indexing))
+            return f;
+        const int pid = int(indexing.processId());
+        waitForCpuRest([pid] { return processTree(pid); }, 3000, 300000);
+        stopProcess(indexing);
+    }
+    QProcess gd;
+    if (!start(gd))
+        return f;
+    const int pid = int(gd.processId());
+    unsigned long window = 0;
+    const qint64 giveUp = MonotonicNs() + 30 * qint64(1000000000);
+    while (!window && MonotonicNs() < giveUp) {
+        QThread::msleep(100);
+        window = x.FindWindow(pid);
+    }
+    if (!window || !x.WatchDamage(x.Root())) {
+        f.problem = QStringLiteral("no window");
+        stopProcess(gd);
+        return f;
+    }
+    waitForCpuRest([pid] { return processTree(pid); }, 2000, 60000);
+    // Its translate line in its first-start layout: in the tool bar, left.
+    const QRect win = x.WindowRect(window);
+    const QPoint line = win.topLeft() + QPoint(150, 40);
+    x.Click(window, 150, 40);
+    const auto settle = [&](int quietMs, int maxMs) {
+        const qint64 until = MonotonicNs() + qint64(maxMs) * 1000000;
+        qint64 quietFrom = MonotonicNs();
+        while (MonotonicNs() < until) {
+            const qint64 left = quietFrom + qint64(quietMs) * 1000000 - MonotonicNs();
+            if (left <= 0)
+                return;
+            for (const XSession::Damage &d : x.WaitDamage(int(left / 1000000) + 1)) {
+                if (d.rect.height() > 30 || d.rect.top() > line.y() + 12) // not the line's blinking caret
+                    quietFrom = d.atNs;
+            }
+        }
+    };
+    settle(500, 3000);
+    f.idleDirty = treeRollupMiB(pid, "Private_Dirty");
+    f.idleAnon = treeRollupMiB(pid, "Anonymous");
+    QList<double> result, echo;
+    const double cpu0 = cpuSeconds(processTree(pid));
+    for (qsizetype wi = 0; wi < words.size(); ++wi) {
+        const QString &word = words.at(wi);
+        if (!x.MapCharacters(word))
+            continue;
+        settle(100, 1000);
+        if (wi > 0) {
+            x.SelectAll();
+            settle(100, 1000);
+        }
+        for (int k = 0; k < word.size(); ++k) {
+            double echoMs = -1, resultMs = -1;
+            const qint64 t0 = MonotonicNs();
+            x.TypeChar(word.at(k));
+            const qint64 until = t0 + 2 * qint64(1000000000);
+            while (resultMs < 0 && MonotonicNs() < until) {
+                for (const XSession::Damage &d : x.WaitDamage(int((until - MonotonicNs()) / 1000000) + 1)) {
+                    const double ms = double(d.atNs - t0) / 1e6;
+                    if (echoMs < 0 && d.rect.top() <= line.y() && d.rect.bottom() >= line.y() && d.rect.height() <= 30)
+                        echoMs = ms;
+                    if (resultMs < 0 && d.rect.top() > line.y() + 12)
+                        resultMs = ms;
+                }
+            }
+            ++f.keys;
+            if (resultMs >= 0)
+                result << resultMs;
+            else
+                ++f.keysWithoutResult;
+            if (echoMs >= 0)
+                echo << echoMs;
+            settle(k + 1 == word.size() ? 1000 : 80, k + 1 == word.size() ? 2500 : 1000);
+        }
+        if (wi + 1 == cpuWords)
+            f.cpu100 = cpuSeconds(processTree(pid)) - cpu0;
+    }
+    stopProcess(gd);
+    f.ran = true;
+    f.resultMedian = median(result);
+    f.echoMedian = median(echo);
+    return f;
+}
+
+// The median time of `runs` runs of a command, in ms (-1 when it fails).
+double commandMs(const QString &exe, const QStringList &args, const QProcessEnvironment &env, int runs)
+{
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        const qint64 t0 = MonotonicNs();
+        p.start(exe, args);
+        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit)
+            return -1;
+        ms << double(MonotonicNs() - t0) / 1e6;
+    }
+    return median(ms);
+}
+
 void benchPaint(const BenchContext &ctx)
 {
     const QStringList args = QCoreApplication::arguments();
@@ -228,15 +438,8 @@ void benchPaint(const BenchContext &ctx)
         return;
     }
     const auto stop = [&] {
-        program.terminate();
-        if (!program.waitForFinished(5000)) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-        if (xvfb.state() != QProcess::NotRunning) {
-            xvfb.terminate();
-            xvfb.waitForFinished(5000);
-        }
+        stopProcess(program);
+        stopProcess(xvfb);
     };
 
     // The window, then the areas it reports on its diagnostics.
@@ -281,11 +484,7 @@ void benchPaint(const BenchContext &ctx)
     settle(300, 3000);
     report(QStringLiteral("paint.idle_private_dirty_mib"), rollupMiB(pid, "Private_Dirty"), QStringLiteral("MiB (the window's process)"));
     report(QStringLiteral("paint.idle_anonymous_mib"), rollupMiB(pid, "Anonymous"), QStringLiteral("MiB (the window's process)"));
-    double treeDirty = 0, treeAnon = 0;
-    for (int p : processTree(pid)) {
-        treeDirty += rollupMiB(p, "Private_Dirty");
-        treeAnon += rollupMiB(p, "Anonymous");
-    }
+    const double treeDirty = treeRollupMiB(pid, "Private_Dirty"), treeAnon = treeRollupMiB(pid, "Anonymous");
     report(QStringLiteral("paint.idle_tree_private_dirty_mib"), treeDirty, QStringLiteral("MiB (with the web engine's processes)"));
     report(QStringLiteral("paint.idle_tree_anonymous_mib"), treeAnon, QStringLiteral("MiB (with the web engine's processes)"));
 
@@ -362,7 +561,19 @@ void benchPaint(const BenchContext &ctx)
             cpu100 = cpuSeconds(processTree(pid)) - cpu0;
     }
     const double readWhileTyping = storageReadMiB(processTree(pid)) - read0;
-    stop();
+    stopProcess(program);
+
+    // The peers on the same dictionaries, where they are installed (not needed in CI):
+    // GoldenDict typed the same words, sdcv beside `zndtool lookup --page`.
+    const QString goldendict = QStandardPaths::findExecutable(QStringLiteral("goldendict"));
+    const QString sdcv = QStandardPaths::findExecutable(QStringLiteral("sdcv"));
+    PeerDicts peers;
+    if (!goldendict.isEmpty() || !sdcv.isEmpty())
+        peers = WritePeerDicts(data, ctx.workDir + QStringLiteral("/peers"));
+    PeerFigures gd;
+    if (!goldendict.isEmpty() && !peers.dictdDir.isEmpty())
+        gd = runGoldenDict(x, display, goldendict, ctx.workDir + QStringLiteral("/goldendict"), peers.dictdDir, words, 100);
+    stopProcess(xvfb);
 
     QList<double> page, list, echo;
     KeySample worst;
@@ -407,6 +618,47 @@ void benchPaint(const BenchContext &ctx)
     report(QStringLiteral("paint.storage_read_mib"), readWhileTyping, QStringLiteral("MiB read from storage while typing"));
     if (unmapped > 0)
         report(QStringLiteral("paint.words_not_typed"), unmapped, QStringLiteral("words (no spare key code)"));
+
+    if (gd.ran) {
+        const double ourPage = median(page);
+        report(QStringLiteral("paint.goldendict_result_median"), gd.resultMedian,
+               QStringLiteral("ms (its word list under the translate line; %1 of %2 keys without one)")
+                   .arg(gd.keysWithoutResult)
+                   .arg(gd.keys));
+        report(QStringLiteral("paint.goldendict_echo_median"), gd.echoMedian, QStringLiteral("ms"));
+        report(QStringLiteral("paint.goldendict_cpu_100_s"), gd.cpu100, QStringLiteral("CPU-s (the first 100 English words)"));
+        report(QStringLiteral("paint.goldendict_idle_private_dirty_mib"), gd.idleDirty, QStringLiteral("MiB"));
+        report(QStringLiteral("paint.goldendict_idle_anonymous_mib"), gd.idleAnon, QStringLiteral("MiB"));
+        if (gd.resultMedian > 0)
+            report(QStringLiteral("paint.ratio_page_to_goldendict"), ourPage / gd.resultMedian,
+                   QStringLiteral("x (our page against its result area, medians)"));
+        if (gd.cpu100 > 0)
+            report(QStringLiteral("paint.ratio_cpu_100_to_goldendict"), cpu100 / gd.cpu100, QStringLiteral("x (goal 2)"));
+        if (gd.idleDirty > 0 && gd.idleAnon > 0) {
+            report(QStringLiteral("paint.ratio_idle_private_dirty_to_goldendict"), treeDirty / gd.idleDirty,
+                   QStringLiteral("x (the trees; goal 1.3)"));
+            report(QStringLiteral("paint.ratio_idle_anonymous_to_goldendict"), treeAnon / gd.idleAnon,
+                   QStringLiteral("x (the trees; goal 1.3)"));
+        }
+    } else if (!goldendict.isEmpty()) {
+        report(QStringLiteral("paint.goldendict_not_run"), 1, gd.problem);
+    }
+    if (!sdcv.isEmpty() && !peers.stardictDir.isEmpty()) {
+        // Each word looked up as a new process, as at a shell: the median of 5 runs each.
+        const QString zndtool = QCoreApplication::applicationDirPath() + QStringLiteral("/zndtool");
+        QList<double> ours, theirs;
+        for (const QString &w : words.mid(0, 20)) {
+            ours << commandMs(zndtool, {QStringLiteral("lookup"), data, w, QStringLiteral("--page")}, env, 5);
+            theirs << commandMs(sdcv, {QStringLiteral("-n"), QStringLiteral("-x"), QStringLiteral("-0"), QStringLiteral("-2"),
+                                       peers.stardictDir, w},
+                                env, 5);
+        }
+        const double o = median(ours), t = median(theirs);
+        report(QStringLiteral("paint.lookup_page_ms"), o, QStringLiteral("ms (zndtool lookup DATA WORD --page, 20 words)"));
+        report(QStringLiteral("paint.sdcv_ms"), t, QStringLiteral("ms (sdcv -n WORD, the same dictionaries as StarDict files)"));
+        if (t > 0)
+            report(QStringLiteral("paint.ratio_lookup_page_to_sdcv"), o / t, QStringLiteral("x (goal 1.5)"));
+    }
 }
 
 ZndBenchRegistrar reg{"paint", benchPaint};

@@ -48,6 +48,9 @@ XSession::~XSession()
 
 bool XSession::Open(const QByteArray &display)
 {
+    // A request about a window that has gone (the damage of a program that ended) is
+    // no reason to end: Xlib's own handler would exit.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     d->dpy = XOpenDisplay(display.constData());
     if (!d->dpy) {
         m_strError = QStringLiteral("cannot open the display %1").arg(QString::fromLatin1(display));
@@ -113,9 +116,27 @@ unsigned long XSession::FindWindow(qint64 pid)
 
 bool XSession::WatchDamage(unsigned long window)
 {
+    if (d->damage)
+        XDamageDestroy(d->dpy, d->damage);
     d->damage = XDamageCreate(d->dpy, window, XDamageReportRawRectangles);
     XSync(d->dpy, False);
     return d->damage != 0;
+}
+
+unsigned long XSession::Root() const
+{
+    return DefaultRootWindow(d->dpy);
+}
+
+QRect XSession::WindowRect(unsigned long window) const
+{
+    XWindowAttributes attr{};
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(d->dpy, window, &attr)
+        || !XTranslateCoordinates(d->dpy, window, DefaultRootWindow(d->dpy), 0, 0, &x, &y, &child))
+        return {};
+    return QRect(x, y, attr.width, attr.height);
 }
 
 bool XSession::MapCharacters(const QString &chars)

@@ -23,8 +23,12 @@ public:
 
     // The top-level window whose _NET_WM_PID is `pid` (0 while there is none).
     unsigned long FindWindow(qint64 pid);
-    // Starts reporting each drawing into `window` (raw rectangles, window coordinates).
+    // Starts reporting each drawing into `window` (raw rectangles, window coordinates),
+    // in place of the window watched before. The root window reports every window's.
     bool WatchDamage(unsigned long window);
+    unsigned long Root() const;
+    // Where `window` is on the screen (root coordinates).
+    QRect WindowRect(unsigned long window) const;
 
     // Maps every character of `chars` to a spare key code, so that TypeChar can send it;
     // done before a word, outside the timed keys (the client reloads its key map).

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include "dict/dictdata.h"
+#include "import/importfixtures.h"
 #include "lookup/lookuppage.h"
 
 namespace {
@@ -18,18 +19,6 @@ struct Entry
     qint64 offset = 0;
     qint64 size = 0;
 };
-
-// dictd's numbers: base 64, most significant digit first, no padding ("A" is 0).
-QByteArray dictdNumber(qint64 n)
-{
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    QByteArray out;
-    do {
-        out.prepend(digits[n % 64]);
-        n /= 64;
-    } while (n > 0);
-    return out;
-}
 
 // StarDict's order of the .idx: ASCII letters compared without case, ties by bytes.
 bool stardictLess(const QByteArray &a, const QByteArray &b)
@@ -59,12 +48,10 @@ QString entryText(const DictItem &item)
     return lines.join(u'\n');
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 } // namespace
+
+using ImportFixtures::b64;
+using ImportFixtures::writeFile;
 
 PeerDicts WritePeerDicts(const QString &data, const QString &dir)
 {
@@ -94,7 +81,7 @@ PeerDicts WritePeerDicts(const QString &data, const QString &dir)
         // dictd: its own index lines, any order (GoldenDict indexes them itself).
         QByteArray index;
         for (const Entry &e : std::as_const(entries))
-            index += e.word + '\t' + dictdNumber(e.offset) + '\t' + dictdNumber(e.size) + '\n';
+            index += e.word + '\t' + b64(e.offset) + '\t' + b64(e.size) + '\n';
         // StarDict: the index sorted as sdcv searches it, each entry plain text ("m").
         std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return stardictLess(a.word, b.word); });
         QByteArray idx;

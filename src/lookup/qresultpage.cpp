@@ -39,7 +39,9 @@ QWebEngineScript bridgeScript()
 new QWebChannel(qt.webChannelTransport, function(channel) {
     var bridge = channel.objects.zndResult;
     // Each fill leaves the previous content as garbage, which the engine collects only
-    // when its heap looks full: collect it every 64 fills and after a pause in typing.
+    // when its heap looks full: collect it every 64 fills and once the user has left the
+    // page alone for 10 s. A full collection costs about as much as drawing a page: after
+    // every word's short pause it was a sixth of the program's CPU while typing.
     var fills = 0, pause = null;
     function collect() {
         fills = 0;
@@ -59,7 +61,7 @@ new QWebChannel(qt.webChannelTransport, function(channel) {
         if (++fills >= 64)
             collect();
         else
-            pause = setTimeout(collect, 1000);
+            pause = setTimeout(collect, 10000);
     });
     bridge.block.connect(function(html) {
         var b = document.querySelector('#bingtrans');

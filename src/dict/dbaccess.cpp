@@ -117,34 +117,10 @@ QString DatabaseFileOf(const QSqlDatabase &db)
     return QDir::cleanPath(name);
 }
 
-DatabaseOpen OpenDatabaseFile(const QString &file, const QString &connection)
+namespace {
+// Opens the registered db on `file` for reading only, into result.
+void openReadOnly(QSqlDatabase &db, const QString &file, DatabaseOpen &result)
 {
-    DatabaseOpen result;
-    if (canWrite(file)) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(file);
-        if (!db.open()) {
-            result.status = WriteErrorCode(db.lastError()) == DictCode::DiskFull ? DictCode::DiskFull
-                                                                                 : DictCode::OpenFailed;
-            return result;
-        }
-        installWait(db);
-        result.status = DatabaseStatus(db);
-        if (result.status == DictCode::Ok)
-            result.status = CheckDatabaseOwner(db, true);
-        // Readers and the writer then never wait for each other. When another program
-        // holds the file the switch waits for nobody and is made by a later open.
-        if (result.status == DictCode::Ok && !UseWriteAheadLog(db))
-            qCDebug(lcDict) << "the database stays in its journal mode for now:" << file;
-        return result;
-    }
-    result.readOnly = true;
-    if (!QFileInfo::exists(file)) {
-        // Registered all the same, closed: no earlier registration answers for it.
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection).setDatabaseName(file);
-        result.status = DictCode::OpenFailed;
-        return result;
-    }
     // A file in write-ahead log mode is read where it cannot be written only beside its
     // shared-memory file. Without that file, nobody can have the database open for
     // writing (a writer keeps it), nor open it here: the file is unchanging. Unchanged
@@ -158,7 +134,6 @@ DatabaseOpen OpenDatabaseFile(const QString &file, const QString &connection)
     const QStringList names{uri + QStringLiteral("?mode=ro"),
                             logLeft ? uri + QStringLiteral("?mode=ro&vfs=unix-none") : uri + QStringLiteral("?immutable=1")};
     // One registration, opened under each name in turn.
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     for (qsizetype i = 0; i < names.size(); ++i) {
         db.setDatabaseName(names.at(i));
@@ -174,12 +149,53 @@ DatabaseOpen OpenDatabaseFile(const QString &file, const QString &connection)
         if (result.status == DictCode::Ok)
             result.status = CheckDatabaseOwner(db, false);
         if (result.status != DictCode::OpenFailed)
-            return result;
+            return;
         db.close();
     }
     // The log's changes are neither lost nor read as missing: the user is told what to do.
     if (logLeft && result.status == DictCode::OpenFailed)
         result.status = DictCode::UnmergedLog;
+}
+} // namespace
+
+DatabaseOpen OpenDatabaseFile(const QString &file, const QString &connection)
+{
+    DatabaseOpen result;
+    if (canWrite(file)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            result.status = WriteErrorCode(db.lastError()) == DictCode::DiskFull ? DictCode::DiskFull
+                                                                                 : DictCode::OpenFailed;
+            return result;
+        }
+        installWait(db);
+        result.status = DatabaseStatus(db);
+        // A newer program's file is read and never changed here (not even marked).
+        if (result.status == DictCode::Ok && DatabaseSchemaVersion(db) > kSchemaVersion) {
+            qCDebug(lcDict) << "the database is of a newer version, opened read-only:" << file;
+            db.close();
+            result.readOnly = true;
+            openReadOnly(db, file, result);
+            return result;
+        }
+        if (result.status == DictCode::Ok)
+            result.status = CheckDatabaseOwner(db, true);
+        // Readers and the writer then never wait for each other. When another program
+        // holds the file the switch waits for nobody and is made by a later open.
+        if (result.status == DictCode::Ok && !UseWriteAheadLog(db))
+            qCDebug(lcDict) << "the database stays in its journal mode for now:" << file;
+        return result;
+    }
+    result.readOnly = true;
+    if (!QFileInfo::exists(file)) {
+        // Registered all the same, closed: no earlier registration answers for it.
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection).setDatabaseName(file);
+        result.status = DictCode::OpenFailed;
+        return result;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    openReadOnly(db, file, result);
     return result;
 }
 

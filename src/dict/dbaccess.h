@@ -30,7 +30,8 @@ struct DatabaseOpen
 
 // Registers `file` on the connection `connection` (replacing an earlier registration)
 // and opens it: read-write in write-ahead log mode, marked as ours (an unmarked file of
-// ours is marked), or read-only where it cannot be written. A database that belongs to
+// ours is marked), or read-only where it cannot be written or when a newer program wrote
+// it (PRAGMA user_version above kSchemaVersion). A database that belongs to
 // another program gives DictCode::ForeignDatabase and is not changed.
 DatabaseOpen OpenDatabaseFile(const QString &file, const QString &connection);
 

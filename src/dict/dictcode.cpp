@@ -80,6 +80,15 @@ QString ReadOnlyDatabaseNote(const QString &databasePath)
         .arg(databasePath);
 }
 
+QString NewerDatabaseNote(const QString &databasePath)
+{
+    return QCoreApplication::translate("DictCode",
+                                       "The dictionary database \"%1\" was written by a newer version of Zindar "
+                                       "Dict: words can be looked up, but nothing can be saved (notebook, your "
+                                       "words, dictionaries). Install the newer version to change it.")
+        .arg(databasePath);
+}
+
 QString DictFileProblem(const QString &name, bool missing)
 {
     return missing ? QCoreApplication::translate("DictCode", "%1: its file is missing").arg(name)

@@ -50,6 +50,9 @@ inline constexpr int UnmergedLog = -423;      // a read-only folder keeps a writ
 // The note for a database opened read-only:
 //   "The dictionary database \"/d/znddict.znd\" is in a folder that cannot be written: ..."
 [[nodiscard]] QString ReadOnlyDatabaseNote(const QString &databasePath);
+// The note for a database a newer version of the program wrote (opened read-only):
+//   "The dictionary database \"/d/znddict.znd\" was written by a newer version of Zindar Dict: ..."
+[[nodiscard]] QString NewerDatabaseNote(const QString &databasePath);
 
 // A dictionary whose data file cannot be read, said with its name:
 //   ("WordNet 3.0", true) -> "WordNet 3.0: its file is missing"; false -> "...: its file is damaged"

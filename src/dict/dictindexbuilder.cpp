@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "dict/dbschema.h"
 #include "dict/dictcode.h"
 #include "dict/dictdata.h"
 #include "dict/dictindexspill.h"
@@ -72,8 +73,7 @@ void CDictIndexBuilder::DropSpillTables()
     if (!db.isOpen())
         return;
     QSqlQuery q(db);
-    q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndpos"));
-    q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndbrief"));
+    DropBuildTables(q);
 }
 
 void CDictIndexBuilder::ClearIndexBuild()
@@ -117,13 +117,7 @@ bool CDictIndexBuilder::FlushSpill()
         return false;
     };
     if (!s.tablesReady) {
-        // Temporary tables live in a file of their own that SQLite deletes with the
-        // connection; only a small cache of them stays in memory.
-        if (!q.exec(QStringLiteral("PRAGMA temp.cache_size=-8192"))
-            || !q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndpos"))
-            || !q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.zndbrief"))
-            || !q.exec(QStringLiteral("CREATE TEMP TABLE zndpos (w INTEGER, d INTEGER, p INTEGER, r INTEGER)"))
-            || !q.exec(QStringLiteral("CREATE TEMP TABLE zndbrief (w INTEGER PRIMARY KEY, s INTEGER, d INTEGER, b VARCHAR)")))
+        if (!CreateBuildTables(q))
             return fail("temporary tables", q.lastError().text());
         s.tablesReady = true;
     }

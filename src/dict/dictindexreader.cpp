@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "dict/dbaccess.h"
+#include "dict/dbschema.h"
 #include "dict/dictcode.h"
 #include "dict/indexterms.h"
 #include "dict/scrambler.h"
@@ -89,7 +90,7 @@ bool CDictIndexReader::KnowsColumn(Lookup probe, int ColumnFlags::*known, const 
         return false;
     int &flag = m_pQueries->columns.*known;
     if (flag < 0)
-        flag = hasColumn(m_pQueries->db, table, column) ? 1 : 0;
+        flag = TableHasColumn(m_pQueries->db, table, column) ? 1 : 0;
     return flag == 1;
 }
 
@@ -318,7 +319,7 @@ DictIndexedState CDictIndexReader::ReadIndexedState()
 {
     DictIndexedState st;
     QSqlDatabase db = m_index.database(false);
-    if (!db.isOpen() || !hasColumn(db, "dcsy0", "bd"))
+    if (!db.isOpen() || !TableHasColumn(db, "dcsy0", "bd"))
         return st;
     QSqlQuery q(db);
     q.setForwardOnly(true);

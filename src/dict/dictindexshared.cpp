@@ -31,16 +31,3 @@ bool execOrLog(QSqlQuery &q, const char *what)
     qCDebug(lcDict) << "index write failed:" << what << q.lastError().text();
     return false;
 }
-
-bool hasColumn(const QSqlDatabase &db, const char *table, const char *column)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table))))
-        return false;
-    while (q.next()) {
-        if (q.value(1).toString() == QLatin1String(column))
-            return true;
-    }
-    return false;
-}

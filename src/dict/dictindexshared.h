@@ -75,5 +75,3 @@ inline quint64 readWz(const QVariant &v)
 
 // Runs q; false (and the failure logged with `what`) when it fails.
 bool execOrLog(QSqlQuery &q, const char *what);
-// Whether the table of db has the column.
-bool hasColumn(const QSqlDatabase &db, const char *table, const char *column);

@@ -68,6 +68,7 @@ CDictIndexSql::CDictIndexSql(const QString &dataPath, const QString &connection)
     }
     // A busy, broken or foreign file is reported, never written to.
     if (m_index.status == DictCode::Ok) {
+        m_bNewerSchema = DatabaseSchemaVersion(QSqlDatabase::database(conn)) > kSchemaVersion;
         if (!m_index.readOnly)
             EnsureDatabaseSchema(QSqlDatabase::database(conn));
         m_builder.UseSpill();
@@ -146,7 +147,7 @@ quint16 CDictIndexSql::IndexKey() const
 
 int ReplaceWordFrequencies(QSqlDatabase db, const QVector<QStringList> &lists)
 {
-    if (!db.isOpen())
+    if (!db.isOpen() || EnsureDatabaseSchema(db) != DictCode::Ok)
         return DictCode::WriteFailed;
     SqlTransaction tx(db);
     if (!tx.isActive())
@@ -166,8 +167,7 @@ int ReplaceWordFrequencies(QSqlDatabase db, const QVector<QStringList> &lists)
         all.AddList(words);
     }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS dcfreq (w VARCHAR PRIMARY KEY, n INTEGER)"))
-        || !q.exec(QStringLiteral("delete from dcfreq"))
+    if (!q.exec(QStringLiteral("delete from dcfreq"))
         || !q.prepare(QStringLiteral("insert into dcfreq(w,n) values(?,?)")))
         return DictCode::WriteFailed;
     for (auto it = all.Ranks().cbegin(); it != all.Ranks().cend(); ++it) {

@@ -46,8 +46,8 @@ class CDictIndexSql
 {
 public:
     // Registers "znddict.znd" of the folder on the default connection (reusing it when it
-    // already names the same file) and opens it. Missing tables are created; existing
-    // ones are never altered. Does not load.
+    // already names the same file) and opens it. The file is brought up to the schema
+    // (EnsureDatabaseSchema) unless it is opened read-only. Does not load.
     explicit CDictIndexSql(const QString &dataPath);
     // The same on a connection of its own, `connection`, for a thread other than the
     // GUI's (a connection is used only by the thread that opened it).
@@ -66,8 +66,11 @@ public:
     [[nodiscard]] int Status() const { return m_index.status; }
     // What SQLite said of the damage a lookup met (Status() is then DatabaseBroken).
     [[nodiscard]] const QString &Damage() const { return m_index.damage; }
-    // The folder or the file cannot be written: opened for reading only.
+    // The folder or the file cannot be written, or a newer program wrote the file: opened
+    // for reading only.
     [[nodiscard]] bool IsReadOnly() const { return m_index.readOnly; }
+    // The file is of a newer schema than this program knows (then also IsReadOnly).
+    [[nodiscard]] bool IsNewerSchema() const { return m_bNewerSchema; }
     // The database file, absolute.
     [[nodiscard]] QString DatabasePath() const;
     [[nodiscard]] const QString &DataPath() const { return m_strDataPath; }
@@ -193,6 +196,7 @@ public:
 
 private:
     QString m_strDataPath;
+    bool m_bNewerSchema = false;
     DictIndexContext m_index; // before the roles, which keep a reference to it
     CDictIndexReader m_reader;
     CDictIndexBuilder m_builder;

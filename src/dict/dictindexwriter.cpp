@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include "dict/dbaccess.h"
+#include "dict/dbschema.h"
 #include "dict/dictcode.h"
 #include "dict/dictindexreader.h"
 #include "dict/dictindexspill.h"
@@ -44,21 +45,6 @@ void addUses(QHash<char16_t, int> &uses, const QString &word, int by)
 {
     for (QChar c : word)
         uses[c.unicode()] += by;
-}
-
-// The tables that let a later update work on one dictionary: every reading in build
-// order (dcrd), the uses of each character by the indexed Chinese words (dcuse), the key,
-// the next word id and the stop words' stamp (dcinfo), the dictionaries held (dcdicts).
-bool createStateTables(QSqlQuery &q)
-{
-    return q.exec(QStringLiteral("DROP TABLE IF EXISTS dcrd"))
-           && q.exec(QStringLiteral("CREATE TABLE dcrd (bj INTEGER, py VARCHAR, pt VARCHAR, sc INTEGER, cd INTEGER)"))
-           && q.exec(QStringLiteral("DROP TABLE IF EXISTS dcuse"))
-           && q.exec(QStringLiteral("CREATE TABLE dcuse (ch INTEGER PRIMARY KEY, n INTEGER)"))
-           && q.exec(QStringLiteral("DROP TABLE IF EXISTS dcinfo"))
-           && q.exec(QStringLiteral("CREATE TABLE dcinfo (name VARCHAR PRIMARY KEY, value VARCHAR)"))
-           && q.exec(QStringLiteral("DROP TABLE IF EXISTS dcdicts"))
-           && q.exec(QStringLiteral("CREATE TABLE dcdicts (id INTEGER, file VARCHAR, orders INTEGER)"));
 }
 
 bool writeUses(QSqlDatabase &db, const QHash<char16_t, int> &uses)
@@ -128,6 +114,9 @@ int CDictIndexWriter::WriteIndex()
     QSqlDatabase db = m_index.database();
     if (!db.isOpen())
         return DictCode::WriteFailed;
+    // A file opened while another program held it is brought up to the schema now.
+    if (const int code = EnsureDatabaseSchema(db); code != DictCode::Ok)
+        return code == DictCode::OpenFailed ? LastWriteErrorCode(db) : code;
     // The rows kept in memory go to the temporary tables before the transaction begins.
     if (m_build.SpillRows() && !m_build.FlushSpill())
         return LastWriteErrorCode(db);
@@ -143,31 +132,14 @@ int CDictIndexWriter::WriteIndex()
         return fail();
     {
         QSqlQuery q(db);
-        const QString t = QStringLiteral("0");
-        // sk: the word's dictionary-order key in clear (IndexSortKey); rk: 0 for an entry's
-        // own word, the rank of a reverse match otherwise; dcpy: readings of Chinese words.
-        // The dcwz indexes are dropped while the rows go in and built once afterwards.
-        if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS 'dcsy%1'").arg(t))
-            || !q.exec(QStringLiteral("CREATE TABLE 'dcsy%1' ('bj' INTEGER PRIMARY KEY  NOT NULL  UNIQUE , "
-                                      "'ct' VARCHAR NOT NULL, 'js' VARCHAR, 'sk' VARCHAR, 'bd' INTEGER, 'fq' INTEGER )").arg(t))
-            || !q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_dcsy_index"))
-            || !q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_rank_index"))
-            || !q.exec(QStringLiteral("delete from dcwz"))
-            || (!hasColumn(db, "dcwz", "rk") && !q.exec(QStringLiteral("ALTER TABLE dcwz ADD COLUMN rk INTEGER NOT NULL DEFAULT 0")))
-            || !q.exec(QStringLiteral("DROP TABLE IF EXISTS dcpy"))
-            || !q.exec(QStringLiteral("CREATE TABLE dcpy (py VARCHAR, pt VARCHAR, bj INTEGER, rk INTEGER)"))
-            || !createStateTables(q)) {
+        if (!ClearWordIndexTables(q)) {
             qCDebug(lcDict) << "index write failed:" << q.lastError().text();
             return fail();
         }
         // The word index is built once over all rows, which is much faster than keeping
         // it up to date through every insert; the file ends up the same.
         if (!WriteIndexRows(db, k) || !WriteReadingRows(db, k) || !WriteStateRows(db, k, m_build.NextWordId())
-            || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_index' ON 'dcsy%1' ('ct' ASC)").arg(t))
-            || !q.exec(QStringLiteral("CREATE INDEX 'dcsy%1_sort_index' ON 'dcsy%1' ('sk' ASC, 'fq' ASC)").arg(t))
-            || !q.exec(QStringLiteral("CREATE INDEX dcwz_rank_index ON dcwz (dcsy, cd, rk)"))
-            || !q.exec(QStringLiteral("CREATE INDEX dcpy_py_index ON dcpy (py, rk)"))
-            || !q.exec(QStringLiteral("CREATE INDEX dcpy_pt_index ON dcpy (pt, rk)"))) {
+            || !CreateWordIndexIndexes(q)) {
             qCDebug(lcDict) << "index write failed:" << q.lastError().text();
             return fail();
         }

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include "app/logging.h"
+#include "dict/dbschema.h"
 #include "dict/dictcode.h"
 #include "words/sqltransaction.h"
 
@@ -96,14 +97,13 @@ int ReadStrokePackage(const QString &dir, QHash<QString, QByteArray> &rows, int 
 
 int ReplaceStrokeData(QSqlDatabase db, const QHash<QString, QByteArray> &rows)
 {
-    if (!db.isOpen())
+    if (!db.isOpen() || EnsureDatabaseSchema(db) != DictCode::Ok)
         return DictCode::WriteFailed;
     SqlTransaction tx(db);
     if (!tx.isActive())
         return DictCode::WriteFailed;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS strokes (ch VARCHAR PRIMARY KEY, data BLOB)"))
-        || !q.exec(QStringLiteral("delete from strokes"))
+    if (!q.exec(QStringLiteral("delete from strokes"))
         || !q.prepare(QStringLiteral("insert into strokes(ch,data) values(?,?)")))
         return DictCode::WriteFailed;
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {

@@ -143,8 +143,10 @@ void CDictionaryTab::SayDatabaseProblem()
     if (m_bProblemSaid || !index || (index->Status() == DictCode::Ok && !index->IsReadOnly()))
         return;
     m_bProblemSaid = true;
-    QString text = index->Status() != DictCode::Ok ? DatabaseProblemMessage(index->Status(), index->DatabasePath())
-                                                   : ReadOnlyDatabaseNote(index->DatabasePath());
+    const QString path = index->DatabasePath();
+    QString text = index->Status() != DictCode::Ok ? DatabaseProblemMessage(index->Status(), path)
+                   : index->IsNewerSchema()        ? NewerDatabaseNote(path)
+                                                   : ReadOnlyDatabaseNote(path);
     if (!index->Damage().isEmpty())
         text += QStringLiteral(" (%1)").arg(index->Damage());
     QTimer::singleShot(0, this, [this, text] {

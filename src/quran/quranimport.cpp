@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "dict/dbschema.h"
+#include "dict/dictcode.h"
 #include "dict/dictimport.h"
 #include "quran/qurantext.h"
 #include "words/sqltransaction.h"
@@ -172,6 +174,11 @@ int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QSt
         error = QStringLiteral("the database is not open");
         return -401;
     }
+    // A file of an older layout gets what the reader now looks for.
+    if (EnsureDatabaseSchema(db) != DictCode::Ok) {
+        error = QStringLiteral("the database cannot be brought up to date");
+        return -401;
+    }
     SqlTransaction transaction(db);
     if (!transaction.isActive()) {
         error = db.lastError().text();
@@ -182,27 +189,15 @@ int ReplaceQuranText(QSqlDatabase db, const QList<QuranTextRow> &rows, const QSt
         error = query.lastError().text();
         return -401;
     };
-    // A file of an older layout gets what the reader now looks for.
+    // Each further translation has a column of its own, made as the list of them grows.
     const QSqlRecord quranColumns = db.record(QStringLiteral("quran"));
-    QList<std::pair<QString, QString>> added{{QStringLiteral("content_arskel"), QStringLiteral("VARCHAR")},
-                                             {QStringLiteral("content_translit"), QStringLiteral("VARCHAR")},
-                                             {QStringLiteral("juz"), QStringLiteral("INTEGER")},
-                                             {QStringLiteral("hizb"), QStringLiteral("INTEGER")},
-                                             {QStringLiteral("page"), QStringLiteral("INTEGER")}};
     QStringList furtherCodes;
     for (const QuranTranslationInfo &t : QuranFurtherTranslations()) {
         furtherCodes.append(QString::fromLatin1(t.code));
-        added.append({QStringLiteral("content_") + furtherCodes.last(), QStringLiteral("VARCHAR")});
-    }
-    for (const auto &[name, type] : std::as_const(added)) {
-        if (!quranColumns.isEmpty() && !quranColumns.contains(name)
-            && !q.exec(QStringLiteral("alter table quran add column %1 %2").arg(name, type)))
+        const QString name = QStringLiteral("content_") + furtherCodes.last();
+        if (!quranColumns.contains(name) && !q.exec(QStringLiteral("alter table quran add column %1 VARCHAR").arg(name)))
             return failed(q);
     }
-    if (!db.tables().contains(QStringLiteral("quran_chapters"))
-        && !q.exec(QStringLiteral("create table quran_chapters (chapter INTEGER PRIMARY KEY, name VARCHAR, "
-                                  "name_translit VARCHAR)")))
-        return failed(q);
     for (const char *table : {"quran", "quran_names", "quran_chapters"}) {
         if (!q.exec(QStringLiteral("delete from %1").arg(QLatin1String(table))))
             return failed(q);

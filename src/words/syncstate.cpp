@@ -6,16 +6,16 @@
 #include <QSqlQuery>
 
 #include "app/logging.h"
+#include "dict/dbschema.h"
+#include "dict/dictcode.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// A data folder of an older version has no such table yet.
-bool ensureTable(QSqlQuery &q)
+// A data folder of an older version gets the table first.
+bool ensureTable()
 {
-    return q.exec(u"create table if not exists syncstate (list text not null, service text not null, "
-                  "device text not null, synced text not null, base text not null, "
-                  "primary key (list, service, device))"_s);
+    return EnsureDatabaseSchema(QSqlDatabase::database()) == DictCode::Ok;
 }
 
 QString serviceKey(const QString &service)
@@ -30,11 +30,11 @@ QString serviceKey(const QString &service)
 namespace SyncStateStore {
 std::optional<SyncBase> read(const QString &list, const QString &service, const QString &device)
 {
-    QSqlQuery q;
-    if (!ensureTable(q)) {
-        qCWarning(lcWords) << "sync state:" << q.lastError().text();
+    if (!ensureTable()) {
+        qCWarning(lcWords) << "sync state:" << "the database cannot be used";
         return std::nullopt;
     }
+    QSqlQuery q;
     q.prepare(u"select synced, base from syncstate where list=? and service=? and device=?"_s);
     q.addBindValue(list);
     q.addBindValue(serviceKey(service));
@@ -61,9 +61,9 @@ std::optional<SyncBase> read(const QString &list, const QString &service, const 
 bool write(const QString &list, const QString &service, const QString &device, const QDateTime &synced,
            const QVector<QJsonObject> &rows)
 {
-    QSqlQuery q;
-    if (!ensureTable(q))
+    if (!ensureTable())
         return false;
+    QSqlQuery q;
     QJsonArray array;
     for (const QJsonObject &r : rows)
         array.append(r);
@@ -81,9 +81,9 @@ bool write(const QString &list, const QString &service, const QString &device, c
 }
 bool forget(const QString &list, const QString &service, const QString &device)
 {
-    QSqlQuery q;
-    if (!ensureTable(q))
+    if (!ensureTable())
         return false;
+    QSqlQuery q;
     q.prepare(u"delete from syncstate where list=? and service=? and device=?"_s);
     q.addBindValue(list);
     q.addBindValue(serviceKey(service));

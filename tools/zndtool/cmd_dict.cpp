@@ -61,6 +61,8 @@ QString openInstallation(const QString &data, std::unique_ptr<CDictIndexSql> &id
     // A busy or broken database is not an empty installation.
     if (idx->Load() != DictCode::Ok)
         return DatabaseProblemMessage(idx->Status(), idx->DatabasePath());
+    if (toChange && idx->IsNewerSchema())
+        return NewerDatabaseNote(idx->DatabasePath());
     if (toChange) {
         QStringList problems;
         if (const int checked = CheckDatabase(QSqlDatabase::database(), false, &problems); checked != DictCode::Ok)

@@ -1,0 +1,33 @@
+-- The layout after the Quran's skeleton and chapter names and the install journal (quran_chapters, dictfile_pending).
+-- Rows: one dictionary (Tiny: apple, book, kitab), a notebook word, a personal word, a verse.
+PRAGMA foreign_keys=OFF;
+BEGIN TRANSACTION;
+CREATE TABLE dictmgr (id INTEGER, type INTEGER, name VARCHAR, file VARCHAR, status INTEGER, orders INTEGER);
+INSERT INTO dictmgr VALUES(151693344,8,'Tiny','tiny',0,1);
+CREATE TABLE ar_filter (arword VARCHAR);
+CREATE TABLE notebook (id INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER, word VARCHAR, desc VARCHAR, idxid INTEGER DEFAULT 0);
+INSERT INTO notebook VALUES(1,2,'book','pages bound',2);
+CREATE TABLE myword (id INTEGER PRIMARY KEY AUTOINCREMENT, word VARCHAR, description VARCHAR, phonetic VARCHAR, comment VARCHAR, example VARCHAR);
+INSERT INTO myword VALUES(1,'zindar','a dictionary','','','');
+CREATE TABLE quran (chapter INTEGER, section INTEGER, content_ar VARCHAR, content_arnos VARCHAR, content_cn_mj VARCHAR, content_cn_tdz VARCHAR, content_cn_mzg VARCHAR, content_en VARCHAR, content_arskel VARCHAR, content_translit VARCHAR);
+INSERT INTO quran VALUES(1,1,'ar','arnos','mj','tdz','mzg','en','skel','tr');
+CREATE TABLE quran_names (name VARCHAR);
+INSERT INTO quran_names VALUES('Ma Jian');
+CREATE TABLE quran_chapters (chapter INTEGER PRIMARY KEY, name VARCHAR, name_translit VARCHAR);
+INSERT INTO quran_chapters VALUES(1,'Al-Fatiha','al-fatiha');
+CREATE TABLE dictfile_pending (file VARCHAR, pid INTEGER);
+CREATE TABLE IF NOT EXISTS 'dcsy0' ('bj' INTEGER PRIMARY KEY  NOT NULL  UNIQUE , 'ct' VARCHAR NOT NULL, 'js' VARCHAR );
+INSERT INTO dcsy0 VALUES(1319687931,'353087a75356d698116c','353087d75348d6aa117ccda62288');
+INSERT INTO dcsy0 VALUES(1319687933,'3526878e535ad69b1167','352f8790533fd69111a9cde7229380eb35308795533dd69911a0');
+INSERT INTO dcsy0 VALUES(1319687934,'352f8790533fd691','354187965347d69f1176cdef227280d635448791534a');
+CREATE TABLE dcwz (dcsy INTEGER, cd INTEGER, wz TEXT);
+INSERT INTO dcwz VALUES(1319687931,798162277,'1319688226');
+INSERT INTO dcwz VALUES(1319687934,798162277,'1319688294');
+INSERT INTO dcwz VALUES(1319687933,798162277,'1319688080');
+DELETE FROM sqlite_sequence;
+INSERT INTO sqlite_sequence VALUES('notebook',1);
+INSERT INTO sqlite_sequence VALUES('myword',1);
+CREATE INDEX quran_position_index ON quran (chapter, section);
+CREATE INDEX 'dcsy0_index' ON 'dcsy0' ('ct' ASC);
+CREATE INDEX dcwz_dcsy_index ON dcwz (dcsy);
+COMMIT;

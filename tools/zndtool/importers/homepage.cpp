@@ -53,7 +53,7 @@ td.num { text-align: right; white-space: nowrap; }
 <ul>
 <li><b>Dictionary</b>: type a word; the list shows the indexed words that begin with it, the page every dictionary's entry. Arabic may be typed without vowel marks (<span dir=rtl>كتاب</span>), English in any case (book, Happy), Chinese in simplified characters (书).</li>
 <li>English words also lead to the Chinese entries of CC-CEDICT: <i>book</i> lists 书.</li>
-<li><b>Quran</b>: read verse by verse, or search in Arabic (without vowel marks), Chinese or English.</li>
+<li><b>Quran</b>: read verse by verse, or search in Arabic (without vowel marks), Chinese, English or Indonesian.</li>
 <li>Copy a word in any program and its meaning pops up beside the mouse pointer, while clipboard capture is on.</li>
 <li>The dictionary manager (main menu) orders, enables, disables and adds dictionaries.</li>
 </ul>
@@ -63,7 +63,7 @@ td.num { text-align: right; white-space: nowrap; }
 <ul>
 <li><b>词典</b>：在输入框中输入单词，列表显示以它开头的词，右侧显示各词典的释义。阿拉伯语可不带元音符号输入（<span dir=rtl>كتاب</span>），英语不分大小写（book、Happy），汉语请输入简体字（书）。</li>
 <li>输入英语单词也能查到 CC-CEDICT 的汉语词条：输入 <i>book</i> 会列出“书”。</li>
-<li><b>古兰经</b>：逐节阅读，或用阿拉伯语（可不带元音符号）、汉语、英语查找经文。</li>
+<li><b>古兰经</b>：逐节阅读，或用阿拉伯语（可不带元音符号）、汉语、英语、印尼语查找经文。</li>
 <li>开启剪贴板取词后，在任何程序中复制一个词，它的释义会在鼠标旁弹出。</li>
 <li>词典管理（主菜单）可以排序、启用、停用和添加词典。</li>
 </ul>
@@ -73,7 +73,7 @@ td.num { text-align: right; white-space: nowrap; }
 <ul>
 <li><b>القاموس</b>: اكتب كلمة، فتعرض القائمة الكلمات التي تبدأ بها، وتعرض الصفحة شرحها في كل قاموس. تُكتب العربية بالتشكيل أو بدونه (كتاب)، والإنجليزية بأي حالة للأحرف (<span dir=ltr>book, Happy</span>)، والصينية بالحروف المبسطة (书).</li>
 <li>الكلمات الإنجليزية تقود أيضًا إلى المداخل الصينية في CC-CEDICT: كلمة <i>book</i> تعرض 书.</li>
-<li><b>القرآن</b>: اقرأ آية بعد آية، أو ابحث بالعربية (بدون تشكيل) أو الصينية أو الإنجليزية.</li>
+<li><b>القرآن</b>: اقرأ آية بعد آية، أو ابحث بالعربية (بدون تشكيل) أو الصينية أو الإنجليزية أو الإندونيسية.</li>
 <li>عند تفعيل التقاط الحافظة، انسخ كلمة في أي برنامج فيظهر معناها بجانب مؤشر الفأرة.</li>
 <li>مدير القواميس (القائمة الرئيسية) يرتب القواميس ويفعّلها ويعطّلها ويضيف غيرها.</li>
 </ul>

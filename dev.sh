@@ -14,7 +14,7 @@ BUILD=${ZND_BUILD_DIR:-$ROOT/build}
 PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-    qt6-declarative-dev qt6-webchannel-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-httpserver-dev qt6-websockets-dev
+    qt6-declarative-dev qt6-webchannel-dev qt6-webengine-dev qt6-webengine-dev-tools
     libqt6sql6-sqlite libsqlite3-dev libqt6svg6 libgl-dev qt6-translations-l10n
     zlib1g-dev liblzo2-dev qtkeychain-qt6-dev
     qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher-espeak-ng

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -264,30 +263,12 @@ QString CAppConfig::GetDataPath() const
     return m_strAppPath + QStringLiteral("/data");
 }
 
-QString CAppConfig::DeviceIdFromAddresses(const QStringList &hardwareAddresses)
-{
-    for (const QString &addr : hardwareAddresses) {
-        // Linux reports an all-zero address for loopback where Windows reports none;
-        // it names no device, so it counts as empty.
-        QString digits = addr;
-        digits.remove(QLatin1Char(':'));
-        if (addr.isEmpty() || digits.count(QLatin1Char('0')) == digits.size())
-            continue;
-        return QStringLiteral("ZNDPC_%1").arg(addr).remove(QLatin1Char(':'));
-    }
-    return QString();
-}
-
 void CAppConfig::DeriveDeviceId()
 {
-    QStringList addresses;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &i : interfaces)
-        addresses << i.hardwareAddress();
-    m_strDeviceID = DeviceIdFromAddresses(addresses);
-    // No hardware address (a container, a machine without network card): a random id.
-    if (m_strDeviceID.isEmpty())
-        m_strDeviceID = RandomDeviceId();
+    // Random, not the machine's hardware address: an address can be learnt (it shows on the
+    // local network), and whoever registers an id first holds its token. Ids stored by
+    // earlier versions stay as they are.
+    m_strDeviceID = RandomDeviceId();
     // Kept at once, not at the next save: the service must know the machine again even
     // when this run ends before its first tick.
     openStore().setValue(QStringLiteral("Normal/DeviceID"), m_strDeviceID);
@@ -296,7 +277,7 @@ void CAppConfig::DeriveDeviceId()
 
 QString CAppConfig::RandomDeviceId()
 {
-    // The alphabet and length of an id from a hardware address: 12 upper-case hex digits.
+    // The form ids made from a hardware address had: 12 upper-case hex digits.
     const quint64 bits = QRandomGenerator::system()->generate64() & 0xFFFFFFFFFFFFull;
     return QStringLiteral("ZNDPC_%1").arg(bits, 12, 16, QLatin1Char('0')).toUpper();
 }

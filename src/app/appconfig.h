@@ -90,9 +90,7 @@ public:
     quint64 m_nMyWordChanges = 0;
 
     // Pure helpers, exposed for tests.
-    // "ZNDPC_" + the first non-empty hardware address without colons, or "".
-    static QString DeviceIdFromAddresses(const QStringList &hardwareAddresses);
-    // Where no address gives one: "ZNDPC_" + 12 random upper-case hex digits.
+    // A new installation's device id: "ZNDPC_" + 12 random upper-case hex digits.
     static QString RandomDeviceId();
     static QString ResultItemTemplatePath(int lang);
     static QString GetwordTemplatePath(int skin);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include <QLocale>
+#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -29,8 +30,6 @@ private slots:
     void languageOutsideRange();
     void setLanguageSameDoesNothing();
     void startWithOsEntry();
-    void deviceId_data();
-    void deviceId();
     void deviceIdAlwaysMadeAndKept();
     void dataPathOverride();
     void languageForLocale_data();
@@ -208,27 +207,9 @@ void TestAppConfig::startWithOsEntry()
     QVERIFY(QFileInfo(Platform::autostartEntryPath()).absolutePath().startsWith(ZndTest::isolatedHome()));
 }
 
-void TestAppConfig::deviceId_data()
-{
-    QTest::addColumn<QStringList>("addresses");
-    QTest::addColumn<QString>("id");
-    QTest::newRow("first with address") << QStringList{QString(), QStringLiteral("00:1A:2B:3C:4D:5E"), QStringLiteral("11:22:33:44:55:66")}
-                                        << QStringLiteral("ZNDPC_001A2B3C4D5E");
-    QTest::newRow("none") << QStringList{QString(), QString()} << QString();
-    QTest::newRow("no interfaces") << QStringList{} << QString();
-    QTest::newRow("loopback zeros skipped") << QStringList{QStringLiteral("00:00:00:00:00:00"), QStringLiteral("AA:BB:CC:00:11:22")}
-                                            << QStringLiteral("ZNDPC_AABBCC001122");
-}
-
-void TestAppConfig::deviceId()
-{
-    QFETCH(QStringList, addresses);
-    QFETCH(QString, id);
-    QCOMPARE(CAppConfig::DeviceIdFromAddresses(addresses), id);
-}
-
-// Every machine gets an id the service accepts, kept in the store the moment it is made;
-// where no hardware address gives one it is random, in the same form.
+// Every installation gets an id the service accepts, kept in the store the moment it is made.
+// It is random, never the machine's hardware address (which others can learn and register
+// first); an id an earlier version stored stays as it is.
 void TestAppConfig::deviceIdAlwaysMadeAndKept()
 {
     const QRegularExpression form(QStringLiteral("^ZNDPC_[0-9A-F]{12}$"));
@@ -244,6 +225,20 @@ void TestAppConfig::deviceIdAlwaysMadeAndKept()
     const QString made = c->m_strDeviceID;
     c->Load();
     QCOMPARE(c->m_strDeviceID, made);
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &i : interfaces) {
+        const QString address = i.hardwareAddress().remove(QLatin1Char(':')).toUpper();
+        if (!address.isEmpty())
+            QVERIFY2(!made.endsWith(address), qPrintable(made + QStringLiteral(" from ") + i.name()));
+    }
+
+    store().remove(QStringLiteral("Normal/DeviceID"));
+    c->Load();
+    QVERIFY(c->m_strDeviceID != made);
+
+    store().setValue(QStringLiteral("Normal/DeviceID"), QStringLiteral("ZNDPC_001A2B3C4D5E"));
+    c->Load();
+    QCOMPARE(c->m_strDeviceID, QStringLiteral("ZNDPC_001A2B3C4D5E"));
 }
 
 void TestAppConfig::dataPathOverride()

@@ -11,14 +11,12 @@ using namespace Qt::StringLiterals;
 namespace cloud {
 
 CloudWorker::CloudWorker(const StoreTarget &store, const ServiceOptions &options,
-                         const QSslConfiguration &tls, ConnectionBudget *budget, qint64 walLimit,
-                         int listeningDescriptor)
+                         const QSslConfiguration &tls, ConnectionBudget *budget, qint64 walLimit)
     : m_target(store)
     , m_options(options)
     , m_tls(tls)
     , m_pBudget(budget)
     , m_nWalLimit(walLimit)
-    , m_nDescriptor(listeningDescriptor)
 {
 }
 
@@ -27,8 +25,6 @@ CloudWorker::~CloudWorker()
     m_pFront.reset();
     m_pHandler.reset();
     m_pStore.reset();
-    if (m_nDescriptor >= 0)
-        ::close(m_nDescriptor);
 }
 
 void CloudWorker::run()
@@ -40,12 +36,45 @@ void CloudWorker::run()
         m_pStore->checkConnection();
     }
     m_pHandler = std::make_unique<CloudHandler>(m_pStore.get(), m_options);
-    m_pFront = std::make_unique<HttpFront>(m_pHandler.get(), m_pBudget, m_options.limits, m_tls);
-    if (!m_pFront->setSocketDescriptor(m_nDescriptor)) {
-        qCCritical(lcCloud).noquote() << "worker cannot accept:" << m_pFront->errorString();
+    m_pFront = std::make_unique<HttpFront>(m_pHandler.get(), m_pBudget, m_options.limits, m_tls, &load);
+}
+
+void CloudWorker::adopt(qintptr socketDescriptor)
+{
+    m_pFront->adopt(socketDescriptor);
+}
+
+Acceptor::Acceptor(QObject *parent)
+    : QTcpServer(parent)
+{
+    // Out of descriptors (or memory) the listening socket stays readable: accepting pauses
+    // for a moment instead of spinning on it.
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        pauseAccepting();
+        QTimer::singleShot(200, this, [this] { resumeAccepting(); });
+    });
+}
+
+void Acceptor::incomingConnection(qintptr socketDescriptor)
+{
+    if (workers.empty()) {
+        ::close(int(socketDescriptor));
         return;
     }
-    m_nDescriptor = -1; // the front closes it now
+    // The fewest connections; among equals, the next in turn.
+    CloudWorker *best = nullptr;
+    int fewest = 0;
+    for (size_t i = 0; i < workers.size(); ++i) {
+        CloudWorker *w = workers[(m_nNext + i) % workers.size()];
+        const int n = w->load.load();
+        if (!best || n < fewest) {
+            best = w;
+            fewest = n;
+        }
+    }
+    m_nNext = (m_nNext + 1) % workers.size();
+    best->load.fetch_add(1);
+    QMetaObject::invokeMethod(best, [best, socketDescriptor] { best->adopt(socketDescriptor); }, Qt::QueuedConnection);
 }
 
 Checkpointer::Checkpointer(const StoreTarget &store, qint64 walLimit)
@@ -83,6 +112,8 @@ CloudService::CloudService(QObject *parent)
 
 CloudService::~CloudService()
 {
+    m_listener.close();
+    m_listener.workers.clear();
     for (const auto &t : m_threads) {
         t->quit();
         t->wait();
@@ -120,8 +151,7 @@ bool CloudService::start(const Config &config)
                          .arg(m_listener.errorString());
         return false;
     }
-    // The workers accept on copies of this socket; this object only keeps it open.
-    m_listener.pauseAccepting();
+    // Nothing is accepted before the main loop runs, after the workers' own start.
     if (config.store.kind == StoreTarget::Kind::Sqlite) {
         m_threads.push_back(std::make_unique<QThread>());
         QThread *thread = m_threads.back().get();
@@ -137,11 +167,11 @@ bool CloudService::start(const Config &config)
         m_threads.push_back(std::make_unique<QThread>());
         QThread *thread = m_threads.back().get();
         thread->setObjectName(u"cloud-worker-%1"_s.arg(i));
-        auto *worker = new CloudWorker(config.store, config.options, config.tls, m_pBudget.get(), config.walLimit,
-                                       ::dup(int(m_listener.socketDescriptor())));
+        auto *worker = new CloudWorker(config.store, config.options, config.tls, m_pBudget.get(), config.walLimit);
         worker->moveToThread(thread);
         connect(thread, &QThread::finished, worker, &QObject::deleteLater);
         QMetaObject::invokeMethod(worker, &CloudWorker::run);
+        m_listener.workers.push_back(worker);
         thread->start();
     }
     return true;

@@ -1,6 +1,6 @@
 #pragma once
-// Running the service: one listening socket shared by worker threads, each with its own
-// HTTP front and store connection.
+// Running the service: one listening socket whose connections go, as they come, to the
+// worker thread holding the fewest; each worker has its own HTTP front and store connection.
 
 #include "cloudserver.h"
 #include "httpfront.h"
@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,15 @@ class CloudWorker : public QObject
     Q_OBJECT
 public:
     CloudWorker(const StoreTarget &store, const ServiceOptions &options, const QSslConfiguration &tls,
-                ConnectionBudget *budget, qint64 walLimit, int listeningDescriptor);
+                ConnectionBudget *budget, qint64 walLimit);
     ~CloudWorker() override;
-    // Runs in the worker's thread: connects to the store and starts accepting. A store that
+    // Runs in the worker's thread: connects to the store and starts the front. A store that
     // cannot be reached now is tried again on the requests (which get 503 meanwhile).
     void run();
+    // Runs in the worker's thread: serves an accepted connection.
+    void adopt(qintptr socketDescriptor);
+    // The connections the worker holds or has been handed.
+    std::atomic<int> load{0};
 
 private:
     StoreTarget m_target;
@@ -34,7 +39,6 @@ private:
     QSslConfiguration m_tls;
     ConnectionBudget *m_pBudget;
     qint64 m_nWalLimit;
-    int m_nDescriptor;
     std::unique_ptr<CloudStore> m_pStore;
     std::unique_ptr<CloudHandler> m_pHandler;
     std::unique_ptr<HttpFront> m_pFront;
@@ -56,6 +60,23 @@ private:
     qint64 m_nWalLimit;
     std::unique_ptr<CloudStore> m_pStore;
     bool m_bWarned = false;
+};
+
+// Accepts every connection at once, in the main thread, and hands it to the worker that
+// holds the fewest: a burst of new clients is spread over the workers and none waits for a
+// busy worker's turn to be accepted.
+class Acceptor : public QTcpServer
+{
+    Q_OBJECT
+public:
+    explicit Acceptor(QObject *parent = nullptr);
+    std::vector<CloudWorker *> workers;
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    size_t m_nNext = 0;
 };
 
 class CloudService : public QObject
@@ -83,7 +104,7 @@ public:
     QString errorString() const { return m_strError; }
 
 private:
-    QTcpServer m_listener;
+    Acceptor m_listener;
     std::unique_ptr<ConnectionBudget> m_pBudget;
     std::vector<std::unique_ptr<QThread>> m_threads;
     QString m_strError;

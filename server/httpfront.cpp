@@ -6,6 +6,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace cloud {
@@ -486,24 +488,18 @@ void HttpConnection::finish()
 }
 
 HttpFront::HttpFront(CloudHandler *handler, ConnectionBudget *budget, const Limits &limits,
-                     const QSslConfiguration &tls, QObject *parent)
-    : QTcpServer(parent)
+                     const QSslConfiguration &tls, std::atomic<int> *load, QObject *parent)
+    : QObject(parent)
     , m_pHandler(handler)
     , m_pBudget(budget)
     , m_limits(limits)
     , m_tls(tls)
+    , m_pLoad(load)
     , m_pSweep(new QTimer(this))
 {
     m_clock.start();
-    setMaxPendingConnections(1);
     connect(m_pSweep, &QTimer::timeout, this, &HttpFront::sweep);
     m_pSweep->start(250);
-    // Out of descriptors (or memory) the listening socket stays readable: accepting pauses
-    // for a moment instead of spinning on it.
-    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        pauseAccepting();
-        QTimer::singleShot(200, this, [this] { resumeAccepting(); });
-    });
 }
 
 HttpFront::~HttpFront()
@@ -513,12 +509,20 @@ HttpFront::~HttpFront()
         delete c;
 }
 
-void HttpFront::incomingConnection(qintptr socketDescriptor)
+void HttpFront::forget(HttpConnection *c)
+{
+    if (m_connections.remove(c))
+        m_pLoad->fetch_sub(1);
+}
+
+void HttpFront::adopt(qintptr socketDescriptor)
 {
     const bool tls = !m_tls.isNull();
     QTcpSocket *socket = tls ? new QSslSocket : new QTcpSocket;
     if (!socket->setSocketDescriptor(socketDescriptor)) {
         delete socket;
+        ::close(int(socketDescriptor));
+        m_pLoad->fetch_sub(1);
         return;
     }
     const QHostAddress peer = socket->peerAddress();
@@ -540,16 +544,11 @@ void HttpFront::incomingConnection(qintptr socketDescriptor)
                    503, 0.0);
         socket->abort();
         delete socket;
+        m_pLoad->fetch_sub(1);
         return;
     }
     auto *c = new HttpConnection(this, socket, address, tls);
     m_connections.insert(c);
-    // One connection per turn of this worker's loop: the workers all accept on one socket,
-    // and a worker that took a burst of connections whole would serve them all while the
-    // others idle. Taken as pending (the limit is one), the connection stops this worker
-    // accepting until the next turn.
-    addPendingConnection(socket);
-    QMetaObject::invokeMethod(this, [this] { (void)nextPendingConnection(); }, Qt::QueuedConnection);
     if (tls) {
         auto *secure = static_cast<QSslSocket *>(socket);
         secure->setSslConfiguration(m_tls);

@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QSet>
 #include <QSslConfiguration>
-#include <QTcpServer>
 
 #include <atomic>
 
@@ -112,23 +111,25 @@ private:
     bool m_bInAdvance = false;
 };
 
-// One worker's listening front: accepts on its copy of the listening socket.
-class HttpFront : public QTcpServer
+// One worker's front: serves the connections the service's acceptor hands it.
+class HttpFront : public QObject
 {
     Q_OBJECT
 public:
+    // `load` counts the connections this front holds or has been handed; the acceptor adds
+    // one for each it hands over, the front takes it off when the connection ends.
     HttpFront(CloudHandler *handler, ConnectionBudget *budget, const Limits &limits, const QSslConfiguration &tls,
-              QObject *parent = nullptr);
+              std::atomic<int> *load, QObject *parent = nullptr);
     ~HttpFront() override;
+
+    // Takes an accepted connection: admitted within the limits, or answered 503 and closed.
+    void adopt(qintptr socketDescriptor);
 
     CloudHandler *handler() const { return m_pHandler; }
     ConnectionBudget *budget() const { return m_pBudget; }
     const Limits &requestLimits() const { return m_limits; }
     qint64 nowMs() const { return m_clock.elapsed(); }
-    void forget(HttpConnection *c) { m_connections.remove(c); }
-
-protected:
-    void incomingConnection(qintptr socketDescriptor) override;
+    void forget(HttpConnection *c);
 
 private:
     void sweep();
@@ -137,6 +138,7 @@ private:
     ConnectionBudget *m_pBudget;
     Limits m_limits;
     QSslConfiguration m_tls;
+    std::atomic<int> *m_pLoad;
     QElapsedTimer m_clock;
     QTimer *m_pSweep;
     QSet<HttpConnection *> m_connections;

@@ -772,7 +772,10 @@ void benchAgainstTools(const BenchContext &ctx, const QStringList &stores)
         if (pg.start({u"synchronous_commit=off"_s})) {
             const QString db = pg.createDatabase(u"wrk"_s);
             ServerProcess server;
-            if (!db.isEmpty() && server.start({u"--db"_s, db, u"--data"_s, ctx.workDir + u"/wrk-pg"_s, u"--quiet"_s}))
+            // More workers than nginx has: zndcloud's workers on PostgreSQL mostly wait for the
+            // database (16 by default on a machine of 8 cores or more).
+            if (!db.isEmpty() && server.start({u"--db"_s, db, u"--data"_s, ctx.workDir + u"/wrk-pg"_s, u"--quiet"_s,
+                                               u"--threads"_s, QString::number(4 * serverThreads())}))
                 wrkScenario(wrk, ctx.workDir, u"postgres"_s, server.url(), nginxRate);
         }
     }

@@ -201,7 +201,11 @@ int serve(const Settings &s, const StoreTarget &target)
     if (!parseListen(s.value(u"listen"_s, u"127.0.0.1:8080"_s), &c.address, &c.port))
         return fail(u"--listen takes HOST:PORT, e.g. 127.0.0.1:8080"_s);
     qint64 v = 0;
-    if (positiveOption(s, u"threads"_s, qBound(1, QThread::idealThreadCount(), 8), &v))
+    // A worker thread is one HTTP front with one store connection. PostgreSQL's workers spend
+    // most of a request waiting for the database, and it serves many connections in flight
+    // fastest: two workers a core there.
+    const int cores = qBound(1, QThread::idealThreadCount(), 8);
+    if (positiveOption(s, u"threads"_s, target.kind == StoreTarget::Kind::Postgres ? 2 * cores : cores, &v))
         return 2;
     c.threads = int(qMin<qint64>(v, 64));
     if (positiveOption(s, u"max-body"_s, c.options.limits.maxBodyBytes, &v))

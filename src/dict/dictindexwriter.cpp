@@ -421,6 +421,7 @@ private:
     Row Lookup(const QString &word);
     bool WriteBrief(qlonglong bj, const QString &brief, int dictId);
     int AddBuilt(const DictIndexChange &c, const CDictIndexSql &built);
+    int RemoveBuilt(const DictIndexChange &c, const CDictIndexSql &built);
     // How good the brief is that the dictionary being added gave the word of this id in
     // an earlier batch, -1 when it gave none.
     [[nodiscard]] int RankGiven(int id) const;
@@ -440,6 +441,7 @@ private:
     int m_nNextId = 0;
     int m_nReadError = DictCode::Ok;
     QStringList m_lstBriefsToFind;
+    QSet<QString> m_setBriefsToFind;
     QHash<char16_t, int> m_usesDelta;
     bool m_bReadingsChanged = false;
     // The briefs the dictionary being added gave so far: of its new words by id (from
@@ -523,8 +525,15 @@ bool IndexUpdate::WriteBrief(qlonglong bj, const QString &brief, int dictId)
 
 int IndexUpdate::Remove(const DictIndexChange &c)
 {
+    if (c.built)
+        return RemoveBuilt(c, *c.built);
+    return c.batches ? c.batches([&](const CDictIndexSql &batch) { return RemoveBuilt(c, batch); }) : DictCode::Ok;
+}
+
+int IndexUpdate::RemoveBuilt(const DictIndexChange &c, const CDictIndexSql &built)
+{
     const qlonglong cd = scrId(c.dict.id, k);
-    const QMap<QString, WordIndexItem> &words = c.built->BuildWords();
+    const QMap<QString, WordIndexItem> &words = built.BuildWords();
     for (auto it = words.cbegin(); it != words.cend(); ++it) {
         const Row r = Lookup(it.key());
         if (!r.found)
@@ -542,8 +551,9 @@ int IndexUpdate::Remove(const DictIndexChange &c)
                 return Fail(m_delWord, "dcsy0");
             if (it->script == ScriptChinese)
                 addUses(m_usesDelta, it.key(), -1);
-        } else if (r.briefDict == c.dict.id) {
-            m_lstBriefsToFind.append(it.key());
+        } else if (r.briefDict == c.dict.id && !m_setBriefsToFind.contains(it.key())) {
+            m_lstBriefsToFind.append(it.key()); // once, also when several batches hold it
+            m_setBriefsToFind.insert(it.key());
         }
     }
     m_delReadings.bindValue(0, cd);

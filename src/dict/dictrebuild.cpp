@@ -345,27 +345,29 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
     qint64 changedRows = 0;
     const auto buildAlone = [&](const DictInfo &d, bool add, int *skipped) {
         const QString path = DictFilePath(dataDir, d.file);
-        // A large addition is read through here (for its progress, what is damaged in it
+        // A large dictionary is read through here (for its progress, what is damaged in it
         // and the id it says) and indexed into the update a batch at a time.
         DictEntryReader reader;
-        if (add && !path.isEmpty() && reader.Open(path) == DictCode::Ok && reader.Header().count > kBatchedAddFloor) {
+        if (!path.isEmpty() && reader.Open(path) == DictCode::Ok && reader.Header().count > kBatchedChangeFloor) {
             const qint64 total = reader.Header().count;
             const bool otherId = reader.Header().dictId != quint32(d.id);
-            p.entriesDone = 0;
-            p.entriesTotal = total;
-            report(RebuildProgress::Entries);
+            const auto entries = [&](qint64 done) {
+                if (!add)
+                    return;
+                p.entriesDone = done;
+                p.entriesTotal = total;
+                report(RebuildProgress::Entries);
+            };
+            entries(0);
             DictItem e;
             qint64 offset = 0;
             while (reader.Next(e, offset)) {
                 if (cancelled())
                     return int(DictCode::Cancelled);
-                if (reader.EntriesRead() % 500 == 0) {
-                    p.entriesDone = reader.EntriesRead();
-                    report(RebuildProgress::Entries);
-                }
+                if (reader.EntriesRead() % 500 == 0)
+                    entries(reader.EntriesRead());
             }
-            p.entriesDone = reader.EntriesRead();
-            report(RebuildProgress::Entries);
+            entries(reader.EntriesRead());
             if (skipped)
                 *skipped = reader.Skipped();
             if (otherId && reader.EntriesRead() > 0)
@@ -373,7 +375,7 @@ int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStri
             changedRows += reader.EntriesRead(); // at least one row each
             const QStringList stopWords = index.StopWords();
             const WordFrequency frequency = index.Frequency();
-            changes.append({d, true, nullptr, [d, path, stopWords, frequency](const DictIndexChange::BatchTaker &take) {
+            changes.append({d, add, nullptr, [d, path, stopWords, frequency](const DictIndexChange::BatchTaker &take) {
                                 CDictIndexSql one(CDictIndexSql::BuildOnly{});
                                 one.SetStopWords(stopWords);
                                 one.SetFrequency(frequency);

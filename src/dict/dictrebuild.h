@@ -80,9 +80,9 @@ int RebuildIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QStr
 // Above this many changed rows, an update that touches more than a third of the index
 // rebuilds it instead.
 inline constexpr qint64 kIncrementalRowFloor = 20000;
-// A dictionary added with more entries than this is indexed into the update in batches
-// (DictIndexChange::batches), so that the memory of an update does not grow with it.
-inline constexpr qint64 kBatchedAddFloor = 20000;
+// A dictionary added or removed with more entries than this is indexed into the update in
+// batches (DictIndexChange::batches), so that the memory of an update does not grow with it.
+inline constexpr qint64 kBatchedChangeFloor = 20000;
 
 int UpdateIndex(CDictIndexSql &index, const QVector<DictInfo> &list, const QString &dataDir,
                 const RebuildCallback &progress = {}, const std::atomic<bool> *cancel = nullptr,

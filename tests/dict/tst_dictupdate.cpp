@@ -209,7 +209,8 @@ private slots:
     // A large dictionary is added in batches, with the index a whole rebuild writes: a
     // word of several batches takes its best brief (its own headword's after a part of a
     // longer one; the first of equals), a word without a text one from a later batch.
-    void largeAddInBatchesSameAsRebuild()
+    // Taken out again in batches, the index is the one before.
+    void largeChangeInBatchesSameAsRebuild()
     {
         QTemporaryDir dir;
         const Fixtures f;
@@ -217,12 +218,12 @@ private slots:
         // Enough rows indexed before that the addition is an update.
         const DictHeader base = header(505, DictTypeEnglish, QStringLiteral("base"));
         QVector<DictItem> words;
-        for (int i = 0; i < int(kBatchedAddFloor) * 4; ++i)
+        for (int i = 0; i < int(kBatchedChangeFloor) * 4; ++i)
             words.append(entry(QStringLiteral("b%1").arg(i), QStringLiteral("x")));
         QVERIFY(Fixture::writeData(dir.path(), base, words));
         const DictHeader big = header(606, DictTypeEnglish, QStringLiteral("big"));
         words.clear();
-        for (int i = 0; i < int(kBatchedAddFloor) + 5000; ++i)
+        for (int i = 0; i < int(kBatchedChangeFloor) + 5000; ++i)
             words.append(entry(QStringLiteral("w%1").arg(i), QStringLiteral("sense %1").arg(i)));
         words[100] = entry(QStringLiteral("alpha beta"), QStringLiteral("a part"));
         words[2500] = entry(QStringLiteral("alpha"), QStringLiteral("its own"));
@@ -252,6 +253,20 @@ private slots:
         QCOMPARE(updated.size(), whole.size());
         for (qsizetype i = 0; i < whole.size(); ++i)
             QCOMPARE(updated.at(i), whole.at(i));
+
+        const QVector<DictInfo> before{info(f.a), info(base), info(f.b)};
+        QCOMPARE(UpdateIndex(idx, {info(f.a), info(base), info(big), info(f.b)}, dir.path()), 0);
+        idx.Load();
+        QCOMPARE(UpdateIndex(idx, before, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(!rebuilt);
+        idx.Load();
+        const QStringList removed = dump(idx.IndexKey());
+        QCOMPARE(RebuildIndex(idx, before, dir.path()), 0);
+        idx.Load();
+        const QStringList wholeBefore = dump(idx.IndexKey());
+        QCOMPARE(removed.size(), wholeBefore.size());
+        for (qsizetype i = 0; i < wholeBefore.size(); ++i)
+            QCOMPARE(removed.at(i), wholeBefore.at(i));
     }
 
     // A large dictionary replaced by another edition in a small installation is written

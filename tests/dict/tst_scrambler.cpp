@@ -25,6 +25,8 @@ private slots:
     void classify();
     void diacritics_data();
     void diacritics();
+    void wordChar_data();
+    void wordChar();
     void trim_data();
     void trim();
     void direction_data();
@@ -227,6 +229,38 @@ void TestScrambler::diacritics()
     QFETCH(QString, expected);
     QCOMPARE(removeArabicDiacritics(text), expected);
     QCOMPARE(text, expected);
+}
+
+// Up to U+0100 by the character's category; above it every character is a word character.
+void TestScrambler::wordChar_data()
+{
+    QTest::addColumn<QChar>("c");
+    QTest::addColumn<bool>("word");
+    QTest::newRow("letter") << QChar(u'a') << true;
+    QTest::newRow("Latin-1 letter") << QChar(u'\u00e9') << true;
+    QTest::newRow("U+0100") << QChar(u'\u0100') << true;
+    QTest::newRow("underscore (punctuation)") << QChar(u'_') << false;
+    QTest::newRow("full stop") << QChar(u'.') << false;
+    QTest::newRow("inverted question mark") << QChar(u'\u00bf') << false;
+    QTest::newRow("digit") << QChar(u'7') << false;
+    QTest::newRow("plus (symbol)") << QChar(u'+') << false;
+    QTest::newRow("dollar (symbol)") << QChar(u'$') << false;
+    QTest::newRow("multiplication sign (symbol)") << QChar(u'\u00d7') << false;
+    QTest::newRow("space") << QChar(u' ') << false;
+    QTest::newRow("tab") << QChar(u'\t') << false;
+    QTest::newRow("no-break space") << QChar(u'\u00a0') << false;
+    QTest::newRow("em dash, above U+0100") << QChar(u'\u2014') << true;
+    QTest::newRow("euro sign, above U+0100") << QChar(u'\u20ac') << true;
+    QTest::newRow("Arabic-Indic digit") << QChar(u'\u0663') << true;
+    QTest::newRow("ideographic full stop") << QChar(u'\u3002') << true;
+    QTest::newRow("ideographic space") << QChar(u'\u3000') << true;
+}
+
+void TestScrambler::wordChar()
+{
+    QFETCH(QChar, c);
+    QFETCH(bool, word);
+    QCOMPARE(isWordChar(c), word);
 }
 
 void TestScrambler::trim_data()

@@ -29,6 +29,9 @@ private slots:
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("65 long") << QString(65, u'x') << false;
         QTest::newRow("colon") << u"00:11:22"_s << false;
+        QTest::newRow("dot") << u"ZNDPC_00.11"_s << false;
+        QTest::newRow("dots alone") << u".."_s << false;
+        QTest::newRow("slash") << u"a/b"_s << false;
         QTest::newRow("quote") << u"x'--"_s << false;
         QTest::newRow("non-ASCII letter") << u"ZNDPC_é"_s << false;
         QTest::newRow("Arabic digit") << u"ZNDPC_٣"_s << false;

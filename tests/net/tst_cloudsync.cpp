@@ -35,6 +35,8 @@ private slots:
     void confirmedUploadNotSavedHereIsCompletedNextTime();
     void refusedUploadIsMergedAndRetried_data();
     void refusedUploadIsMergedAndRetried();
+    void changeWhileWaitingIsKept_data();
+    void changeWhileWaitingIsKept();
     void linkedComputerSharesTheLists();
     void unlinkedComputerStops();
     void emptiedServiceGetsTheListsBack();
@@ -543,6 +545,83 @@ void TestCloudSync::refusedUploadIsMergedAndRetried()
         QCOMPARE(localWords(), QStringList{u"here only"_s});
         QVERIFY(!state->known);
     }
+}
+
+void TestCloudSync::changeWhileWaitingIsKept_data()
+{
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QStringList>("before"); // the words here before
+    // Nothing here but the service's list to take: no upload follows unless the word counts.
+    QTest::newRow("a word added while the download waits") << u"getnotebook"_s << QStringList{};
+    QTest::newRow("a word added while the upload waits") << u"upload"_s << QStringList{u"here before"_s};
+}
+
+// A word noted here while the service's list, or the upload, is on its way is neither
+// overwritten by what the synchronisation saves nor lost: it stays here and reaches the
+// service (with the upload, or with the next synchronisation).
+void TestCloudSync::changeWhileWaitingIsKept()
+{
+    QFETCH(QString, during);
+    QFETCH(QStringList, before);
+    auto here = newInstallation();
+    for (const QString &w : std::as_const(before)) {
+        NotebookItem n = newWord(w);
+        QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    }
+    QStringList expected = before + QStringList{u"added meanwhile"_s, u"there"_s};
+    expected.sort();
+    const QString added = u"added meanwhile"_s;
+    LoopbackHttp service;
+    QVERIFY(service.isListening());
+    QByteArray time = "2027-01-02T10:00:01Z";
+    bool changed = false;
+    const auto addHere = [&] {
+        if (changed)
+            return;
+        changed = true;
+        NotebookItem a = newWord(added);
+        QVERIFY(CNotebook::Instance()->AddItem(a) > 0);
+    };
+    QList<QByteArray> uploads;
+    service.handler = [&](const LoopbackHttp::Request &r) {
+        LoopbackHttp::Reply reply;
+        const QString act = r.query(u"act"_s);
+        if (act == u"getsynctime"_s) {
+            reply.body = R"({"serverTime": ")" + time + R"("})";
+        } else if (act == u"getnotebook"_s) {
+            if (during == act)
+                addHere();
+            reply.body = R"({"serverTime": ")" + time
+                + R"(", "notebooks": [{"type": 2, "word": "there", "desc": ""}]})";
+        } else if (r.method == "POST") {
+            if (during == u"upload"_s)
+                addHere();
+            uploads << QByteArray::fromBase64(QByteArray::fromPercentEncoding(r.body.mid(5)));
+            time = "2027-01-02T10:00:0" + QByteArray::number(1 + uploads.size()) + 'Z';
+            reply.body = R"({"serverTime": ")" + time + R"(", "count": 3})";
+        } else {
+            reply.status = 400;
+        }
+        return reply;
+    };
+    ServerContext ctx = context();
+    ctx.cloudBase = service.baseUrl();
+    CSyncNotebook first;
+    first.SetContext(ctx);
+    QCOMPARE(JobWait::run(first), int(SyncOk));
+    QVERIFY(changed);
+    QStringList words = localWords();
+    words.sort();
+    QCOMPARE(words, expected);
+
+    CSyncNotebook next;
+    next.SetContext(ctx);
+    QCOMPARE(JobWait::run(next), int(SyncOk));
+    QVERIFY(!uploads.isEmpty());
+    QVERIFY2(uploads.last().contains(added.toUtf8()), uploads.last().constData());
+    words = localWords();
+    words.sort();
+    QCOMPARE(words, expected);
 }
 
 // Another computer joins this device's lists with a one-time code: it gets a token of its

@@ -93,6 +93,7 @@ private slots:
     void onePageFilledNotReloaded();
     void sameRowKeepsThePage();
     void fillsAcrossAReload();
+    void lateOnlineBlockOfAnotherWord();
     void entriesCannotReachTheFilling();
     void dictionaryNameIsText();
     void entryCodeNeverRuns();
@@ -317,6 +318,21 @@ void TestDictionaryTab::fillsAcrossAReload()
     QTRY_COMPARE_WITH_TIMEOUT(page()->PendingFills(), 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(page()->IsReady(), 20000);
     type(QStringLiteral("book"));
+    QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"a thing to read"_s});
+}
+
+// An online block that comes for a word no longer shown (its reply was late) leaves the
+// page of the word shown as it is.
+void TestDictionaryTab::lateOnlineBlockOfAnotherWord()
+{
+    type(QStringLiteral("ab"));
+    type(QStringLiteral("book"));
+    CDictionaryTab *tab = m_win->DictionaryTab();
+    tab->SetOnlineBlock(u"book"_s, u"<div id=bingtrans><p class=online>for book</p></div>"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(texts(page(), QStringLiteral("#content .online")), QStringList{u"for book"_s}, 10000);
+    tab->SetOnlineBlock(u"ab"_s, u"<div id=bingtrans><p class=online>for ab</p></div>"_s);
+    QTest::qWait(300); // the page would have taken it by now
+    QCOMPARE(texts(page(), QStringLiteral("#content .online")), QStringList{u"for book"_s});
     QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"a thing to read"_s});
 }
 

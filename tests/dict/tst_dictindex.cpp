@@ -61,6 +61,8 @@ private slots:
     void failedWriteKeepsOldIndex();
     void discardedUnitLeavesNoTrace();
     void emptyFolderIsEmptyInstallation();
+    void foreignFileOnAnOpenConnection();
+    void openConnectionOfAnotherFolder();
     void collectionLookups();
     void rebuildByType_data();
     void rebuildByType();
@@ -81,6 +83,38 @@ void TestDictIndex::init()
 void TestDictIndex::cleanup()
 {
     QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+// Another program's database, already open on the connection the index uses (as when the
+// Quran's index opened it first): refused as when the index opens it, and left as it was.
+void TestDictIndex::foreignFileOnAnOpenConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(m_data + QStringLiteral("/znddict.znd"));
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE invoices (n INTEGER)")));
+    }
+    CDictIndexSql idx(m_data);
+    QCOMPARE(idx.Status(), int(DictCode::ForeignDatabase));
+    QCOMPARE(QSqlDatabase::database().tables(), QStringList{QStringLiteral("invoices")});
+}
+
+// The connection open on another data folder's file is not taken for this folder's.
+void TestDictIndex::openConnectionOfAnotherFolder()
+{
+    const QString other = m_tmp->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    {
+        CDictIndexSql first(other);
+        QCOMPARE(first.Status(), int(DictCode::Ok));
+    }
+    QVERIFY(QSqlDatabase::database().isOpen());
+    CDictIndexSql idx(m_data);
+    QCOMPARE(idx.Status(), int(DictCode::Ok));
+    QVERIFY(QFile::exists(m_data + QStringLiteral("/znddict.znd")));
+    QCOMPARE(QFileInfo(QSqlDatabase::database().databaseName()).absoluteFilePath(),
+             QFileInfo(m_data + QStringLiteral("/znddict.znd")).absoluteFilePath());
 }
 
 void TestDictIndex::indexTerms_data()

@@ -24,6 +24,7 @@ QMessageTips::QMessageTips(QWidget *parent)
     m_pStatus->setObjectName(u"lblSyncStatus"_s);
     m_pStatus->setTextFormat(Qt::PlainText);
     m_pStatus->setStyleSheet(u"color:#666666;"_s);
+    m_pStatus->setWordWrap(true); // a long line wraps instead of widening the window
     m_pStatus->hide();
     m_pClose->setObjectName(u"tipsBtnClose"_s);
     m_pClose->setFixedSize(12, 12);

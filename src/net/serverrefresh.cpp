@@ -140,8 +140,8 @@ void CServerRefresh::Done()
     if (m_bRefused)
         status = tr("This computer is not linked to the list on the service: nothing is synchronised.");
     else if (m_bUnlinked)
-        status = tr("This computer was unlinked from the lists on the service: nothing is synchronised. "
-                    "Your words stay here; to share them again, link it in Settings (Link computers…).");
+        status = tr("This computer was unlinked from the shared lists: nothing is synchronised. Its words "
+                    "stay here; link it again in Settings to share them.");
     else if (m_bLocalFailed)
         status = tr("Your lists could not be read or saved here: nothing was synchronised.");
     else if (m_nFailedRefreshes >= kFailuresBeforeNotice)

@@ -607,9 +607,10 @@ void TestServerRefresh::unlinkedComputerIsTold()
     QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
     const QStringList words = notebookWords();
     QVERIFY(refreshed(refresh));
-    QVERIFY2(refresh.StatusLine().startsWith(u"This computer was unlinked from the lists on the service"_s),
+    QVERIFY2(refresh.StatusLine().startsWith(u"This computer was unlinked from the shared lists"_s),
              qPrintable(refresh.StatusLine()));
     QCOMPARE(strip.Status(), refresh.StatusLine());
+    QVERIFY(strip.minimumSizeHint().width() < 400); // the line wraps in a narrow window
     QCOMPARE(notebookWords(), words);
     const QString exported = runZndcloud(QStringList{u"export"_s, other.id} + m_storeArgs).out;
     QVERIFY(!exported.contains(u"written after unlinking"_s));

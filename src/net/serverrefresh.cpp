@@ -140,8 +140,7 @@ void CServerRefresh::Done()
     if (m_bRefused)
         status = tr("This computer is not linked to the list on the service: nothing is synchronised.");
     else if (m_bUnlinked)
-        status = tr("This computer was unlinked from the shared lists: nothing is synchronised. Its words "
-                    "stay here; link it again in Settings to share them.");
+        status = tr("Unlinked from the shared lists: nothing is synchronised. Link again in Settings.");
     else if (m_bLocalFailed)
         status = tr("Your lists could not be read or saved here: nothing was synchronised.");
     else if (m_nFailedRefreshes >= kFailuresBeforeNotice)

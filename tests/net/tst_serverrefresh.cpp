@@ -607,8 +607,7 @@ void TestServerRefresh::unlinkedComputerIsTold()
     QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
     const QStringList words = notebookWords();
     QVERIFY(refreshed(refresh));
-    QVERIFY2(refresh.StatusLine().startsWith(u"This computer was unlinked from the shared lists"_s),
-             qPrintable(refresh.StatusLine()));
+    QCOMPARE(refresh.StatusLine(), u"Unlinked from the shared lists: nothing is synchronised. Link again in Settings."_s);
     QCOMPARE(strip.Status(), refresh.StatusLine());
     QVERIFY(strip.minimumSizeHint().width() < 400); // the line wraps in a narrow window
     QCOMPARE(notebookWords(), words);

@@ -142,8 +142,15 @@ bool toVersion4(SchemaStep &s)
                                    "primary key (list, service, device))");
 }
 
+// 5: the rows each list held here when uploads went out whose answers have not come.
+bool toVersion5(SchemaStep &s)
+{
+    return s.Table("syncsent", "CREATE TABLE syncsent (list text not null, service text not null, "
+                               "device text not null, rows text not null, primary key (list, service, device))");
+}
+
 // Step n brings a file of version n - 1 to version n.
-bool (*const kSteps[])(SchemaStep &) = {toVersion1, toVersion2, toVersion3, toVersion4};
+bool (*const kSteps[])(SchemaStep &) = {toVersion1, toVersion2, toVersion3, toVersion4, toVersion5};
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 bool isReadOnly(const QSqlDatabase &db)

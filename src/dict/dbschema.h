@@ -20,7 +20,7 @@ class QSqlError;
 class QSqlQuery;
 
 // The version this program writes.
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // Whether db can be used: 0; -413 (DictCode::DatabaseBusy) another process holds it
 // locked; -414 (DictCode::DatabaseBroken) the file is damaged or not a database; -401

@@ -1,6 +1,7 @@
 #include "net/syncjobs.h"
 
 #include <QJsonObject>
+#include <QSet>
 #include <QTimer>
 
 #include "app/appconfig.h"
@@ -172,6 +173,20 @@ QVector<QJsonObject> merged(const SyncBase &base, const QVector<QJsonObject> &he
                          [](const QJsonObject &a, const QJsonObject &b) { return a == b; });
 }
 
+// `rows` over `earlier`, by key: every row of either, in its latest version.
+QVector<QJsonObject> withRows(const QVector<QJsonObject> &earlier, const QVector<QJsonObject> &rows,
+                              const CSyncList &list)
+{
+    QSet<QString> keys;
+    for (const QJsonObject &o : rows)
+        keys.insert(list.Key(o));
+    QVector<QJsonObject> out = rows;
+    for (const QJsonObject &o : earlier)
+        if (!keys.contains(list.Key(o)))
+            out << o;
+    return out;
+}
+
 QUrl withBase(QUrl url, const QDateTime &base)
 {
     QString query = url.query(QUrl::FullyEncoded);
@@ -243,6 +258,13 @@ void CListSync::OnSyncTime(const HttpResult &r)
 
 void CListSync::Upload(const QVector<QJsonObject> &rows, const QDateTime &baseTime, const QVector<QJsonObject> &here)
 {
+    // Kept before the request: should its answer never come, the next synchronisation
+    // knows which rows were here when the service may have taken them.
+    const std::optional<QVector<QJsonObject>> held = m_pList->Sent(m_context.cloudBase, m_context.deviceId);
+    if (!held || !m_pList->WriteSent(m_context.cloudBase, m_context.deviceId, withRows(*held, here, *m_pList))) {
+        LocalFailed(tr("the list here could not be saved"));
+        return;
+    }
     ++m_nUploads;
     const QUrl url = withBase(m_pList->Url(m_context.cloudBase, SyncAct::Upload, m_context.deviceId), baseTime);
     // An emptied list goes too: the service must forget what the user deleted.
@@ -313,7 +335,24 @@ void CListSync::OnDownload(const HttpResult &r)
         LocalFailed(tr("the list here could not be read"));
         return;
     }
-    const QVector<QJsonObject> rows = merged(m_base, *here, *service, *m_pList);
+    const std::optional<QVector<QJsonObject>> sent = m_pList->Sent(m_context.cloudBase, m_context.deviceId);
+    if (!sent) {
+        LocalFailed(tr("the list here could not be read"));
+        return;
+    }
+    // A row that was here when an upload went out whose answer never came, that the
+    // service holds and the base lacks: gone here now, it was deleted here since. (The
+    // base predates that upload, so the merge alone would take it for one added there.)
+    SyncBase base = m_base;
+    QSet<QString> known, onService;
+    for (const QJsonObject &o : std::as_const(base.rows))
+        known.insert(m_pList->Key(o));
+    for (const QJsonObject &o : *service)
+        onService.insert(m_pList->Key(o));
+    for (const QJsonObject &o : *sent)
+        if (!known.contains(m_pList->Key(o)) && onService.contains(m_pList->Key(o)))
+            base.rows << o;
+    const QVector<QJsonObject> rows = merged(base, *here, *service, *m_pList);
     qCDebug(lcNet).noquote() << name << "merged:" << service->size() << "rows from the service," << here->size()
                              << "here," << rows.size() << "kept";
     if (sameRows(rows, *service, *m_pList)) {

@@ -63,6 +63,15 @@ public:
     {
         return SyncStateStore::read(Name(), cloudBase, deviceId);
     }
+    // The rows held here when uploads went out since the base (SyncStateStore::readSent).
+    [[nodiscard]] std::optional<QVector<QJsonObject>> Sent(const QString &cloudBase, const QString &deviceId) const
+    {
+        return SyncStateStore::readSent(Name(), cloudBase, deviceId);
+    }
+    [[nodiscard]] bool WriteSent(const QString &cloudBase, const QString &deviceId, const QVector<QJsonObject> &rows)
+    {
+        return SyncStateStore::writeSent(Name(), cloudBase, deviceId, rows);
+    }
     // Saves `rows` here and, in the same transaction, the state: synchronised at `synced`
     // with the service holding `base`.
     [[nodiscard]] bool SaveSynced(const QVector<QJsonObject> &rows, const QString &cloudBase, const QString &deviceId,

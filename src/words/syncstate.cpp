@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// A data folder of an older version gets the table first.
+// A data folder of an older version gets the tables first.
 bool ensureTable()
 {
     return EnsureDatabaseSchema(QSqlDatabase::database()) == DictCode::Ok;
@@ -25,6 +25,40 @@ QString serviceKey(const QString &service)
         s.chop(1);
     return s;
 }
+
+QString rowsText(const QVector<QJsonObject> &rows)
+{
+    QJsonArray array;
+    for (const QJsonObject &r : rows)
+        array.append(r);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QVector<QJsonObject> rowsOf(const QJsonArray &array)
+{
+    QVector<QJsonObject> rows;
+    rows.reserve(array.size());
+    for (const QJsonValue &r : array)
+        rows << r.toObject();
+    return rows;
+}
+
+// Runs `sql`, whose last three values are the list, the service and the device.
+bool execFor(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &list,
+             const QString &service, const QString &device)
+{
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    q.addBindValue(list);
+    q.addBindValue(serviceKey(service));
+    q.addBindValue(device);
+    if (!q.exec()) {
+        qCWarning(lcWords) << "sync state:" << q.lastError().text();
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 namespace SyncStateStore {
@@ -35,14 +69,9 @@ std::optional<SyncBase> read(const QString &list, const QString &service, const 
         return std::nullopt;
     }
     QSqlQuery q;
-    q.prepare(u"select synced, base from syncstate where list=? and service=? and device=?"_s);
-    q.addBindValue(list);
-    q.addBindValue(serviceKey(service));
-    q.addBindValue(device);
-    if (!q.exec()) {
-        qCWarning(lcWords) << "sync state:" << q.lastError().text();
+    if (!execFor(q, u"select synced, base from syncstate where list=? and service=? and device=?"_s, {}, list, service,
+                 device))
         return std::nullopt;
-    }
     SyncBase base;
     if (!q.next())
         return base;
@@ -51,10 +80,7 @@ std::optional<SyncBase> read(const QString &list, const QString &service, const 
     if (!base.synced.isValid() || !doc.isArray())
         return SyncBase(); // unreadable: as if never synchronised (the merge then keeps every row)
     base.known = true;
-    const QJsonArray rows = doc.array();
-    base.rows.reserve(rows.size());
-    for (const QJsonValue &r : rows)
-        base.rows << r.toObject();
+    base.rows = rowsOf(doc.array());
     return base;
 }
 
@@ -64,30 +90,36 @@ bool write(const QString &list, const QString &service, const QString &device, c
     if (!ensureTable())
         return false;
     QSqlQuery q;
-    QJsonArray array;
-    for (const QJsonObject &r : rows)
-        array.append(r);
-    q.prepare(u"insert or replace into syncstate (list, service, device, synced, base) values (?,?,?,?,?)"_s);
-    q.addBindValue(list);
-    q.addBindValue(serviceKey(service));
-    q.addBindValue(device);
-    q.addBindValue(synced.toUTC().toString(Qt::ISODate));
-    q.addBindValue(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
-    if (!q.exec()) {
-        qCWarning(lcWords) << "sync state:" << q.lastError().text();
-        return false;
-    }
-    return true;
+    return execFor(q, u"insert or replace into syncstate (synced, base, list, service, device) values (?,?,?,?,?)"_s,
+                   {synced.toUTC().toString(Qt::ISODate), rowsText(rows)}, list, service, device)
+        && execFor(q, u"delete from syncsent where list=? and service=? and device=?"_s, {}, list, service, device);
 }
+
 bool forget(const QString &list, const QString &service, const QString &device)
 {
     if (!ensureTable())
         return false;
     QSqlQuery q;
-    q.prepare(u"delete from syncstate where list=? and service=? and device=?"_s);
-    q.addBindValue(list);
-    q.addBindValue(serviceKey(service));
-    q.addBindValue(device);
-    return q.exec();
+    return execFor(q, u"delete from syncstate where list=? and service=? and device=?"_s, {}, list, service, device)
+        && execFor(q, u"delete from syncsent where list=? and service=? and device=?"_s, {}, list, service, device);
+}
+
+std::optional<QVector<QJsonObject>> readSent(const QString &list, const QString &service, const QString &device)
+{
+    QSqlQuery q;
+    if (!ensureTable()
+        || !execFor(q, u"select rows from syncsent where list=? and service=? and device=?"_s, {}, list, service, device))
+        return std::nullopt;
+    if (!q.next())
+        return QVector<QJsonObject>();
+    return rowsOf(QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array());
+}
+
+bool writeSent(const QString &list, const QString &service, const QString &device, const QVector<QJsonObject> &rows)
+{
+    QSqlQuery q;
+    return ensureTable()
+        && execFor(q, u"insert or replace into syncsent (rows, list, service, device) values (?,?,?,?)"_s,
+                   {rowsText(rows)}, list, service, device);
 }
 } // namespace SyncStateStore

@@ -22,9 +22,16 @@ namespace SyncStateStore {
 // The state of `list` ("notebook", "myword") with `service` as `device`; nullopt when the
 // table cannot be read.
 std::optional<SyncBase> read(const QString &list, const QString &service, const QString &device);
-// Writes the state; call it inside the transaction that saves the list itself.
+// Writes the state; call it inside the transaction that saves the list itself. The rows
+// sent since (below) are dropped with it.
 bool write(const QString &list, const QString &service, const QString &device, const QDateTime &synced,
            const QVector<QJsonObject> &rows);
 // Drops the state: the next synchronisation with that service is a first one (a merge).
 bool forget(const QString &list, const QString &service, const QString &device);
+
+// The rows this list held here when uploads went out since the state was written (their
+// answers had not come yet): the service may have taken them. Written before each
+// upload, dropped with the next state; nullopt when unreadable.
+std::optional<QVector<QJsonObject>> readSent(const QString &list, const QString &service, const QString &device);
+bool writeSent(const QString &list, const QString &service, const QString &device, const QVector<QJsonObject> &rows);
 } // namespace SyncStateStore

@@ -33,6 +33,7 @@ private slots:
     void newDataFolderMergesWithTheService();
     void staleListMergesInsteadOfOverwriting();
     void confirmedUploadNotSavedHereIsCompletedNextTime();
+    void wordDeletedAfterAnUnconfirmedUploadStaysDeleted();
     void refusedUploadIsMergedAndRetried_data();
     void refusedUploadIsMergedAndRetried();
     void changeWhileWaitingIsKept_data();
@@ -477,6 +478,36 @@ void TestCloudSync::confirmedUploadNotSavedHereIsCompletedNextTime()
     QCOMPARE(here, service);
     QVERIFY(here.contains(u"from A (crash)"_s) && here.contains(u"from B (crash)"_s));
     QVERIFY(!here.contains(u"old (crash)"_s));
+}
+
+// The service took an upload whose answer never came back (here: the save after it
+// failed), another computer changed the list, then the word sent was deleted here: it
+// stays deleted, here and on the service, though the state kept here predates the upload.
+void TestCloudSync::wordDeletedAfterAnUnconfirmedUploadStaysDeleted()
+{
+    auto a = newInstallation();
+    NotebookItem n = newWord(u"kept (unconfirmed)"_s);
+    CNotebook::Instance()->AddItem(n);
+    run();
+    n = newWord(u"sent, then deleted"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    QVERIFY(StoreFixture::failInsertsOf(u"notebook"_s, u"word"_s, u"sent, then deleted"_s));
+    run(SyncLocalFailed);
+    QVERIFY(serviceWords(u"notebook"_s).contains(u"sent, then deleted"_s));
+    QSqlQuery q;
+    QVERIFY(q.exec(u"drop trigger fail_notebook"_s));
+
+    auto b = std::make_unique<StoreFixture>();
+    n = newWord(u"from B (unconfirmed)"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    run();
+    QVERIFY(a->use());
+    deleteNote(u"sent, then deleted"_s);
+    run();
+    for (const QStringList &words : {localWords(), serviceWords(u"notebook"_s)}) {
+        QVERIFY2(!words.contains(u"sent, then deleted"_s), qPrintable(words.join(u',')));
+        QVERIFY(words.contains(u"kept (unconfirmed)"_s) && words.contains(u"from B (unconfirmed)"_s));
+    }
 }
 
 void TestCloudSync::refusedUploadIsMergedAndRetried_data()

@@ -241,18 +241,21 @@ private slots:
         QCOMPARE(UpdateIndex(idx, after, dir.path(), {}, nullptr, &rebuilt), 0);
         QVERIFY(!rebuilt);
         idx.Load();
-        const QStringList updated = dump(idx.IndexKey());
+        // The index as the update left it against a whole rebuild of the same list.
+        const auto asRebuilt = [&](const QVector<DictInfo> &list) {
+            const QStringList updated = dump(idx.IndexKey());
+            QCOMPARE(RebuildIndex(idx, list, dir.path()), 0);
+            idx.Load();
+            QCOMPARE(updated, dump(idx.IndexKey()));
+        };
         QString brief;
         QVERIFY(idx.LookupExact(QStringLiteral("alpha"), &brief) > 0);
         QCOMPARE(brief, QStringLiteral("its own"));
         QVERIFY(idx.LookupExact(QStringLiteral("gamma"), &brief) > 0);
         QCOMPARE(brief, QStringLiteral("later"));
-        QCOMPARE(RebuildIndex(idx, after, dir.path()), 0);
-        idx.Load();
-        const QStringList whole = dump(idx.IndexKey());
-        QCOMPARE(updated.size(), whole.size());
-        for (qsizetype i = 0; i < whole.size(); ++i)
-            QCOMPARE(updated.at(i), whole.at(i));
+        asRebuilt(after);
+        if (QTest::currentTestFailed())
+            return;
 
         const QVector<DictInfo> before{info(f.a), info(base), info(f.b)};
         QCOMPARE(UpdateIndex(idx, {info(f.a), info(base), info(big), info(f.b)}, dir.path()), 0);
@@ -260,13 +263,7 @@ private slots:
         QCOMPARE(UpdateIndex(idx, before, dir.path(), {}, nullptr, &rebuilt), 0);
         QVERIFY(!rebuilt);
         idx.Load();
-        const QStringList removed = dump(idx.IndexKey());
-        QCOMPARE(RebuildIndex(idx, before, dir.path()), 0);
-        idx.Load();
-        const QStringList wholeBefore = dump(idx.IndexKey());
-        QCOMPARE(removed.size(), wholeBefore.size());
-        for (qsizetype i = 0; i < wholeBefore.size(); ++i)
-            QCOMPARE(removed.at(i), wholeBefore.at(i));
+        asRebuilt(before);
     }
 
     // A large dictionary replaced by another edition in a small installation is written

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <map>
 
@@ -89,6 +90,11 @@ QMutex *sqliteWriteLock(const QString &path)
         lock = std::make_unique<QMutex>();
     return lock.get();
 }
+
+// Counts the times a connection of this process found the store lost: the other connections
+// test theirs before their next request instead of failing it (after a database restart
+// every connection is gone, not only the one that noticed).
+std::atomic<quint64> storeLosses{0};
 
 qint64 monotonicMs()
 {
@@ -178,6 +184,7 @@ bool CloudStore::connect()
         closeConnection();
         return false;
     }
+    m_nLossesSeen = storeLosses.load();
     QSqlQuery q(db);
     if (target.kind == StoreTarget::Kind::Sqlite) {
         // Several worker connections share the file: readers never wait for the writer. The
@@ -203,8 +210,19 @@ void CloudStore::closeConnection()
 
 bool CloudStore::usable()
 {
-    if (!m_bBroken)
-        return true;
+    if (!m_bBroken) {
+        const quint64 losses = storeLosses.load();
+        if (losses == m_nLossesSeen)
+            return true;
+        m_nLossesSeen = losses;
+        QSqlQuery probe(db());
+        if (probe.exec(u"SELECT 1"_s) && probe.next())
+            return true;
+        closeConnection();
+        m_bBroken = true;
+        m_nRetryAt = 0;
+        m_nBackoffMs = 250;
+    }
     const qint64 now = monotonicMs();
     if (now < m_nRetryAt)
         return false;
@@ -234,6 +252,7 @@ void CloudStore::checkConnection()
     if (alive)
         return;
     qCWarning(lcStore).noquote() << "lost the store:" << m_target.display() << "-" << error;
+    m_nLossesSeen = storeLosses.fetch_add(1) + 1;
     closeConnection();
     m_bBroken = true;
     m_nRetryAt = monotonicMs();

@@ -100,7 +100,8 @@ public:
     void setJournalSizeLimit(qint64 bytes) { m_nJournalLimit = bytes; }
 
     // Whether the connection can be used now. After a lost connection it is opened again on
-    // the next call once a short back-off has passed (doubling from 0.25 s up to 4 s).
+    // the next call once a short back-off has passed (doubling from 0.25 s up to 4 s). When
+    // another connection of the process lost the store, this one is tested first.
     bool usable();
     // After a failed statement: finds out whether the connection itself is lost.
     void checkConnection();
@@ -193,6 +194,7 @@ private:
     bool m_bBroken = false;
     qint64 m_nRetryAt = 0;  // ms of m_clock
     int m_nBackoffMs = 250;
+    quint64 m_nLossesSeen = 0; // losses of the store in this process this connection has been tested after
     std::unordered_map<const char *, std::unique_ptr<QSqlQuery>> m_queries;
 };
 

@@ -764,6 +764,30 @@ private slots:
                  sampleNotebook());
     }
 
+    // PostgreSQL restarted while the server idles: every worker's connection is gone, but only
+    // the request that finds it out fails; the others reconnect before theirs.
+    void storeRestartCostsOneRequest()
+    {
+        if (m_strBackend != "postgres"_L1)
+            QSKIP("PostgreSQL only");
+        QTemporaryDir otherData;
+        CloudProcess server;
+        QVERIFY(server.start(QStringList{u"--data"_s, otherData.path()} + m_storeArgs.mid(2), {u"--threads"_s, u"4"_s}));
+        const QString tip = server.base() + u"/getmessagetips_json.php?deviceid=ZNDPC_RESTART&type=10"_s;
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(HttpClient().get(tip).status, 200);
+        m_pg.stop();
+        QVERIFY(m_pg.resume());
+        // A new connection each: the workers take them in turn.
+        QString statuses;
+        for (int i = 0; i < 8; ++i)
+            statuses += QString::number(HttpClient().get(tip).status) + u' ';
+        QVERIFY2(statuses.count(u"200"_s) >= 7, qPrintable(statuses));
+        // The shared server finds its connections gone too.
+        QTRY_COMPARE_WITH_TIMEOUT(m_http.get(url(u"/getmessagetips_json.php?deviceid=ZNDPC_RESTART&type=10"_s)).status, 200,
+                                  15000);
+    }
+
     // Two processes on one PostgreSQL database serve the same devices.
     void twoProcessesOneDatabase()
     {

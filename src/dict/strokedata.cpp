@@ -97,6 +97,20 @@ int ReadStrokePackage(const QString &dir, QHash<QString, QByteArray> &rows, int 
 
 int ReplaceStrokeData(QSqlDatabase db, const QHash<QString, QByteArray> &rows)
 {
+    return WriteCompressedStrokeRows(db, CompressStrokeRows(rows));
+}
+
+QHash<QString, QByteArray> CompressStrokeRows(const QHash<QString, QByteArray> &rows)
+{
+    QHash<QString, QByteArray> out;
+    out.reserve(rows.size());
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        out.insert(it.key(), qCompress(it.value(), 9));
+    return out;
+}
+
+int WriteCompressedStrokeRows(QSqlDatabase db, const QHash<QString, QByteArray> &compressed)
+{
     if (!db.isOpen() || EnsureDatabaseSchema(db) != DictCode::Ok)
         return DictCode::WriteFailed;
     SqlTransaction tx(db);
@@ -106,9 +120,9 @@ int ReplaceStrokeData(QSqlDatabase db, const QHash<QString, QByteArray> &rows)
     if (!q.exec(QStringLiteral("delete from strokes"))
         || !q.prepare(QStringLiteral("insert into strokes(ch,data) values(?,?)")))
         return DictCode::WriteFailed;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+    for (auto it = compressed.cbegin(); it != compressed.cend(); ++it) {
         q.bindValue(0, it.key());
-        q.bindValue(1, qCompress(it.value(), 9));
+        q.bindValue(1, it.value());
         if (!q.exec()) {
             qCDebug(lcDict) << "strokes insert failed:" << q.lastError().text();
             return DictCode::WriteFailed;

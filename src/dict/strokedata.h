@@ -25,5 +25,9 @@ int ReadStrokePackage(const QString &dir, QHash<QString, QByteArray> &rows, int 
 // Replaces the table's rows with `rows` in one transaction. DictCode::Ok or
 // DictCode::WriteFailed (the table as before).
 int ReplaceStrokeData(QSqlDatabase db, const QHash<QString, QByteArray> &rows);
+// The same in two steps, so that the compression (most of the time) can run on another
+// thread than the database's: the rows as stored, then those written.
+[[nodiscard]] QHash<QString, QByteArray> CompressStrokeRows(const QHash<QString, QByteArray> &rows);
+int WriteCompressedStrokeRows(QSqlDatabase db, const QHash<QString, QByteArray> &compressed);
 // The stored data of one character, "" when none (or no table).
 [[nodiscard]] QByteArray StrokeDataOf(const QString &character, QSqlDatabase db = QSqlDatabase::database());

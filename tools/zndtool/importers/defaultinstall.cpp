@@ -1,5 +1,7 @@
 #include "defaultinstall.h"
 
+#include <future>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -143,6 +145,24 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
     if (!QDir().mkpath(dataDir))
         return failed(DictCode::WriteFailed, QStringLiteral("cannot create the data folder \"%1\"").arg(dataDir));
 
+    // The stroke order is read, checked and compressed on a thread of its own while the
+    // dictionaries are built; only writing it waits for the database.
+    struct StrokeRead
+    {
+        QHash<QString, QByteArray> compressed;
+        int code = DictCode::Ok;
+        int skipped = 0;
+        QString error;
+    };
+    auto strokeRead = std::async(std::launch::async, [dir = sources + QStringLiteral("/hanzi-writer-data")] {
+        StrokeRead r;
+        QHash<QString, QByteArray> rows;
+        r.code = ReadStrokePackage(dir, rows, &r.skipped, &r.error);
+        if (r.code == DictCode::Ok)
+            r.compressed = CompressStrokeRows(rows);
+        return r;
+    });
+
     // One index object for the whole run: it opens (and if need be creates) the database
     // on the default connection that the stop words and the Quran also use.
     CDictIndexSql index(dataDir);
@@ -248,15 +268,13 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
 
     {
         say(QStringLiteral("reading the stroke order"));
-        QHash<QString, QByteArray> strokes;
-        int skipped = 0;
-        QString error;
-        if (ReadStrokePackage(sources + QStringLiteral("/hanzi-writer-data"), strokes, &skipped, &error) != DictCode::Ok)
-            return failed(DictCode::OpenFailed, error);
-        if (ReplaceStrokeData(QSqlDatabase::database(), strokes) != DictCode::Ok)
+        const StrokeRead strokes = strokeRead.get();
+        if (strokes.code != DictCode::Ok)
+            return failed(DictCode::OpenFailed, strokes.error);
+        if (WriteCompressedStrokeRows(QSqlDatabase::database(), strokes.compressed) != DictCode::Ok)
             return failed(DictCode::WriteFailed, QStringLiteral("cannot write the stroke order"));
-        report.skipped += skipped;
-        say(QStringLiteral("  %1 characters").arg(strokes.size()));
+        report.skipped += strokes.skipped;
+        say(QStringLiteral("  %1 characters").arg(strokes.compressed.size()));
     }
 
     // The stop words are read by Load; the list we built is what gets saved.

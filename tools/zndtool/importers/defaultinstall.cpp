@@ -182,11 +182,16 @@ DefaultInstallReport BuildDefaultInstallation(const QString &dataDir, const QStr
     } cleanup{dataDir};
     QVector<HomePageDict> installed;
     QStringList installedFiles; // parallel to installed
-    for (const Source &s : dicts) {
+    // The sources are parsed at once, each on a thread of its own, and written in order.
+    std::vector<std::future<ImportResult>> parses;
+    for (const Source &s : dicts)
+        parses.push_back(std::async(std::launch::async, [&sources, &s] { return parseSource(sources, s); }));
+    for (qsizetype i = 0; i < dicts.size(); ++i) {
+        const Source &s = dicts.at(i);
         QElapsedTimer t;
         t.start();
         say(QStringLiteral("reading %1").arg(s.dict.name));
-        ImportResult parsed = parseSource(sources, s);
+        ImportResult parsed = parses.at(size_t(i)).get();
         if (!parsed.error.isEmpty())
             return failed(DictCode::OpenFailed, parsed.error);
         if (parsed.items.isEmpty())

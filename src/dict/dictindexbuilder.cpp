@@ -181,8 +181,9 @@ int CDictIndexBuilder::AddReverseWords(int dictId, QString &text, QString &headw
     QString plain = headword.toLower();
     removeArabicDiacritics(plain);
     const int headwordRank = frequency.Rank(plain.simplified());
+    const bool chinese = classifyScript(headword) == ScriptChinese;
     const QHash<QString, int> ranks =
-        ReverseTermRanks(text, int(headword.size()) + extraLength, secondary, &frequency, headwordRank);
+        ReverseTermRanks(text, int(headword.size()) + extraLength, secondary, &frequency, headwordRank, chinese);
     if (lang == 0)
         removeArabicDiacritics(text);
     return AddTerms(dictId, text, headword, pos, lang, true, &ranks, headwordRank);
@@ -250,7 +251,8 @@ int CDictIndexBuilder::AddTerms(int dictId, QString &word, QString &desc, qint64
         const int rank = f.IsEmpty() ? 0 : descRank >= 0 ? descRank : f.EntryRank(desc);
         briefRank = kind * (WordFrequency::kUnlisted + 1) + (ranks ? WordFrequency::Bucket(rank) : rank);
         brief = desc;
-        if (!ranks && !f.IsEmpty() && WordFrequency::Alphabetical(desc, 2)) {
+        // A Chinese headword's senses come most important first (CC-CEDICT's order).
+        if (!ranks && lang != 1 && !f.IsEmpty() && WordFrequency::Alphabetical(desc, 2)) {
             const QStringList order = f.SenseOrder(desc, 2);
             const QStringList given = WordFrequency().SenseOrder(desc);
             if (order.size() > 1 && order.first() != given.first())

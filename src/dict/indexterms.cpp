@@ -363,7 +363,7 @@ int WordFrequency::EntryRank(const QString &text) const
 }
 
 QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary,
-                                     const WordFrequency *frequency, int headwordRank)
+                                     const WordFrequency *frequency, int headwordRank, bool sensesAsGiven)
 {
     using namespace ReverseRank;
     QHash<QString, int> ranks;
@@ -386,7 +386,7 @@ QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bo
             ranks.insert(term.mid(2), std::min(rank, ranks.value(term.mid(2), rank)));
     };
     int sense = 0;
-    const QStringList lines = frequency && !frequency->IsEmpty() && WordFrequency::Alphabetical(text)
+    const QStringList lines = !sensesAsGiven && frequency && !frequency->IsEmpty() && WordFrequency::Alphabetical(text)
                                   ? frequency->SenseOrder(text)
                                   : text.split(u'\n');
     for (const QString &line : lines) {

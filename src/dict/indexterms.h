@@ -107,10 +107,13 @@ inline constexpr int kClassStep = 100000;
 //                                          write -> class 1, sense 2; to -> class 2
 // With a frequency list the senses are taken in WordFrequency::SenseOrder, and within a
 // class and sense a more common headword (its rank on the Bucket scale, headwordRank)
-// comes first, ahead of the headword's weight and the rest.
+// comes first, ahead of the headword's weight and the rest. sensesAsGiven: the senses
+// are never taken for an alphabetical list (a Chinese headword's, which CC-CEDICT gives
+// most important first: 不能 "cannot / must not / should not" only looks alphabetical).
 [[nodiscard]] QHash<QString, int> ReverseTermRanks(const QString &text, int headwordLength, bool secondary,
                                                    const WordFrequency *frequency = nullptr,
-                                                   int headwordRank = WordFrequency::kUnlisted);
+                                                   int headwordRank = WordFrequency::kUnlisted,
+                                                   bool sensesAsGiven = false);
 
 // How common the characters of a dictionary's Chinese headwords are. There is no
 // frequency list: a character that many headwords of the dictionary use is a common one,

@@ -177,6 +177,9 @@ private slots:
         // Alphabetical senses are ranked in their order by commonness: "large" is sense 1.
         QVERIFY(ReverseTermRanks(u"ablins\nlarge\nmaybe"_s, 1, false, &f).value(u"large"_s)
                 < ReverseTermRanks(u"ablins\nlarge\nmaybe"_s, 1, false).value(u"large"_s));
+        // Senses taken as given (a Chinese headword's) keep their order, the first first.
+        QCOMPARE(ReverseTermRanks(u"ablins\nlarge\nmaybe"_s, 1, false, &f, WordFrequency::kUnlisted, true),
+                 ReverseTermRanks(u"ablins\nlarge\nmaybe"_s, 1, false, nullptr, WordFrequency::kUnlisted));
         // Phrases: a clause of two or three English words is a term of its own, exact.
         const QHash<QString, int> r = ReverseTermRanks(u"younger brother; to take off"_s, 1, false, &f);
         QCOMPARE(ReverseRank::ClassOf(r.value(u"younger brother"_s)), ReverseRank::kExact);

@@ -211,14 +211,16 @@ int EnsureDatabaseSchema(QSqlDatabase db)
 bool ClearWordIndexTables(QSqlQuery &q)
 {
     // sk: the word's dictionary-order key in clear (IndexSortKey); bd: the dictionary its
-    // brief came from; fq: its rank in the frequency lists. dcpy: readings of Chinese words.
+    // brief came from; fq: its rank in the frequency lists; dw: the headword as written for
+    // a word kept folded ("The Hague"), else NULL. dcpy: readings of Chinese words.
     // The dcwz indexes are dropped while the rows go in and built once afterwards.
     // The tables that let a later update work on one dictionary: every reading in build
     // order (dcrd), the uses of each character by the indexed Chinese words (dcuse), the key,
     // the next word id and the stop words' stamp (dcinfo), the dictionaries held (dcdicts).
     return q.exec(QStringLiteral("DROP TABLE IF EXISTS 'dcsy0'"))
            && q.exec(QStringLiteral("CREATE TABLE 'dcsy0' ('bj' INTEGER PRIMARY KEY  NOT NULL  UNIQUE , "
-                                    "'ct' VARCHAR NOT NULL, 'js' VARCHAR, 'sk' VARCHAR, 'bd' INTEGER, 'fq' INTEGER )"))
+                                    "'ct' VARCHAR NOT NULL, 'js' VARCHAR, 'sk' VARCHAR, 'bd' INTEGER, 'fq' INTEGER, "
+                                    "'dw' VARCHAR )"))
            && q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_dcsy_index"))
            && q.exec(QStringLiteral("DROP INDEX IF EXISTS dcwz_rank_index"))
            && q.exec(QStringLiteral("delete from dcwz"))

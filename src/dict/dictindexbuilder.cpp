@@ -79,6 +79,7 @@ void CDictIndexBuilder::DropSpillTables()
 void CDictIndexBuilder::ClearIndexBuild()
 {
     m_mapWords.clear();
+    m_caseForms.clear();
     m_vctPos.clear();
     m_vctReadings.clear();
     if (m_pSpill) {
@@ -213,6 +214,16 @@ int CDictIndexBuilder::AddTerms(int dictId, QString &word, QString &desc, qint64
 {
     if (word.isEmpty())
         return DictCode::EmptyWord;
+    // An English headword is indexed folded; the list shows it as written.
+    if (lang == 2 && !ranks) {
+        const QString given = word.simplified();
+        const QString folded = given.toLower();
+        auto c = m_caseForms.find(folded);
+        if (given == folded)
+            m_caseForms.insert(folded, QString());
+        else if (c == m_caseForms.end())
+            m_caseForms.insert(folded, given);
+    }
     if (lang == 2)
         word = word.toLower();
     QStringList terms;

@@ -47,6 +47,9 @@ public:
     [[nodiscard]] const QMap<QString, WordIndexItem> &BuildWords() const { return m_mapWords; }
     [[nodiscard]] const QVector<WordPosition> &BuildPositions() const { return m_vctPos; }
     [[nodiscard]] const QVector<WordReading> &BuildReadings() const { return m_vctReadings; }
+    // The headwords as written of the words kept folded: "the hague" -> "The Hague"; ""
+    // once some dictionary writes the headword folded ("Book" and "book": "book").
+    [[nodiscard]] const QHash<QString, QString> &CaseForms() const { return m_caseForms; }
     // The id the next new word would get.
     [[nodiscard]] int NextWordId() const { return m_nWordCounter + 1; }
     // The word table and temporary tables (see dictindexspill.h), nullptr without spill.
@@ -64,6 +67,7 @@ private:
 
     DictIndexContext &m_index;
     QMap<QString, WordIndexItem> m_mapWords;
+    QHash<QString, QString> m_caseForms;
     QVector<WordPosition> m_vctPos;
     QVector<WordReading> m_vctReadings;
     int m_nWordCounter = 0;

@@ -57,6 +57,8 @@ const char *lookupSql(int which)
         // Spelling variants of one key: the most common first.
         "select bj,cast(ct as blob),cast(js as blob) from dcsy0 where sk>=? order by sk,fq limit ?",
         "select bj,cast(ct as blob),cast(js as blob) from dcsy0 where sk=? order by fq limit ?",
+        // The list's rows with their headwords as written.
+        "select bj,cast(ct as blob),cast(js as blob),cast(dw as blob) from dcsy0 where sk>=? order by sk,fq limit ?",
     };
     return sql[which];
 }
@@ -104,6 +106,11 @@ bool CDictIndexReader::HasFrequencyColumn()
     return KnowsColumn(Lookup::Exact, &ColumnFlags::frequency, "dcsy0", "fq");
 }
 
+bool CDictIndexReader::HasCaseForms()
+{
+    return KnowsColumn(Lookup::Exact, &ColumnFlags::caseForms, "dcsy0", "dw");
+}
+
 bool CDictIndexReader::HasRanks()
 {
     return KnowsColumn(Lookup::Positions, &ColumnFlags::ranks, "dcwz", "rk");
@@ -121,7 +128,7 @@ void CDictIndexReader::FinishRead(QSqlQuery &q)
     q.finish();
 }
 
-void CDictIndexReader::ReadRows(QSqlQuery &q, quint16 k, QVector<WordIndexItem> &out)
+void CDictIndexReader::ReadRows(QSqlQuery &q, quint16 k, QVector<WordIndexItem> &out, bool withDisplay)
 {
     if (q.exec()) {
         while (q.next()) {
@@ -129,6 +136,8 @@ void CDictIndexReader::ReadRows(QSqlQuery &q, quint16 k, QVector<WordIndexItem> 
             it.id = unscrId(q.value(0), k);
             it.word = unscrIndexText(QString::fromUtf8(q.value(1).toByteArray()), k);
             it.brief = unscrIndexText(QString::fromUtf8(q.value(2).toByteArray()), k);
+            if (withDisplay)
+                it.display = unscrIndexText(QString::fromUtf8(q.value(3).toByteArray()), k);
             out.append(std::move(it));
         }
     }
@@ -140,11 +149,14 @@ int CDictIndexReader::LookupSorted(const QString &key, QVector<WordIndexItem> &o
     out.clear();
     if (key.isEmpty() || limit <= 0 || !HasSortKeys())
         return 0;
-    if (QSqlQuery *q = Prepared(HasFrequencyColumn() ? Lookup::SortedByFrequency : Lookup::Sorted)) {
+    // An index built with the headwords as written lists them so (it has fq too).
+    const bool withCase = HasCaseForms();
+    const Lookup which = withCase ? Lookup::SortedWithCase : HasFrequencyColumn() ? Lookup::SortedByFrequency : Lookup::Sorted;
+    if (QSqlQuery *q = Prepared(which)) {
         q->bindValue(0, key);
         q->bindValue(1, limit);
         out.reserve(limit);
-        ReadRows(*q, m_index.IndexKey(), out);
+        ReadRows(*q, m_index.IndexKey(), out, withCase);
     }
     return 0;
 }

@@ -48,19 +48,21 @@ public:
 
 private:
     enum class Lookup { Prefix, Exact, Positions, Sorted, SortKey, Reading, ReadingNumbered, Direct, Reverse,
-                        ReverseCount, SortedByFrequency, SortKeyByFrequency, Count };
+                        ReverseCount, SortedByFrequency, SortKeyByFrequency, SortedWithCase, Count };
     [[nodiscard]] bool HasFrequencyColumn();
+    [[nodiscard]] bool HasCaseForms();
     // Whether the open index has the columns of later builds: 1 yes, 0 no, -1 not yet known.
     struct ColumnFlags
     {
-        int sortKeys = -1, ranks = -1, frequency = -1;
+        int sortKeys = -1, ranks = -1, frequency = -1, caseForms = -1;
     };
     bool KnowsColumn(Lookup probe, int ColumnFlags::*known, const char *table, const char *column);
     struct Queries;
     // The kept, prepared statement of a lookup on the current connection, or nullptr
     // when the database is not open or the statement cannot be prepared yet.
     QSqlQuery *Prepared(Lookup which);
-    void ReadRows(QSqlQuery &q, quint16 key, QVector<WordIndexItem> &out);
+    // withDisplay: the statement's fourth column is the headword as written (dw).
+    void ReadRows(QSqlQuery &q, quint16 key, QVector<WordIndexItem> &out, bool withDisplay = false);
     void FinishRead(QSqlQuery &q);
     void ReadPositions(QSqlQuery &q, quint16 key, int wordId, int dictId, QVector<WordPosition> &out);
 

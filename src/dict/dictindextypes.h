@@ -42,6 +42,7 @@ struct WordIndexItem
     int script = 2; // ScriptKind, filled only while building
     QString word;
     QString brief;
+    QString display; // the headword as dictionaries write it when the index keeps it folded ("The Hague"), else ""
     int briefDict = 0; // the dictionary the brief came from, filled only while building
     int briefRank = 0; // how good a brief it is within that dictionary, lower better (building)
 };

@@ -201,7 +201,8 @@ bool CDictIndexWriter::WriteIndexRows(QSqlDatabase &db, quint16 k)
         };
         // Words in id order, each with its brief (zndbrief in word order).
         SqliteStatement briefs(connection, QStringLiteral("select w,d,b from temp.zndbrief order by w"));
-        SqliteStatement word(connection, QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq) values(?,?,?,?,?,?)"));
+        SqliteStatement word(connection, QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq,dw) values(?,?,?,?,?,?,?)"));
+        const QHash<QString, QString> &caseForms = m_build.CaseForms();
         const WordFrequency &frequency = m_index.Frequency();
         if (!briefs.ok() || !word.ok())
             return failed(briefs.ok() ? word : briefs, "prepare");
@@ -222,6 +223,7 @@ bool CDictIndexWriter::WriteIndexRows(QSqlDatabase &db, quint16 k)
             else
                 word.bindNull(5);
             word.bind(6, frequency.Rank(text));
+            word.bindText(7, scrIndexText(caseForms.value(text), k)); // none: NULL
             if (!word.run())
                 return failed(word, "dcsy0");
         }
@@ -248,7 +250,7 @@ bool CDictIndexWriter::WriteIndexRows(QSqlDatabase &db, quint16 k)
     }
     // A build without the temporary tables holds its rows in memory.
     QSqlQuery words(db), pos(db);
-    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq) values(?,?,?,?,?,?)"))
+    if (!words.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq,dw) values(?,?,?,?,?,?,?)"))
         || !pos.prepare(QStringLiteral("insert into dcwz(dcsy, cd, wz, rk)  values(?, ?, ?, ?)"))) {
         qCDebug(lcDict) << "index write failed:" << "prepare" << words.lastError().text() << pos.lastError().text();
         return false;
@@ -262,6 +264,8 @@ bool CDictIndexWriter::WriteIndexRows(QSqlDatabase &db, quint16 k)
         words.bindValue(3, IndexSortKey(it->word));
         words.bindValue(4, it->briefDict ? QVariant(scrId(it->briefDict, k)) : QVariant());
         words.bindValue(5, m_index.Frequency().Rank(it->word));
+        const QString display = m_build.CaseForms().value(it->word);
+        words.bindValue(6, display.isEmpty() ? QVariant() : QVariant(scrIndexText(display, k)));
         if (!execOrLog(words, "dcsy0"))
             return false;
     }

@@ -19,7 +19,9 @@ QVariant QIndexModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         if (index.row() >= m_vecItems.size())
             return QStringLiteral("$##");
-        return m_vecItems.at(index.row()).word;
+        // The headword as written ("The Hague"); the folded word is what matches.
+        const WordIndexItem &item = m_vecItems.at(index.row());
+        return item.display.isEmpty() ? item.word : item.display;
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);

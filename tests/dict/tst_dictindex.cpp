@@ -10,6 +10,8 @@
 #include "dict/scrambler.h"
 #include "dictfixtures.h"
 
+using namespace Qt::StringLiterals;
+
 using Fixture::entry;
 using Fixture::header;
 
@@ -53,6 +55,8 @@ private slots:
     void stopWordSenseOnlyWhole();
     void rankedByFrequency();
     void sharedWordAndBrief();
+    void caseAsWritten_data();
+    void caseAsWritten();
     void briefLosesTags_data();
     void briefLosesTags();
     void indexKey();
@@ -270,6 +274,45 @@ void TestDictIndex::sharedWordAndBrief()
     QCOMPARE(pos[1].filePos, qint64(20));
     QCOMPARE(pos[2].filePos, qint64(30));
     QCOMPARE(pos[2].dictId, 2);
+}
+
+// The list shows a headword as the dictionaries write it while the index keeps it
+// folded; once any dictionary writes it folded, folded it is. A sense is no headword.
+void TestDictIndex::caseAsWritten_data()
+{
+    QTest::addColumn<QStringList>("headwords"); // in build order; "~x": x as a sense
+    QTest::addColumn<QString>("display");
+    QTest::newRow("a proper name") << QStringList{u"New York"_s} << u"New York"_s;
+    QTest::newRow("a sense first, then the name") << QStringList{u"~New York"_s, u"New York"_s} << u"New York"_s;
+    QTest::newRow("capitalised, then folded") << QStringList{u"New York"_s, u"new york"_s} << QString();
+    QTest::newRow("folded, then capitalised") << QStringList{u"new york"_s, u"New York"_s} << QString();
+    QTest::newRow("the first of two spellings") << QStringList{u"New York"_s, u"NEW YORK"_s} << u"New York"_s;
+    QTest::newRow("only a sense") << QStringList{u"~New York"_s} << QString();
+}
+
+void TestDictIndex::caseAsWritten()
+{
+    QFETCH(QStringList, headwords);
+    QFETCH(QString, display);
+    CDictIndexSql idx(m_data);
+    idx.Load();
+    idx.ClearIndexBuild();
+    int dict = 0;
+    for (const QString &h : std::as_const(headwords)) {
+        QString word = h, desc = u"d"_s;
+        if (word.startsWith(u'~')) {
+            QString sense = word.mid(1), headword = u"纽约"_s;
+            idx.AddReverseWords(++dict, sense, headword, 10 * dict, 2, false);
+        } else {
+            idx.AddIndexWord(++dict, word, desc, 10 * dict, 2, false);
+        }
+    }
+    QCOMPARE(idx.WriteIndex(), 0);
+    QVector<WordIndexItem> rows;
+    idx.LookupPrefix(u"new york"_s, rows, 5);
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows[0].word, u"new york"_s); // what matches stays folded
+    QCOMPARE(rows[0].display, display);
 }
 
 void TestDictIndex::briefLosesTags_data()

@@ -482,6 +482,12 @@ void TestLookupRules::indexModel()
     QCOMPARE(model.ItemAt(2)->word, QStringLiteral("كتاب"));
     QVERIFY(!model.ItemAt(3));
     QVERIFY(!model.ItemAt(-1));
+    // A proper name shows as written; it is found by its folded form.
+    QVector<WordIndexItem> names = indexRows({u"the hague"_s});
+    names[0].display = u"The Hague"_s;
+    model.SetItems(names);
+    QCOMPARE(model.data(model.index(0, 0)).toString(), u"The Hague"_s);
+    QCOMPARE(model.FindPrefix(u"the h"_s), 0);
 }
 
 // A keystroke moves to a row already listed below the top, or asks the index again.

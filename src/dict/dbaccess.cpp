@@ -262,7 +262,8 @@ int RenewDamagedDatabase(const QString &dataDir)
     const QString file = dir.absoluteFilePath(QStringLiteral("znddict.znd"));
     const QString fresh = file + QStringLiteral(".renewed");
     const QString kept = file + QStringLiteral(".damaged");
-    // The index's tables: the rebuild writes them all again.
+    // The index's tables: the rebuild writes them all again. The new file has no schema
+    // version: the next open brings it up and so makes dcwz anew (EnsureDatabaseSchema).
     static const QStringList indexTables{QStringLiteral("dcsy0"), QStringLiteral("dcwz"),  QStringLiteral("dcpy"),
                                          QStringLiteral("dcrd"),  QStringLiteral("dcuse"), QStringLiteral("dcinfo"),
                                          QStringLiteral("dcdicts")};

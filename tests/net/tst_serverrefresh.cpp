@@ -404,13 +404,7 @@ void TestServerRefresh::startSendsOnlyWhatIsAsked()
 namespace {
 QStringList notebookWords()
 {
-    QVector<NotebookItem> items;
-    CNotebook::Instance()->GetItems(NotebookAllSynced, items);
-    QStringList out;
-    for (const NotebookItem &n : items)
-        out << n.word;
-    out.sort();
-    return out;
+    return StoreFixture::notebookWords(false);
 }
 
 // Another computer (device id, token, data folder) for the length of a test; the

@@ -41,13 +41,7 @@ private:
 namespace {
 QStringList notebookWords()
 {
-    QVector<NotebookItem> items;
-    CNotebook::Instance()->GetItems(NotebookAllSynced, items);
-    QStringList out;
-    for (const NotebookItem &n : items)
-        out << u"%1|%2"_s.arg(n.type).arg(n.word);
-    out.sort();
-    return out;
+    return StoreFixture::notebookWords(true);
 }
 
 QStringList myWords()
@@ -84,18 +78,11 @@ bool runFor(CSyncData &job, qint64 us)
 void TestSyncModel::initTestCase()
 {
     QStringList store{u"--data"_s, m_cloudData.path()};
-    if (qEnvironmentVariable("ZNDCLOUD_TEST_BACKEND") == u"postgres"_s) {
-        QString why;
-        if (!PgCluster::available(&why)) {
-            if (qEnvironmentVariable("CI") == u"true"_s)
-                QFAIL(qPrintable(u"PostgreSQL is required under CI: "_s + why));
-            QSKIP(qPrintable(u"PostgreSQL is not installed, so its tests are skipped: "_s + why));
-        }
-        QVERIFY2(m_pg.start(), qPrintable(m_pg.error()));
-        const QString db = m_pg.createDatabase(u"zndcloud"_s);
-        QVERIFY2(!db.isEmpty(), qPrintable(m_pg.error()));
-        store << u"--db"_s << db;
-    }
+    QString why;
+    const PgCluster::TestBackend backend = m_pg.startForTest(&store, &why);
+    if (backend == PgCluster::TestBackend::Skip)
+        QSKIP(qPrintable(why));
+    QVERIFY2(backend != PgCluster::TestBackend::Failed, qPrintable(why));
     QVERIFY(m_cloud.start(store, {u"--quiet"_s, u"--register-rate"_s, u"100000"_s, u"--link-rate"_s, u"100000"_s}));
     CAppConfig::Instance()->m_bActiveCloud = true;
 }

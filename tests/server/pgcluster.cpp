@@ -137,3 +137,24 @@ QString PgCluster::createDatabase(const QString &name)
         return QString();
     return u"postgres://%1@127.0.0.1:%2/%3"_s.arg(pgUser).arg(m_nPort).arg(name);
 }
+
+PgCluster::TestBackend PgCluster::startForTest(QStringList *storeArgs, QString *why)
+{
+    if (qEnvironmentVariable("ZNDCLOUD_TEST_BACKEND") != u"postgres"_s)
+        return TestBackend::Sqlite;
+    if (!available(why)) {
+        if (qEnvironmentVariable("CI") == u"true"_s) {
+            *why = u"PostgreSQL is required under CI: "_s + *why;
+            return TestBackend::Failed;
+        }
+        *why = u"PostgreSQL is not installed, so its tests are skipped: "_s + *why;
+        return TestBackend::Skip;
+    }
+    const QString db = start() ? createDatabase(u"zndcloud"_s) : QString();
+    if (db.isEmpty()) {
+        *why = error();
+        return TestBackend::Failed;
+    }
+    *storeArgs << u"--db"_s << db;
+    return TestBackend::Postgres;
+}

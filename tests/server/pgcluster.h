@@ -31,6 +31,13 @@ public:
     QString error() const { return m_strError; }
     int port() const { return m_nPort; }
 
+    // For a test run with ZNDCLOUD_TEST_BACKEND=postgres: starts the cluster, creates a
+    // database and adds "--db URL" to `storeArgs`. Skip (with `why`) where PostgreSQL is not
+    // installed, except under CI (CI=true), where that is Failed; Sqlite when the variable
+    // asks for no PostgreSQL.
+    enum class TestBackend { Sqlite, Postgres, Skip, Failed };
+    TestBackend startForTest(QStringList *storeArgs, QString *why);
+
 private:
     bool run(const QString &program, const QStringList &args, int timeoutMs = 120000);
     static QString binDir();

@@ -80,18 +80,11 @@ private slots:
         m_strBackend = qEnvironmentVariable("ZNDCLOUD_TEST_BACKEND", u"sqlite"_s);
         QVERIFY(m_data.isValid());
         m_storeArgs = QStringList{u"--data"_s, m_data.path()};
-        if (m_strBackend == "postgres"_L1) {
-            QString why;
-            if (!PgCluster::available(&why)) {
-                if (qEnvironmentVariable("CI") == "true"_L1)
-                    QFAIL(qPrintable(u"PostgreSQL is required under CI: "_s + why));
-                QSKIP(qPrintable(u"PostgreSQL is not installed, so its tests are skipped: "_s + why));
-            }
-            QVERIFY2(m_pg.start(), qPrintable(m_pg.error()));
-            const QString db = m_pg.createDatabase(u"zndcloud"_s);
-            QVERIFY2(!db.isEmpty(), qPrintable(m_pg.error()));
-            m_storeArgs << u"--db"_s << db;
-        }
+        QString why;
+        const PgCluster::TestBackend backend = m_pg.startForTest(&m_storeArgs, &why);
+        if (backend == PgCluster::TestBackend::Skip)
+            QSKIP(qPrintable(why));
+        QVERIFY2(backend != PgCluster::TestBackend::Failed, qPrintable(why));
         QVERIFY(m_server.start(m_storeArgs, {u"--max-rows"_s, u"10"_s, u"--max-string"_s, u"100"_s,
                                              u"--max-body"_s, u"4096"_s, u"--register-rate"_s, u"10000"_s,
                                              u"--link-rate"_s, u"10000"_s, u"--link-code-lifetime"_s, u"3"_s}));

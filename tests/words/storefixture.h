@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "dict/dbschema.h"
+#include "words/notebook.h"
 
 class StoreFixture
 {
@@ -36,6 +37,17 @@ public:
         QSqlQuery q;
         q.exec(QStringLiteral("select count(*) from ") + where);
         return q.next() ? q.value(0).toInt() : -1;
+    }
+    // The notebook's new and missed words ("type|word" with `withType`), sorted.
+    static QStringList notebookWords(bool withType)
+    {
+        QVector<NotebookItem> items;
+        CNotebook::Instance()->GetItems(NotebookAllSynced, items);
+        QStringList out;
+        for (const NotebookItem &n : items)
+            out << (withType ? QStringLiteral("%1|%2").arg(n.type).arg(n.word) : n.word);
+        out.sort();
+        return out;
     }
     // Makes inserts of `word` into `table` fail, as a full disk or a broken row would.
     static bool failInsertsOf(const QString &table, const QString &column, const QString &word)

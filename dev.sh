@@ -2,8 +2,11 @@
 # Zindar Dict developer entry point. On a fresh Debian 12 machine each command installs
 # what is missing (through sudo when not root), configures, builds incrementally, then:
 #   ./dev.sh run    start the program on its data folder (build/bin/data, or $ZNDDICT_DATA)
-#   ./dev.sh test   run every test through CTest (extra arguments go to ctest)
+#   ./dev.sh test   run every test through CTest (extra arguments go to ctest); builds with
+#                   warnings as errors (ZND_WERROR=OFF ./dev.sh test builds without)
 #   ./dev.sh build  only build
+# ZND_WERROR=ON|OFF sets the build's warnings-as-errors option for any command; unset, the
+# build keeps what it was configured with (off at first, so a newer compiler stops nobody).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 ROOT=$PWD
@@ -42,8 +45,11 @@ install_packages() {
 
 build() {
     install_packages
+    local werror=${ZND_WERROR:-}
     if [ ! -f "$BUILD/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${werror:+-DZND_WERROR=$werror}
+    elif [ -n "$werror" ] && ! grep -qx "ZND_WERROR:BOOL=$werror" "$BUILD/CMakeCache.txt"; then
+        cmake "$BUILD" -DZND_WERROR="$werror" >/dev/null
     fi
     cmake --build "$BUILD" --parallel
 }
@@ -83,7 +89,7 @@ run)
     exec "$BUILD/bin/ZNDDict" "$@"
     ;;
 test)
-    build
+    ZND_WERROR=${ZND_WERROR:-ON} build
     # The end-to-end test (label e2e) builds the default installation from the fetched sources.
     if ! "$ROOT/scripts/fetch-sources.sh"; then
         [ -z "${CI:-}" ] || exit 1

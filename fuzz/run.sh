@@ -30,9 +30,13 @@ if [ ${#TARGETS[@]} -eq 0 ]; then
     done
 fi
 
+# ZND_WERROR=ON (as CI sets it): clang's warnings are errors too.
+WERROR=${ZND_WERROR:-}
 if [ ! -f "$BUILD/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZND_FUZZ=ON -DZND_BUILD_TESTS=OFF -DZND_BUILD_BENCH=OFF
+        -DZND_FUZZ=ON -DZND_BUILD_TESTS=OFF -DZND_BUILD_BENCH=OFF ${WERROR:+-DZND_WERROR=$WERROR}
+elif [ -n "$WERROR" ] && ! grep -qx "ZND_WERROR:BOOL=$WERROR" "$BUILD/CMakeCache.txt"; then
+    cmake "$BUILD" -DZND_WERROR="$WERROR" >/dev/null
 fi
 cmake --build "$BUILD" --parallel --target "${TARGETS[@]/#/fuzz_}"
 

@@ -300,11 +300,12 @@ void TestDictIndex::caseAsWritten()
     int dict = 0;
     for (const QString &h : std::as_const(headwords)) {
         QString word = h, desc = u"d"_s;
+        const qint64 pos = 10 * dict++;
         if (word.startsWith(u'~')) {
             QString sense = word.mid(1), headword = u"纽约"_s;
-            idx.AddReverseWords(++dict, sense, headword, 10 * dict, 2, false);
+            idx.AddReverseWords(dict, sense, headword, pos, 2, false);
         } else {
-            idx.AddIndexWord(++dict, word, desc, 10 * dict, 2, false);
+            idx.AddIndexWord(dict, word, desc, pos, 2, false);
         }
     }
     QCOMPARE(idx.WriteIndex(), 0);

@@ -87,7 +87,6 @@ void CServerRefresh::OnRegistered(int result)
     if (!token.isEmpty() && token != m_context.token) {
         CDeviceTokenStore::Instance().Write(token, this); // a failure is logged; this run uses it anyway
         m_context.token = token;
-        m_context.tokenIssued = true;
     }
     m_bFailed |= result != SyncOk;
     Start(Step::Tip, m_pTips);

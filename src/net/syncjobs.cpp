@@ -106,6 +106,13 @@ void CRegisterDevice::Run()
     Get(SyncWire::registrationUrl(m_context.cloudBase, m_context.deviceId), [this](const HttpResult &r) {
         m_strContent = r.Ok() ? SyncWire::registrationToken(r.Text()) : QString();
         qCDebug(lcNet) << "register:" << (r.Ok() ? "answered" : "no reply") << "token given:" << !m_strContent.isEmpty();
+        // A service that hands out a token knew nothing of this device (a new or emptied
+        // store): what was kept of it here is void, and the next synchronisation is a first
+        // one (what is here goes up), not one of a computer unlinked since.
+        if (!m_strContent.isEmpty()) {
+            for (const QString &list : {u"notebook"_s, u"myword"_s})
+                SyncStateStore::forget(list, m_context.cloudBase, m_context.deviceId);
+        }
         if (!r.Ok())
             Failed(r);
         Finish(r.Ok() ? SyncOk : SyncServiceFailed);
@@ -240,7 +247,7 @@ void CListSync::OnSyncTime(const HttpResult &r)
     }
     const bool changed = !sameRows(*here, base->rows, *m_pList);
     const SyncDirection d = decideSyncDirection(
-        {server, base->known ? base->synced : QDateTime(), changed, here->isEmpty(), m_context.tokenIssued});
+        {server, base->known ? base->synced : QDateTime(), changed, here->isEmpty()});
     qCDebug(lcNet).noquote() << name << directionName(d) << "service time" << server.toString(Qt::ISODate);
     // A union, or a service that lost its list, shares no base with this list.
     m_base = d == SyncDirection::Union || server < earliestListTime() ? SyncBase() : *base;

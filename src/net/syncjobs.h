@@ -25,7 +25,6 @@ struct ServerContext
     QString websiteBase;
     QString deviceId;
     QString token;
-    bool tokenIssued = false; // the service handed out `token` in this refresh (it knew nothing of the device)
 
     // From the settings (SiteUrls, CAppConfig); the token is the caller's to fill in
     // (CDeviceTokenStore answers by callback).
@@ -90,7 +89,8 @@ private:
 
 // Registration: m_strContent = the device token the service handed out with this
 // registration, or "" (logged that it happened, never the reply, which may hold the
-// token). 0, or SyncServiceFailed when the service did not answer.
+// token); with a token, the synchronisation state kept here for the service is dropped.
+// 0, or SyncServiceFailed when the service did not answer.
 class CRegisterDevice : public CSyncData
 {
     Q_OBJECT

@@ -7,7 +7,7 @@ QDateTime earliestListTime()
 
 SyncDirection decideSyncDirection(const SyncState &state)
 {
-    if (state.serverTime < earliestListTime() && state.lastSyncedTime.isValid() && !state.tokenIssued)
+    if (state.serverTime < earliestListTime() && state.lastSyncedTime.isValid())
         return SyncDirection::Unlinked;
     if (state.serverTime < earliestListTime())
         return !state.localEmpty || state.changedLocally ? SyncDirection::Upload : SyncDirection::None;

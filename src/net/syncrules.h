@@ -19,8 +19,6 @@ struct SyncState
     QDateTime lastSyncedTime; // the service's time of our last successful synchronisation; invalid: never
     bool changedLocally = false; // the list here differs from the base
     bool localEmpty = true;      // the list holds no row here
-    bool tokenIssued = false;    // the service handed this device its token just now: it knew
-                                 // nothing of it (a new or emptied service)
 };
 
 // The earliest time a program can hold for a list (the default stamp, 2012-01-01 UTC):

@@ -767,7 +767,6 @@ void TestCloudSync::emptiedServiceGetsTheListsBack()
         QCOMPARE(JobWait::run(registration), 0);
         QVERIFY(!registration.m_strContent.isEmpty());
         ctx.token = registration.m_strContent;
-        ctx.tokenIssued = true;
     };
     registered();
     auto here = newInstallation();

@@ -170,9 +170,9 @@ int ReplaceWordFrequencies(QSqlDatabase db, const QVector<QStringList> &lists)
     if (!q.exec(QStringLiteral("delete from dcfreq"))
         || !q.prepare(QStringLiteral("insert into dcfreq(w,n) values(?,?)")))
         return DictCode::WriteFailed;
-    for (auto it = all.Ranks().cbegin(); it != all.Ranks().cend(); ++it) {
-        q.bindValue(0, it.key());
-        q.bindValue(1, it.value());
+    for (qsizetype i = 0; i < all.Size(); ++i) {
+        q.bindValue(0, all.WordAt(i).toString());
+        q.bindValue(1, all.RankAt(i));
         if (!execOrLog(q, "dcfreq"))
             return DictCode::WriteFailed; // the guard rolls back
     }
@@ -186,13 +186,21 @@ WordFrequency ReadWordFrequencies(QSqlDatabase db)
         return f;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    QHash<QString, int> ranks;
+    // Read as one text rather than a hash of strings: the lists are loaded for every
+    // change of the index, an import's too, and a hash would double its memory.
+    QString text;
+    QVector<qsizetype> start;
+    QVector<int> rank;
     // A database without the lists (an older one, an installation of its own) has no table.
     if (q.exec(QStringLiteral("select w,n from dcfreq"))) {
-        while (q.next())
-            ranks.insert(q.value(0).toString(), q.value(1).toInt());
+        while (q.next()) {
+            start.append(text.size());
+            text += q.value(0).toString();
+            rank.append(q.value(1).toInt());
+        }
     }
-    f.SetRanks(ranks);
+    start.append(text.size());
+    f.SetRanks(text, start, rank);
     return f;
 }
 

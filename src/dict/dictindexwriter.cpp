@@ -1,6 +1,7 @@
 #include "dict/dictindexwriter.h"
 
 #include <algorithm>
+#include <numeric>
 #include <charconv>
 #include <climits>
 #include <vector>
@@ -338,15 +339,21 @@ QString CDictIndexWriter::StopWordsStamp()
         h.addData(QByteArrayView("\n"));
     }
     // The frequency lists rank every term and brief: other lists make another index.
-    QStringList listed;
-    const QHash<QString, int> &ranks = m_index.Frequency().Ranks();
-    listed.reserve(ranks.size());
-    for (auto it = ranks.cbegin(); it != ranks.cend(); ++it)
-        listed.append(it.key() + QLatin1Char(' ') + QString::number(it.value()));
-    listed.sort();
+    // Lines "word rank" in sorted order, made one at a time: the words are kept sorted, and
+    // the lines of two words differ in order only where one word begins the other.
+    const WordFrequency &f = m_index.Frequency();
+    const auto line = [&f](qsizetype i) { return f.WordAt(i).toString() + QLatin1Char(' ') + QString::number(f.RankAt(i)); };
+    QVector<qsizetype> order(f.Size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const QStringView wa = f.WordAt(a), wb = f.WordAt(b);
+        if (!wa.startsWith(wb) && !wb.startsWith(wa))
+            return QtPrivate::compareStrings(wa, wb, Qt::CaseSensitive) < 0;
+        return line(a) < line(b);
+    });
     h.addData(QByteArrayView("frequency\n"));
-    for (const QString &l : std::as_const(listed)) {
-        h.addData(l.toUtf8());
+    for (const qsizetype i : std::as_const(order)) {
+        h.addData(line(i).toUtf8());
         h.addData(QByteArrayView("\n"));
     }
     return QString::fromLatin1(h.result().toHex());

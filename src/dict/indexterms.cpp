@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -219,27 +220,81 @@ const QRegularExpression &senseNumbering()
 
 void WordFrequency::AddList(const QStringList &words)
 {
+    QHash<QString, int> ranks;
+    ranks.reserve(Size() + words.size());
+    for (qsizetype i = 0; i < Size(); ++i)
+        ranks.insert(WordAt(i).toString(), RankAt(i));
     int rank = 0;
     for (const QString &w : words) {
         ++rank;
         if (w.isEmpty())
             continue;
-        auto it = m_ranks.find(w);
-        if (it == m_ranks.end())
-            m_ranks.insert(w, rank);
+        auto it = ranks.find(w);
+        if (it == ranks.end())
+            ranks.insert(w, rank);
         else if (rank < *it)
             *it = rank;
     }
+    SetRanks(ranks);
 }
 
-int WordFrequency::Rank(const QString &word) const
+void WordFrequency::SetRanks(const QHash<QString, int> &ranks)
 {
-    return m_ranks.value(word, kUnlisted);
+    QString text;
+    QVector<qsizetype> start;
+    QVector<int> rank;
+    start.reserve(ranks.size() + 1);
+    rank.reserve(ranks.size());
+    for (auto it = ranks.cbegin(); it != ranks.cend(); ++it) {
+        start.append(text.size());
+        text += it.key();
+        rank.append(it.value());
+    }
+    start.append(text.size());
+    SetRanks(text, start, rank);
+}
+
+void WordFrequency::SetRanks(const QString &text, const QVector<qsizetype> &start, const QVector<int> &rank)
+{
+    const auto word = [&](qsizetype i) { return QStringView(text).mid(start.at(i), start.at(i + 1) - start.at(i)); };
+    QVector<qsizetype> order(rank.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return QtPrivate::compareStrings(word(a), word(b), Qt::CaseSensitive) < 0;
+    });
+    m_text.clear();
+    m_text.reserve(text.size());
+    m_start.clear();
+    m_start.reserve(order.size() + 1);
+    m_rank.clear();
+    m_rank.reserve(order.size());
+    for (const qsizetype i : std::as_const(order)) {
+        m_start.append(m_text.size());
+        m_text += word(i);
+        m_rank.append(rank.at(i));
+    }
+    m_start.append(m_text.size());
+}
+
+int WordFrequency::Rank(QStringView word) const
+{
+    qsizetype lo = 0, hi = Size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi) / 2;
+        const int c = QtPrivate::compareStrings(WordAt(mid), word, Qt::CaseSensitive);
+        if (c == 0)
+            return m_rank.at(mid);
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return kUnlisted;
 }
 
 int WordFrequency::SenseRank(QStringView sense) const
 {
-    if (m_ranks.isEmpty())
+    if (IsEmpty())
         return kUnlisted;
     // One pass over the text (it runs for every entry of a build): words as the index
     // splits them, vowel marks left out, clauses ended by ";" or "," outside parentheses.
@@ -341,7 +396,7 @@ QStringList WordFrequency::SenseOrder(const QString &text, int minSenses) const
         if (!l.isEmpty())
             lines.append(l);
     }
-    if (lines.size() < 2 || m_ranks.isEmpty() || !Alphabetical(text, minSenses))
+    if (lines.size() < 2 || IsEmpty() || !Alphabetical(text, minSenses))
         return lines;
     QVector<QPair<int, qsizetype>> order;
     order.reserve(lines.size());

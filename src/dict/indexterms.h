@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVector>
 
 // The key the word list is ordered and searched by: the stored (normalised) word with the
 // Arabic spelling variants folded, so that a word typed with or without hamza on its
@@ -47,12 +48,20 @@ public:
     // Adds a list in order of frequency (the first word the most common); a word already
     // listed keeps its better rank.
     void AddList(const QStringList &words);
-    [[nodiscard]] bool IsEmpty() const { return m_ranks.isEmpty(); }
-    [[nodiscard]] qsizetype Size() const { return m_ranks.size(); }
-    [[nodiscard]] const QHash<QString, int> &Ranks() const { return m_ranks; }
-    void SetRanks(const QHash<QString, int> &ranks) { m_ranks = ranks; }
+    [[nodiscard]] bool IsEmpty() const { return m_rank.isEmpty(); }
+    [[nodiscard]] qsizetype Size() const { return m_rank.size(); }
+    // The listed words by index, in the order of their UTF-16 code units.
+    [[nodiscard]] QStringView WordAt(qsizetype i) const
+    {
+        return QStringView(m_text).mid(m_start.at(i), m_start.at(i + 1) - m_start.at(i));
+    }
+    [[nodiscard]] int RankAt(qsizetype i) const { return m_rank.at(i); }
+    void SetRanks(const QHash<QString, int> &ranks);
+    // The same from words one after another in text (word i from start[i] to start[i + 1],
+    // start one longer than rank), each word once, in any order.
+    void SetRanks(const QString &text, const QVector<qsizetype> &start, const QVector<int> &rank);
     // The word's rank, kUnlisted when no list has it.
-    [[nodiscard]] int Rank(const QString &word) const;
+    [[nodiscard]] int Rank(QStringView word) const;
     // A sense's rank: that of its rarest word outside parentheses ("to", "a", "the" aside),
     // numbering and punctuation ignored; kUnlisted for a sense of no listed word.
     //   "to eat" -> Rank("eat");  "younger brother" -> max(Rank("younger"), Rank("brother"))
@@ -79,7 +88,11 @@ public:
     [[nodiscard]] static bool Alphabetical(QStringView text, int minSenses = 3);
 
 private:
-    QHash<QString, int> m_ranks;
+    // The words one after another in one text (a list of some 30,000 words is kept in
+    // about 0.5 MB rather than some 3 MB as a hash of strings), found by binary search.
+    QString m_text;
+    QVector<qsizetype> m_start; // m_start[i] .. m_start[i + 1]: word i; one past the last
+    QVector<int> m_rank;
 };
 
 // Ranks of a reverse match, 1 and up, lower is better (0 is a direct match: the entry's

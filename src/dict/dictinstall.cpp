@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include "dict/datafilejournal.h"
 #include "dict/datafilewriter.h"
@@ -195,6 +197,8 @@ int RebuildDataFolder(const QString &dataDir, const QVector<DictInfo> &list,
                       const std::function<void(const QString &line)> &log)
 {
     CDictIndexSql index(dataDir);
+    // One pass over the index's pages: a small page cache does as well as a large one.
+    QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("PRAGMA cache_size=-512"));
     index.Load();
     bool rebuilt = false;
     const int rc = UpdateIndex(index, list, dataDir, [&](const RebuildProgress &p) {

@@ -439,6 +439,7 @@ void benchPaint(const BenchContext &ctx)
     }
     const auto stop = [&] {
         stopProcess(program);
+        x.Close();
         stopProcess(xvfb);
     };
 
@@ -573,6 +574,7 @@ void benchPaint(const BenchContext &ctx)
     PeerFigures gd;
     if (!goldendict.isEmpty() && !peers.dictdDir.isEmpty())
         gd = runGoldenDict(x, display, goldendict, ctx.workDir + QStringLiteral("/goldendict"), peers.dictdDir, words, 100);
+    x.Close();
     stopProcess(xvfb);
 
     QList<double> page, list, echo;

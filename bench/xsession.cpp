@@ -34,6 +34,11 @@ XSession::XSession() : d(std::make_unique<Impl>()) {}
 
 XSession::~XSession()
 {
+    Close();
+}
+
+void XSession::Close()
+{
     if (!d->dpy)
         return;
     if (d->damage)
@@ -44,6 +49,8 @@ XSession::~XSession()
         XChangeKeyboardMapping(d->dpy, kc, 1, &none, 1);
     }
     XCloseDisplay(d->dpy);
+    d->dpy = nullptr;
+    d->damage = 0;
 }
 
 bool XSession::Open(const QByteArray &display)

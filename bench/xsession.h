@@ -19,6 +19,9 @@ public:
 
     // Connects to `display` (":N"); false if it cannot, or XTEST or XDamage are missing.
     bool Open(const QByteArray &display);
+    // Leaves the server as found and disconnects; done before the server stops, or Xlib
+    // would end the process on the broken connection (and leave its temporary files).
+    void Close();
     QString LastError() const { return m_strError; }
 
     // The top-level window whose _NET_WM_PID is `pid` (0 while there is none).

@@ -3,6 +3,7 @@
 // open index (its connection, status, dictionary list, stop words and frequency lists)
 // and the way its rows keep ids, words and positions (scrambled with ScrambleKind::Index).
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -52,6 +53,17 @@ inline QString scrIndexText(const QString &s, quint16 key)
     QString out;
     scrambleText(s, key, out, ScrambleKind::Index);
     return out;
+}
+
+// The dw column of a word from the headwords as written (CDictIndexBuilder::CaseForms):
+// NULL (a null string) when no dictionary gives it as an English headword, '' when one
+// writes it folded, else the headword as written, scrambled.
+inline QString caseFormColumn(const QHash<QString, QString> &forms, const QString &word, quint16 key)
+{
+    const auto it = forms.constFind(word);
+    if (it == forms.cend())
+        return {};
+    return it->isEmpty() ? QStringLiteral("") : scrIndexText(*it, key);
 }
 
 inline QString unscrIndexText(const QString &s, quint16 key)

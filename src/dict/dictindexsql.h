@@ -180,6 +180,7 @@ public:
     // Built words of this object (terms and their briefs), for DictChange.
     [[nodiscard]] const QMap<QString, WordIndexItem> &BuildWords() const { return m_builder.BuildWords(); }
     [[nodiscard]] const QVector<WordReading> &BuildReadings() const { return m_builder.BuildReadings(); }
+    [[nodiscard]] const QHash<QString, QString> &CaseForms() const { return m_builder.CaseForms(); }
     // Rewrites only dictmgr from the list (an Add without a rebuild). 0, or -411 with
     // dictmgr left as it was.
     int WriteDictList();

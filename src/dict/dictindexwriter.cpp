@@ -224,7 +224,7 @@ bool CDictIndexWriter::WriteIndexRows(QSqlDatabase &db, quint16 k)
             else
                 word.bindNull(5);
             word.bind(6, frequency.Rank(text));
-            word.bindText(7, scrIndexText(caseForms.value(text), k)); // none: NULL
+            word.bindText(7, caseFormColumn(caseForms, text, k)); // none: NULL
             if (!word.run())
                 return failed(word, "dcsy0");
         }
@@ -265,8 +265,8 @@ bool CDictIndexWriter::WriteIndexRows(QSqlDatabase &db, quint16 k)
         words.bindValue(3, IndexSortKey(it->word));
         words.bindValue(4, it->briefDict ? QVariant(scrId(it->briefDict, k)) : QVariant());
         words.bindValue(5, m_index.Frequency().Rank(it->word));
-        const QString display = m_build.CaseForms().value(it->word);
-        words.bindValue(6, display.isEmpty() ? QVariant() : QVariant(scrIndexText(display, k)));
+        const QString dw = caseFormColumn(m_build.CaseForms(), it->word, k);
+        words.bindValue(6, dw.isNull() ? QVariant() : QVariant(dw));
         if (!execOrLog(words, "dcsy0"))
             return false;
     }
@@ -428,8 +428,11 @@ private:
         int id = 0;
         QString brief;
         int briefDict = 0;
+        int caseForm = -1; // dw as stored: -1 NULL, 0 '' (written folded), else a headword as written
     };
     Row Lookup(const QString &word);
+    // The headword as written that the added dictionary gives an indexed word.
+    bool AddCaseForm(const Row &r, const QString &word, const CDictIndexSql &built);
     bool WriteBrief(qlonglong bj, const QString &brief, int dictId);
     int AddBuilt(const DictIndexChange &c, const CDictIndexSql &built);
     int RemoveBuilt(const DictIndexChange &c, const CDictIndexSql &built);
@@ -448,7 +451,8 @@ private:
     const WordFrequency &m_frequency;
     QHash<int, int> m_orderOf;
     QSqlQuery m_q, m_find, m_insWord, m_setBrief, m_delWord, m_delPos, m_anyPos, m_insPos, m_dictPos, m_insReading,
-        m_delReadings;
+        m_delReadings, m_setCase;
+    bool m_bCaseForms = false; // the index has the dw column
     int m_nNextId = 0;
     int m_nReadError = DictCode::Ok;
     QStringList m_lstBriefsToFind;
@@ -468,7 +472,8 @@ IndexUpdate::IndexUpdate(QSqlDatabase db, const QVector<DictInfo> &list, quint16
     , k(key)
     , m_frequency(frequency)
     , m_q(db), m_find(db), m_insWord(db), m_setBrief(db), m_delWord(db), m_delPos(db), m_anyPos(db), m_insPos(db)
-    , m_dictPos(db), m_insReading(db), m_delReadings(db)
+    , m_dictPos(db), m_insReading(db), m_delReadings(db), m_setCase(db)
+    , m_bCaseForms(TableHasColumn(db, "dcsy0", "dw"))
 {
     for (int i = 0; i < list.size(); ++i) {
         if (list.at(i).status == 0)
@@ -494,8 +499,13 @@ int IndexUpdate::Prepare()
     m_find.setForwardOnly(true);
     m_anyPos.setForwardOnly(true);
     m_dictPos.setForwardOnly(true);
-    if (!m_find.prepare(QStringLiteral("select bj,js,bd from dcsy0 where ct=?"))
-        || !m_insWord.prepare(QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq) values(?,?,?,?,?,?)"))
+    // An index written before the dw column keeps its shape (its list shows folded words).
+    const bool dw = m_bCaseForms;
+    if (!m_find.prepare(dw ? QStringLiteral("select bj,js,bd,coalesce(length(dw),-1) from dcsy0 where ct=?")
+                           : QStringLiteral("select bj,js,bd from dcsy0 where ct=?"))
+        || !m_insWord.prepare(dw ? QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq,dw) values(?,?,?,?,?,?,?)")
+                                 : QStringLiteral("insert into dcsy0(bj,ct,js,sk,bd,fq) values(?,?,?,?,?,?)"))
+        || (dw && !m_setCase.prepare(QStringLiteral("update dcsy0 set dw=? where bj=?")))
         || !m_setBrief.prepare(QStringLiteral("update dcsy0 set js=?, bd=? where bj=?"))
         || !m_delWord.prepare(QStringLiteral("delete from dcsy0 where bj=?"))
         || !m_delPos.prepare(QStringLiteral("delete from dcwz where dcsy=? and cd=?"))
@@ -521,6 +531,8 @@ IndexUpdate::Row IndexUpdate::Lookup(const QString &word)
         r.id = unscrId(m_find.value(0), k);
         r.brief = wordOfRow(m_find, 1, k);
         r.briefDict = m_find.value(2).isNull() ? 0 : unscrId(m_find.value(2), k);
+        if (m_bCaseForms)
+            r.caseForm = m_find.value(3).toInt();
     }
     m_find.finish();
     return r;
@@ -532,6 +544,23 @@ bool IndexUpdate::WriteBrief(qlonglong bj, const QString &brief, int dictId)
     m_setBrief.bindValue(1, dictId ? QVariant(scrId(dictId, k)) : QVariant());
     m_setBrief.bindValue(2, bj);
     return m_setBrief.exec();
+}
+
+// As a whole build: the first headword as written in list order, none once a dictionary
+// writes the word folded. A form already kept stays (the added dictionary's differs only
+// in case, and in the usual case it comes later in the list).
+bool IndexUpdate::AddCaseForm(const Row &r, const QString &word, const CDictIndexSql &built)
+{
+    if (!m_bCaseForms)
+        return true;
+    const QString given = caseFormColumn(built.CaseForms(), word, k);
+    if (given.isNull())
+        return true; // not an English headword of the added dictionary
+    if (given.isEmpty() ? r.caseForm == 0 : r.caseForm >= 0)
+        return true;
+    m_setCase.bindValue(0, QVariant(given));
+    m_setCase.bindValue(1, r.bj);
+    return m_setCase.exec();
 }
 
 int IndexUpdate::Remove(const DictIndexChange &c)
@@ -651,6 +680,8 @@ int IndexUpdate::AddBuilt(const DictIndexChange &c, const CDictIndexSql &built)
         const Row r = Lookup(it.key());
         if (r.found) {
             bjOf.insert(it->id, r.bj);
+            if (!AddCaseForm(r, it.key(), built))
+                return Fail(m_setCase, "dcsy0");
             if (it->brief.isEmpty())
                 continue;
             const int given = r.briefDict == c.dict.id ? RankGiven(r.id) : -1;
@@ -672,6 +703,10 @@ int IndexUpdate::AddBuilt(const DictIndexChange &c, const CDictIndexSql &built)
         m_insWord.bindValue(3, IndexSortKey(it.key()));
         m_insWord.bindValue(4, it->briefDict ? QVariant(scrId(it->briefDict, k)) : QVariant());
         m_insWord.bindValue(5, m_frequency.Rank(it.key()));
+        if (m_bCaseForms) {
+            const QString dw = caseFormColumn(built.CaseForms(), it.key(), k);
+            m_insWord.bindValue(6, dw.isNull() ? QVariant() : QVariant(dw));
+        }
         if (!m_insWord.exec())
             return Fail(m_insWord, "dcsy0");
         if (it->script == ScriptChinese)

@@ -34,6 +34,9 @@ struct Fixtures
     DictHeader b = header(202, DictTypeCnEn, QStringLiteral("b"), 1);
     DictHeader c = header(303, DictTypeCnEn, QStringLiteral("c"), 1);
     DictHeader b2 = header(202, DictTypeCnEn, QStringLiteral("b.1"), 1);
+    // Headwords in their own case, and one of them written folded.
+    DictHeader n = header(404, DictTypeEnAr, QStringLiteral("n"));
+    DictHeader m = header(407, DictTypeEnAr, QStringLiteral("m"));
 
     bool write(const QString &dir) const
     {
@@ -52,8 +55,12 @@ struct Fixtures
                                    chinese(QStringLiteral("淑"), QStringLiteral("shū"), QStringLiteral("virtuous"))};
         const QVector<DictItem> cb2{chinese(QStringLiteral("书"), QStringLiteral("shū"), QStringLiteral("letter")),
                                     chinese(QStringLiteral("殳"), QStringLiteral("shū"), QStringLiteral("a spear"))};
+        const QVector<DictItem> en{entry(QStringLiteral("London"), QStringLiteral("لندن")),
+                                   entry(QStringLiteral("Book"), QStringLiteral("كتاب")),
+                                   entry(QStringLiteral("Paris"), QStringLiteral("باريس"))};
+        const QVector<DictItem> em{entry(QStringLiteral("london"), QStringLiteral("مدينة"))};
         return Fixture::writeData(dir, a, ea) && Fixture::writeData(dir, b, cb) && Fixture::writeData(dir, c, cc)
-               && Fixture::writeData(dir, b2, cb2);
+               && Fixture::writeData(dir, b2, cb2) && Fixture::writeData(dir, n, en) && Fixture::writeData(dir, m, em);
     }
 };
 
@@ -78,11 +85,13 @@ QStringList dump(quint16 k)
     };
     QHash<int, QString> wordOf;
     QStringList words, rows;
-    q.exec(QStringLiteral("select bj,ct,js,sk,bd from dcsy0"));
+    // dw: NULL, '' (written folded) or the headword as written.
+    q.exec(QStringLiteral("select bj,ct,js,sk,bd,dw is null,dw from dcsy0"));
     while (q.next()) {
         wordOf.insert(id(q.value(0)), text(q.value(1)));
-        words << QStringLiteral("word %1|%2|%3|%4").arg(text(q.value(1)), text(q.value(2)), q.value(3).toString())
-                     .arg(id(q.value(4)));
+        words << QStringLiteral("word %1|%2|%3|%4|%5").arg(text(q.value(1)), text(q.value(2)), q.value(3).toString())
+                     .arg(id(q.value(4)))
+                     .arg(q.value(5).toBool() ? QStringLiteral("-") : u'"' + text(q.value(6)) + u'"');
     }
     words.sort();
     // Positions of a word in one dictionary keep their order; across dictionaries the
@@ -140,6 +149,7 @@ private slots:
         const Fixtures f;
         const DictInfo a = info(f.a), b = info(f.b), c = info(f.c), b2 = info(f.b2);
         const DictInfo bOff = info(f.b, 1), cOff = info(f.c, 1);
+        const DictInfo n = info(f.n), m = info(f.m);
         QTest::addColumn<QVector<DictInfo>>("before");
         QTest::addColumn<QVector<DictInfo>>("after");
         QTest::addColumn<bool>("rebuilt"); // the way the update must take
@@ -157,6 +167,11 @@ private slots:
         QTest::newRow("nothing indexed changes") << L{a, bOff} << L{a, bOff, cOff} << false;
         QTest::newRow("remove the first: new key") << L{a, b, c} << L{b, c} << true;
         QTest::newRow("new order") << L{a, b, c} << L{a, c, b} << true;
+        QTest::newRow("add proper names") << L{a, b} << L{a, b, n} << false;
+        QTest::newRow("add a name that was a sense") << L{b} << L{b, n} << false;
+        QTest::newRow("add one writing a name folded") << L{a, n} << L{a, n, m} << false;
+        QTest::newRow("add names after the folded one") << L{a, m} << L{a, m, n} << false;
+        QTest::newRow("remove the names") << L{a, n, c} << L{a, c} << false;
     }
     void sameAsRebuild()
     {
@@ -183,6 +198,40 @@ private slots:
             for (qsizetype i = 0; i < std::max(whole.size(), updated.size()); ++i)
                 QCOMPARE(updated.value(i), whole.value(i));
         }
+    }
+
+    // Words an update adds are listed as their dictionary writes them, folded once one
+    // that is added writes them so.
+    void addedNamesListedAsWritten()
+    {
+        QTemporaryDir dir;
+        const Fixtures f;
+        QVERIFY(f.write(dir.path()));
+        CDictIndexSql idx(dir.path());
+        idx.Load();
+        QCOMPARE(RebuildIndex(idx, {info(f.a)}, dir.path()), 0);
+        idx.Load();
+        const auto listed = [&](const QString &word) {
+            QVector<WordIndexItem> rows;
+            idx.LookupPrefix(word, rows, 5);
+            for (const WordIndexItem &r : std::as_const(rows)) {
+                if (r.word == word)
+                    return r.display.isEmpty() ? r.word : r.display;
+            }
+            return QStringLiteral("?");
+        };
+        bool rebuilt = true;
+        QCOMPARE(UpdateIndex(idx, {info(f.a), info(f.n)}, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(!rebuilt);
+        idx.Load();
+        QCOMPARE(listed(QStringLiteral("london")), QStringLiteral("London"));
+        QCOMPARE(listed(QStringLiteral("paris")), QStringLiteral("Paris"));
+        QCOMPARE(listed(QStringLiteral("book")), QStringLiteral("book")); // a writes it folded
+        QCOMPARE(UpdateIndex(idx, {info(f.a), info(f.n), info(f.m)}, dir.path(), {}, nullptr, &rebuilt), 0);
+        QVERIFY(!rebuilt);
+        idx.Load();
+        QCOMPARE(listed(QStringLiteral("london")), QStringLiteral("london"));
+        QCOMPARE(listed(QStringLiteral("paris")), QStringLiteral("Paris"));
     }
 
     // An index written before the update was possible is rebuilt, then updated.

@@ -9,10 +9,9 @@
 
 #include "app/platform.h"
 #include "app/logging.h"
+#include "app/settingsstore.h"
 
 namespace {
-const char kOrg[] = "Zindar Software";
-const char kApp[] = "Dict";
 const QDateTime kDefaultSync = QDateTime::fromString(QStringLiteral("2012-01-01"), Qt::ISODate);
 
 QString readResource(const QString &path)
@@ -32,8 +31,7 @@ QDateTime readServerTime(const QSettings &s, const QString &key)
 
 QSettings openStore()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrg),
-                     QString::fromLatin1(kApp));
+    return SettingsStore::Open();
 }
 } // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one configuration object of the process. Every setting lives in a field, read
 // directly; writers go through the setters, which clear m_bSaved and emit `changed`
-// when a value differs, and the main window's tick saves.
+// when a value differs, and the main window's tick saves. The settings file itself is
+// opened only here and in app/settingsstore, which holds the keys read where they are used.
 
 #include <QDateTime>
 #include <QObject>

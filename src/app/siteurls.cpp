@@ -1,17 +1,15 @@
 #include "app/siteurls.h"
 
-#include <QSettings>
+#include "app/settingsstore.h"
+
 #include <QUrl>
 
 namespace {
 QString baseUrl(const char *envName, const char *settingKey, const char *fallback)
 {
     QString v = qEnvironmentVariable(envName);
-    if (v.isEmpty()) {
-        const QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zindar Software"),
-                          QStringLiteral("Dict"));
-        v = s.value(QStringLiteral("Cloud/") + QLatin1String(settingKey)).toString().trimmed();
-    }
+    if (v.isEmpty())
+        v = SettingsStore::CloudAddress(QLatin1String(settingKey));
     if (v.isEmpty())
         v = QString::fromUtf8(fallback);
     while (v.endsWith(QLatin1Char('/')))

@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QSettings>
+#include "app/settingsstore.h"
 
 namespace WindowState {
-namespace {
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zindar Software"),
-                     QStringLiteral("Dict"));
-}
-} // namespace
-
 double ClampZoom(double factor)
 {
     if (std::isnan(factor))
@@ -24,22 +16,22 @@ double ClampZoom(double factor)
 
 double Zoom()
 {
-    return ClampZoom(store().value(QStringLiteral("Normal/Zoom"), 1.0).toDouble());
+    return ClampZoom(SettingsStore::Zoom(1.0));
 }
 
 void SetZoom(double factor)
 {
-    store().setValue(QStringLiteral("Normal/Zoom"), ClampZoom(factor));
+    SettingsStore::SetZoom(ClampZoom(factor));
 }
 
 QByteArray Geometry()
 {
-    return store().value(QStringLiteral("Normal/Geometry")).toByteArray();
+    return SettingsStore::Geometry();
 }
 
 void SetGeometry(const QByteArray &geometry)
 {
-    store().setValue(QStringLiteral("Normal/Geometry"), geometry);
+    SettingsStore::SetGeometry(geometry);
 }
 
 int NextHistoryIndex(const QStringList &newestFirst, int cursor, int direction, const QString &shown)

@@ -1,13 +1,13 @@
 #include "lookup/speech.h"
 
 #include <QHash>
-#include <QSettings>
 #include <QTextToSpeech>
 #include <QThread>
 #include <QTimer>
 
 #include "app/appconfig.h"
 #include "app/logging.h"
+#include "app/settingsstore.h"
 
 // Lives on the speech thread and owns the engine there.
 class CSpeechWorker : public QObject
@@ -96,13 +96,6 @@ private:
 namespace {
 CSpeech *s_pInstance = nullptr;
 
-const QString kLanguagesKey = QStringLiteral("Normal/SpeechLanguages");
-
-QSettings store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zindar Software"),
-                     QStringLiteral("Dict"));
-}
 } // namespace
 
 CSpeech::CSpeech(QObject *parent, const QString &engine)
@@ -123,7 +116,7 @@ CSpeech::CSpeech(QObject *parent, const QString &engine)
     m_pRefresh->setInterval(kRefreshRestMs);
     connect(m_pRefresh, &QTimer::timeout, this, &CSpeech::ListVoices);
     // The languages with a voice at the last listing ("ar zh en"; "" for none).
-    const QVariant remembered = store().value(kLanguagesKey);
+    const QVariant remembered = SettingsStore::SpeechLanguages();
     if (!remembered.isValid()) {
         ListVoices();
         return;
@@ -180,7 +173,7 @@ void CSpeech::OnVoices(const QVector<VoiceInfo> &voices, const QString &problem)
         if (m_aHasVoice[int(lang)])
             keys << SpeechLanguageKey(lang);
     }
-    store().setValue(kLanguagesKey, keys.join(u' '));
+    SettingsStore::SetSpeechLanguages(keys.join(u' '));
     m_strProblem = problem;
     m_bReady = true;
     qCDebug(lcApp) << "speech voices:" << voices.size() << problem;

@@ -3,13 +3,12 @@
 #include <memory>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSettings>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
+#include "app/settingsstore.h"
 #include "net/secretfile.h"
 
 using namespace Qt::StringLiterals;
@@ -67,8 +66,7 @@ CDeviceTokenStore &CDeviceTokenStore::Instance()
 
 QString CDeviceTokenStore::DefaultFilePath()
 {
-    const QSettings s(QSettings::NativeFormat, QSettings::UserScope, u"Zindar Software"_s, u"Dict"_s);
-    return QFileInfo(s.fileName()).absolutePath() + u"/Dict.token"_s;
+    return SettingsStore::Folder() + u"/Dict.token"_s;
 }
 
 void CDeviceTokenStore::Read(QObject *context, std::function<void(const QString &)> done)

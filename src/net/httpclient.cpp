@@ -5,9 +5,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSettings>
 
 #include "app/logging.h"
+#include "app/settingsstore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -84,10 +84,8 @@ void CHttpClient::SetRawHeader(const QByteArray &name, const QByteArray &value)
 
 int CHttpClient::ConfiguredTransferTimeout()
 {
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, u"Zindar Software"_s, u"Dict"_s);
-    bool ok = false;
-    const int ms = s.value(u"Net/TransferTimeout"_s).toInt(&ok);
-    return ok && ms > 0 ? ms : kDefaultTransferTimeoutMs;
+    const int ms = SettingsStore::TransferTimeoutMs();
+    return ms > 0 ? ms : kDefaultTransferTimeoutMs;
 }
 
 QString CHttpClient::LoggableUrl(const QUrl &url)

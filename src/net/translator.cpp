@@ -3,16 +3,15 @@
 #include <cstring>
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QTimer>
 #include <QUrlQuery>
 
 #include "app/logging.h"
+#include "app/settingsstore.h"
 #include "dict/scrambler.h"
 #include "net/httpclient.h"
 #include "net/secretfile.h"
@@ -20,11 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QSettings openStore()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Zindar Software"_s, u"Dict"_s);
-}
-
 QString fromEnv(const char *name, const QString &fallback)
 {
     const QString v = qEnvironmentVariable(name);
@@ -140,10 +134,8 @@ TranslatorSettings TranslatorSettings::Load()
 {
     const TranslatorSettings d = Defaults();
     TranslatorSettings s;
-    QSettings store = openStore();
-    store.beginGroup(u"Translate"_s);
-    auto value = [&store](const QString &key, const QString &fallback) {
-        const QString v = store.value(key).toString();
+    auto value = [](const QString &key, const QString &fallback) {
+        const QString v = SettingsStore::TranslateValue(key);
         return v.isEmpty() ? fallback : v;
     };
     s.googleUrl = fromEnv("ZNDDICT_GOOGLE_URL", value(u"GoogleUrl"_s, d.googleUrl));
@@ -155,23 +147,21 @@ TranslatorSettings TranslatorSettings::Load()
     s.bingAppId = value(u"BingAppId"_s, d.bingAppId);
     // The key is a secret: in a file only the user can read, never in the settings file.
     // One stored there by an older build moves out.
-    const QString stored = store.value(u"LibreKey"_s).toString();
+    const QString stored = SettingsStore::TranslateValue(u"LibreKey"_s);
     if (!stored.isEmpty() && WriteSecretFile(LibreKeyPath(), stored))
-        store.remove(u"LibreKey"_s);
+        SettingsStore::RemoveTranslateValue(u"LibreKey"_s);
     s.libreKey = ReadSecretFile(LibreKeyPath());
     return s;
 }
 
 QString TranslatorSettings::LibreKeyPath()
 {
-    return QFileInfo(openStore().fileName()).absolutePath() + u"/Dict.librekey"_s;
+    return SettingsStore::Folder() + u"/Dict.librekey"_s;
 }
 
 bool TranslatorSettings::SaveAddresses(const TranslatorSettings &before) const
 {
     const TranslatorSettings d = Defaults();
-    QSettings store = openStore();
-    store.beginGroup(u"Translate"_s);
     const int engines[] = {EngineGoogle, EngineBing, EngineYoudao, EngineLibre};
     const char *keys[] = {"GoogleUrl", "BingUrl", "YoudaoUrl", "LibreUrl"};
     for (int i = 0; i < 4; ++i) {
@@ -180,9 +170,9 @@ bool TranslatorSettings::SaveAddresses(const TranslatorSettings &before) const
             continue; // unchanged (perhaps from the environment): not made a setting
         // The built-in address is no setting: a later build may move it.
         if (v.isEmpty() || v == trimmedBase(d.BaseUrl(engines[i])))
-            store.remove(QString::fromLatin1(keys[i]));
+            SettingsStore::RemoveTranslateValue(QString::fromLatin1(keys[i]));
         else
-            store.setValue(QString::fromLatin1(keys[i]), v);
+            SettingsStore::SetTranslateValue(QString::fromLatin1(keys[i]), v);
     }
     if (libreKey.trimmed() == before.libreKey)
         return true;
@@ -211,36 +201,36 @@ void TranslatorSettings::SetBaseUrl(int engine, const QString &url)
 
 int LookupEngineSetting()
 {
-    return openStore().value(u"Translate/LookupEngine"_s, int(EngineGoogle)).toInt() == EngineLibre
+    return SettingsStore::TranslateNumber(u"LookupEngine"_s, int(EngineGoogle)) == EngineLibre
                ? EngineLibre
                : EngineGoogle;
 }
 
 void SetLookupEngineSetting(int engine)
 {
-    openStore().setValue(u"Translate/LookupEngine"_s, engine == EngineLibre ? int(EngineLibre) : int(EngineGoogle));
+    SettingsStore::SetTranslateNumber(u"LookupEngine"_s, engine == EngineLibre ? int(EngineLibre) : int(EngineGoogle));
 }
 
 int TabEngineSetting()
 {
-    const int e = openStore().value(u"Translate/TabEngine"_s, int(EngineGoogle)).toInt();
+    const int e = SettingsStore::TranslateNumber(u"TabEngine"_s, int(EngineGoogle));
     return e >= EngineGoogle && e <= EngineGloss ? e : int(EngineGoogle);
 }
 
 void SetTabEngineSetting(int engine)
 {
-    openStore().setValue(u"Translate/TabEngine"_s, engine);
+    SettingsStore::SetTranslateNumber(u"TabEngine"_s, engine);
 }
 
 int TargetSetting()
 {
-    const int t = openStore().value(u"Translate/Target"_s, int(TargetAuto)).toInt();
+    const int t = SettingsStore::TranslateNumber(u"Target"_s, int(TargetAuto));
     return t >= TargetAuto && t <= TargetEnglish ? t : int(TargetAuto);
 }
 
 void SetTargetSetting(int target)
 {
-    openStore().setValue(u"Translate/Target"_s, target);
+    SettingsStore::SetTranslateNumber(u"Target"_s, target);
 }
 
 int TargetFromName(const QString &name)

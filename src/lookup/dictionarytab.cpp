@@ -360,6 +360,7 @@ void CDictionaryTab::OnCurrentRowChanged(const QModelIndex &current)
     if (m_pCurItem->word != m_strShownWord || m_pCurItem->id != m_nShownId)
         m_mapMoreShown.clear();
     m_strShownWord = m_pCurItem->word;
+    m_strShownHeading = m_pCurItem->display.isEmpty() ? m_pCurItem->word : m_pCurItem->display;
     m_nShownId = m_pCurItem->id;
     if (m_pCurItem->id == RowMissedWord) {
         ShowNotFoundPage();
@@ -441,7 +442,7 @@ void CDictionaryTab::RenderResultPage(const QString &html, bool found)
         m_dwellTimer.start();
     }
     UpdateHistoryButtons(); // back steps over the word shown now
-    emit pageShown(m_strShownWord, found);
+    emit pageShown(m_strShownHeading, found); // the online block heads with the row's own case
 }
 
 void CDictionaryTab::RecordDwelt()
@@ -466,7 +467,7 @@ void CDictionaryTab::OnFocusChanged(QWidget *now)
 
 void CDictionaryTab::SetOnlineBlock(const QString &word, const QString &html)
 {
-    if (word != m_strShownWord || !m_pResultPage->IsReady())
+    if (word != m_strShownHeading || !m_pResultPage->IsReady())
         return;
     m_pResultPage->SetOnlineBlock(html);
 }

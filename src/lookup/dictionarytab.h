@@ -125,6 +125,7 @@ private:
     const WordIndexItem *m_pCurItem = nullptr; // row shown; points into m_pIndexModel
     QVector<DictItem> m_vecEntries;            // entries on the page, in page order
     QString m_strShownWord;                    // word of the page shown, kept for the translation
+    QString m_strShownHeading;                 // that word as its row lists it ("London"), for the translation
     QString m_strTyped;                        // the text typed or searched last, normalised
     int m_nPagesShown = 0;                     // pages built, to give freed heap back now and then
     int m_nShownId = 0;                        // its row id

@@ -156,7 +156,8 @@ void TestDictionaryTab::initTestCase()
     for (int i = 0; i < 60; ++i)
         oxford << TestEntry(QStringLiteral("multi"), i % 10 == 3 ? QString() : QStringLiteral("m%1").arg(i));
     const QVector<DictItem> collins{TestEntry(QStringLiteral("ab"), QStringLiteral("ab two")),
-                                    TestEntry(QStringLiteral("apple"), QStringLiteral("another fruit"))};
+                                    TestEntry(QStringLiteral("apple"), QStringLiteral("another fruit")),
+                                    TestEntry(QStringLiteral("London"), QStringLiteral("a city"))};
     const QVector<DictItem> arabic{TestEntry(QStringLiteral("كتاب"), QStringLiteral("书")),
                                    TestEntry(QStringLiteral("آب"), QStringLiteral("八月"))};
     QVERIFY(m_install.Build({TestDict{1, DictTypeEnCn, QStringLiteral("Oxford"), QStringLiteral("oxford"), oxford},
@@ -334,6 +335,13 @@ void TestDictionaryTab::lateOnlineBlockOfAnotherWord()
     QTest::qWait(300); // the page would have taken it by now
     QCOMPARE(texts(page(), QStringLiteral("#content .online")), QStringList{u"for book"_s});
     QCOMPARE(texts(page(), QStringLiteral("#content .desc")), QStringList{u"a thing to read"_s});
+    // A name is translated, and its block taken, as its row lists it.
+    QSignalSpy shown(tab, &CDictionaryTab::pageShown);
+    type(QStringLiteral("london"));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QCOMPARE(shown.last().at(0).toString(), u"London"_s);
+    tab->SetOnlineBlock(u"London"_s, u"<div id=bingtrans><p class=online>for London</p></div>"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(texts(page(), QStringLiteral("#content .online")), QStringList{u"for London"_s}, 10000);
 }
 
 // The page's own scripts, and any markup of an entry, see nothing of what fills it.

@@ -192,7 +192,13 @@ WordFrequency ReadWordFrequencies(QSqlDatabase db)
     QVector<qsizetype> start;
     QVector<int> rank;
     // A database without the lists (an older one, an installation of its own) has no table.
-    if (q.exec(QStringLiteral("select w,n from dcfreq"))) {
+    if (q.exec(QStringLiteral("select count(*), sum(length(w)) from dcfreq")) && q.next()) {
+        text.reserve(q.value(1).toLongLong());
+        start.reserve(q.value(0).toLongLong() + 1);
+        rank.reserve(q.value(0).toLongLong());
+    }
+    // In the order of their UTF-8 bytes, which is that of the code units for all but a few.
+    if (q.exec(QStringLiteral("select w,n from dcfreq order by w"))) {
         while (q.next()) {
             start.append(text.size());
             text += q.value(0).toString();
@@ -200,7 +206,7 @@ WordFrequency ReadWordFrequencies(QSqlDatabase db)
         }
     }
     start.append(text.size());
-    f.SetRanks(text, start, rank);
+    f.SetRanks(std::move(text), std::move(start), std::move(rank));
     return f;
 }
 

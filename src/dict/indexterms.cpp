@@ -251,17 +251,25 @@ void WordFrequency::SetRanks(const QHash<QString, int> &ranks)
         rank.append(it.value());
     }
     start.append(text.size());
-    SetRanks(text, start, rank);
+    SetRanks(std::move(text), std::move(start), std::move(rank));
 }
 
-void WordFrequency::SetRanks(const QString &text, const QVector<qsizetype> &start, const QVector<int> &rank)
+void WordFrequency::SetRanks(QString text, QVector<qsizetype> start, QVector<int> rank)
 {
     const auto word = [&](qsizetype i) { return QStringView(text).mid(start.at(i), start.at(i + 1) - start.at(i)); };
+    const auto before = [&](qsizetype a, qsizetype b) {
+        return QtPrivate::compareStrings(word(a), word(b), Qt::CaseSensitive) < 0;
+    };
     QVector<qsizetype> order(rank.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return QtPrivate::compareStrings(word(a), word(b), Qt::CaseSensitive) < 0;
-    });
+    // Words given in order (as the database reads them) are taken as they are, not copied.
+    if (std::is_sorted(order.cbegin(), order.cend(), before)) {
+        m_text = std::move(text);
+        m_start = std::move(start);
+        m_rank = std::move(rank);
+        return;
+    }
+    std::sort(order.begin(), order.end(), before);
     m_text.clear();
     m_text.reserve(text.size());
     m_start.clear();

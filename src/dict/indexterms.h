@@ -59,7 +59,7 @@ public:
     void SetRanks(const QHash<QString, int> &ranks);
     // The same from words one after another in text (word i from start[i] to start[i + 1],
     // start one longer than rank), each word once, in any order.
-    void SetRanks(const QString &text, const QVector<qsizetype> &start, const QVector<int> &rank);
+    void SetRanks(QString text, QVector<qsizetype> start, QVector<int> rank);
     // The word's rank, kUnlisted when no list has it.
     [[nodiscard]] int Rank(QStringView word) const;
     // A sense's rank: that of its rarest word outside parentheses ("to", "a", "the" aside),

@@ -1,20 +1,30 @@
 # Fails when a core source includes a widget, GUI or web engine header in any spelling:
-# <QWidget>, <QtWidgets/QWidget>, <QtGui/qcolor.h>, <QWebEnginePage> ...
-#   cmake -DFILES="a.cpp;b.h" -DSTAMP=out.ok -P checkcoreincludes.cmake
+# <QWidget>, <QtWidgets/QWidget>, <QtGui/qcolor.h>, <QWebEnginePage> ..., or when a core
+# or window source (WINDOW_FILES) other than app/appconfig and app/settingsstore opens
+# the settings file itself (includes <QSettings>).
+#   cmake -DFILES="a.cpp;b.h" -DWINDOW_FILES="w.cpp" -DSTAMP=out.ok -P checkcoreincludes.cmake
 set(bad_modules "QtWidgets|QtGui|QtWebEngineWidgets|QtWebEngineCore|QtWebEngine|QtOpenGL|QtSvg")
 set(bad_headers "QWidget|QApplication|QDialog|QMainWindow|QMessageBox|QGuiApplication|QWebEngine[A-Za-z]*")
+set(settings_header "[<\"](QtCore/)?(QSettings|qsettings[.]h)[>\"]")
 set(failed)
-foreach(file IN LISTS FILES)
+foreach(file IN LISTS FILES WINDOW_FILES)
+    list(FIND FILES ${file} core)
+    set(owner OFF)
+    if(file MATCHES "/app/(appconfig|settingsstore)[.](h|cpp)$")
+        set(owner ON)
+    endif()
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS lines)
-        if(line MATCHES "[<\"](${bad_modules})/" OR line MATCHES "[<\"](${bad_headers})[>\"]")
-            string(STRIP "${line}" line)
-            list(APPEND failed "${file}: ${line}")
+        string(STRIP "${line}" line)
+        if(core GREATER -1 AND (line MATCHES "[<\"](${bad_modules})/" OR line MATCHES "[<\"](${bad_headers})[>\"]"))
+            list(APPEND failed "${file}: ${line} (the core includes no widget or GUI header)")
+        elseif(NOT owner AND line MATCHES "${settings_header}")
+            list(APPEND failed "${file}: ${line} (only app/settingsstore and app/appconfig open the settings file)")
         endif()
     endforeach()
 endforeach()
 if(failed)
     list(JOIN failed "\n  " text)
-    message(FATAL_ERROR "core sources must not include widget or GUI headers:\n  ${text}")
+    message(FATAL_ERROR "forbidden includes:\n  ${text}")
 endif()
 file(TOUCH ${STAMP})

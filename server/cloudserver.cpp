@@ -10,6 +10,8 @@
 #include <QTimeZone>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcCloud, "znd.cloud", QtInfoMsg)
 
 using namespace Qt::StringLiterals;
@@ -200,6 +202,13 @@ Reply CloudHandler::sync(const Request &r, ListKind kind)
     if (upload ? r.method != "POST" : r.method != "GET")
         return methodNotAllowed(upload ? "POST" : "GET");
     const QString deviceId = queryValue(q, u"deviceid"_s);
+    // upload=ID (the client's own, random): an upload keeps it with the list; a download
+    // names it back when that upload was stored.
+    const QString uploadId = queryValue(q, u"upload"_s);
+    if (uploadId.size() > 64
+        || std::any_of(uploadId.begin(), uploadId.end(),
+                       [](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-'; }))
+        return errorReply(400, u"upload must be up to 64 letters, digits and dashes"_s);
     Reply refused;
     if (upload) {
         // base=TIME: store only while the list's time is still TIME.
@@ -222,7 +231,8 @@ Reply CloudHandler::sync(const Request &r, ListKind kind)
             return errorReply(400, parsed.error);
         const CloudStore::Saved saved
             = m_pStore->saveList(account, kind, parsed.itemsJson, parsed.count, base, now(),
-                                 current.syncedAt.isEmpty() ? neverSyncedTime() : current.syncedAt);
+                                 current.syncedAt.isEmpty() ? neverSyncedTime() : current.syncedAt, deviceId,
+                                 uploadId);
         if (saved.conflict) {
             return {409, jsonType,
                     QJsonDocument(QJsonObject{{u"error"_s, u"the list changed since base"_s},
@@ -239,7 +249,8 @@ Reply CloudHandler::sync(const Request &r, ListKind kind)
         return errorReply(400, badIdText);
     StoredList list;
     const bool synctime = act == "getsynctime"_L1;
-    if (!admitted(m_pStore->authorizedList(deviceId, r.token, kind, !synctime, &list), &refused))
+    if (!admitted(m_pStore->authorizedList(deviceId, r.token, kind, !synctime, &list, nullptr, uploadId),
+                  &refused))
         return refused;
     const StoredList *stored = &list;
     const QString time = stored->syncedAt.isEmpty() ? neverSyncedTime() : stored->syncedAt;
@@ -254,7 +265,14 @@ Reply CloudHandler::sync(const Request &r, ListKind kind)
     body += stored->itemsJson;
     body += ",\"serverTime\":\"";
     body += time.toLatin1();
-    body += "\"}";
+    body += '"';
+    // The upload asked about was stored: it tells a client whose answer was lost.
+    if (!stored->upload.isEmpty()) {
+        body += ",\"upload\":\"";
+        body += stored->upload.toLatin1();
+        body += '"';
+    }
+    body += '}';
     return {200, jsonType, body, {}};
 }
 

@@ -319,6 +319,9 @@ bool CloudStore::createSchema(Mode mode)
         "content TEXT NOT NULL)"_s.arg(autoId),
         u"CREATE TABLE IF NOT EXISTS cloud_link_codes (code_id TEXT PRIMARY KEY, secret_hash TEXT NOT NULL, "
         "account_key TEXT NOT NULL, expires_at BIGINT NOT NULL, tries INTEGER NOT NULL)"_s,
+        // The ids of the uploads stored from each device, per list, for a while.
+        u"CREATE TABLE IF NOT EXISTS cloud_uploads (device_id TEXT NOT NULL, kind INTEGER NOT NULL, "
+        "upload_id TEXT NOT NULL, stored_at TEXT NOT NULL, PRIMARY KEY (device_id, kind, upload_id))"_s,
     };
     for (const QString &sql : ddl) {
         if (!q.exec(sql))
@@ -482,20 +485,26 @@ std::optional<QString> CloudStore::listTime(const QString &account, ListKind kin
 }
 
 CloudStore::Access CloudStore::authorizedList(const QString &deviceId, QByteArrayView token, ListKind kind,
-                                              bool withItems, StoredList *out, QString *account)
+                                              bool withItems, StoredList *out, QString *account,
+                                              const QString &uploadId)
 {
     QSqlQuery *q = withItems
-        ? prepared("SELECT d.token_hash, l.synced_at, l.items, l.row_count, COALESCE(d.account_id, d.device_id) "
-                   "FROM cloud_devices d LEFT JOIN cloud_lists l "
+        ? prepared("SELECT d.token_hash, l.synced_at, l.items, l.row_count, COALESCE(d.account_id, d.device_id), "
+                   "u.upload_id FROM cloud_devices d LEFT JOIN cloud_lists l "
                    "ON l.device_id = COALESCE(d.account_id, d.device_id) AND l.kind = ? "
+                   "LEFT JOIN cloud_uploads u ON u.device_id = d.device_id AND u.kind = ? AND u.upload_id = ? "
                    "WHERE d.device_id = ?"_L1)
-        : prepared("SELECT d.token_hash, l.synced_at, NULL, l.row_count, COALESCE(d.account_id, d.device_id) "
-                   "FROM cloud_devices d LEFT JOIN cloud_lists l "
+        : prepared("SELECT d.token_hash, l.synced_at, NULL, l.row_count, COALESCE(d.account_id, d.device_id), "
+                   "NULL FROM cloud_devices d LEFT JOIN cloud_lists l "
                    "ON l.device_id = COALESCE(d.account_id, d.device_id) AND l.kind = ? "
                    "WHERE d.device_id = ?"_L1);
     if (!q)
         return Access::Failed;
     q->addBindValue(int(kind));
+    if (withItems) {
+        q->addBindValue(int(kind));
+        q->addBindValue(uploadId);
+    }
     q->addBindValue(deviceId);
     if (!q->exec())
         return fail(*q), Access::Failed;
@@ -515,13 +524,15 @@ CloudStore::Access CloudStore::authorizedList(const QString &deviceId, QByteArra
         }
         if (account)
             *account = q->value(4).toString();
+        out->upload = q->value(5).toString();
     }
     q->finish();
     return access;
 }
 
 CloudStore::Saved CloudStore::saveList(const QString &account, ListKind kind, const QByteArray &itemsJson, int count,
-                                       const QString &base, const QString &now, const QString &lastRead)
+                                       const QString &base, const QString &now, const QString &lastRead,
+                                       const QString &deviceId, const QString &uploadId)
 {
     Saved saved;
     QMutexLocker writing(m_pWriteLock);
@@ -562,10 +573,47 @@ CloudStore::Saved CloudStore::saveList(const QString &account, ListKind kind, co
             q->addBindValue(int(kind));
             q->addBindValue(current);
         }
-        // One statement: the old list is replaced whole or not at all.
+        // One statement: the old list is replaced whole or not at all; an upload's id goes
+        // with it in one transaction.
+        std::optional<SqlTransaction> tx;
+        if (!uploadId.isEmpty()) {
+            tx.emplace(db());
+            if (!tx->isActive()) {
+                m_strError = u"cannot begin a transaction: "_s + db().lastError().text();
+                return saved;
+            }
+        }
         if (!q->exec())
             return fail(*q), saved;
         if (q->numRowsAffected() == 1) {
+            if (tx) {
+                q->finish();
+                // Ids older than a month are forgotten: a client that took longer to ask
+                // guesses as it did before the service kept them.
+                QSqlQuery *forget = prepared("DELETE FROM cloud_uploads WHERE device_id = ? AND kind = ? "
+                                             "AND stored_at < ?"_L1);
+                QSqlQuery *u = prepared("INSERT INTO cloud_uploads (device_id, kind, upload_id, stored_at) "
+                                        "VALUES (?, ?, ?, ?) ON CONFLICT (device_id, kind, upload_id) DO NOTHING"_L1);
+                if (!forget || !u)
+                    return saved;
+                forget->addBindValue(deviceId);
+                forget->addBindValue(int(kind));
+                forget->addBindValue(
+                    QDateTime::fromString(stamp, Qt::ISODate).addDays(-31).toUTC().toString(Qt::ISODate));
+                if (!forget->exec())
+                    return fail(*forget), saved;
+                u->addBindValue(deviceId);
+                u->addBindValue(int(kind));
+                u->addBindValue(uploadId);
+                u->addBindValue(stamp);
+                if (!u->exec())
+                    return fail(*u), saved;
+                u->finish();
+                if (!tx->commit()) {
+                    m_strError = u"cannot store the list: "_s + db().lastError().text();
+                    return saved;
+                }
+            }
             saved.ok = true;
             saved.syncedAt = stamp;
             return saved;

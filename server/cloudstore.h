@@ -42,6 +42,7 @@ struct StoredList
     QString syncedAt;     // empty: never uploaded
     QByteArray itemsJson; // "[...]"
     int count = 0;
+    QString upload; // authorizedList: the upload id asked about, when it was stored from that device
 };
 
 struct Tip
@@ -132,7 +133,7 @@ public:
     // authorize() and list() in one statement, `out` filled only when access is Granted;
     // without `withItems` only the time and the row count are read.
     Access authorizedList(const QString &deviceId, QByteArrayView token, ListKind kind, bool withItems,
-                          StoredList *out, QString *account = nullptr);
+                          StoredList *out, QString *account = nullptr, const QString &uploadId = {});
     // Replaces the account's list with `itemsJson` in one statement. With a `base` the list
     // is replaced only while its time is still `base` (the never-synchronised time for a list
     // never uploaded); without, whatever it is. The new time is `now`, or one second past
@@ -144,8 +145,11 @@ public:
         QString syncedAt;      // ok: the new time; conflict: the list's time
     };
     // `lastRead`: the list's time as the caller just read it (saves reading it again).
+    // `uploadId` (from `deviceId`): kept with the list in the same transaction, so that a
+    // device whose answer was lost can ask whether its upload was stored.
     Saved saveList(const QString &account, ListKind kind, const QByteArray &itemsJson, int count,
-                   const QString &base, const QString &now, const QString &lastRead = {});
+                   const QString &base, const QString &now, const QString &lastRead = {},
+                   const QString &deviceId = {}, const QString &uploadId = {});
 
     std::optional<Tip> tip();
     [[nodiscard]] bool setTip(const Tip &tip);

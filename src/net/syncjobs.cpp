@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QSet>
+#include <QUuid>
 #include <QTimer>
 
 #include "app/appconfig.h"
@@ -194,12 +195,39 @@ QVector<QJsonObject> withRows(const QVector<QJsonObject> &earlier, const QVector
     return out;
 }
 
-QUrl withBase(QUrl url, const QDateTime &base)
+// The base is what the service gives back: a row it does not keep was never there.
+QVector<QJsonObject> keptRows(const QVector<QJsonObject> &rows, const CSyncList &list)
+{
+    QVector<QJsonObject> kept;
+    for (const QJsonObject &o : rows)
+        if (list.Kept(o))
+            kept << o;
+    return kept;
+}
+
+// The list here once the service stored `sent.uploaded`, made from `sent.from`: what
+// changed here since stays, merged over it (with `from` as the base).
+QVector<QJsonObject> completedUpload(const SyncStateStore::SyncSent &sent, const QVector<QJsonObject> &now,
+                                     const CSyncList &list)
+{
+    if (sameRows(now, sent.from, list))
+        return sent.uploaded;
+    SyncBase from;
+    from.rows = sent.from;
+    return merged(from, now, sent.uploaded, list);
+}
+
+QUrl withQuery(QUrl url, const QString &key, const QString &value)
 {
     QString query = url.query(QUrl::FullyEncoded);
-    query += u"&base="_s + QString::fromLatin1(QUrl::toPercentEncoding(base.toUTC().toString(Qt::ISODate)));
+    query += u'&' + key + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
     url.setQuery(query, QUrl::StrictMode);
     return url;
+}
+
+QUrl withUpload(const QUrl &url, const QDateTime &base, const QString &upload)
+{
+    return withQuery(withQuery(url, u"base"_s, base.toUTC().toString(Qt::ISODate)), u"upload"_s, upload);
 }
 } // namespace
 
@@ -267,13 +295,21 @@ void CListSync::Upload(const QVector<QJsonObject> &rows, const QDateTime &baseTi
 {
     // Kept before the request: should its answer never come, the next synchronisation
     // knows which rows were here when the service may have taken them.
-    const std::optional<QVector<QJsonObject>> held = m_pList->Sent(m_context.cloudBase, m_context.deviceId);
-    if (!held || !m_pList->WriteSent(m_context.cloudBase, m_context.deviceId, withRows(*held, here, *m_pList))) {
+    // Its id, named back by the service's downloads once it is stored, tells whether it was.
+    std::optional<SyncStateStore::SyncSent> record = m_pList->Sent(m_context.cloudBase, m_context.deviceId);
+    if (record) {
+        record->rows = withRows(record->rows, here, *m_pList);
+        record->upload = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        record->uploaded = rows;
+        record->from = here;
+    }
+    if (!record || !m_pList->WriteSent(m_context.cloudBase, m_context.deviceId, *record)) {
         LocalFailed(tr("the list here could not be saved"));
         return;
     }
     ++m_nUploads;
-    const QUrl url = withBase(m_pList->Url(m_context.cloudBase, SyncAct::Upload, m_context.deviceId), baseTime);
+    const QUrl url = withUpload(m_pList->Url(m_context.cloudBase, SyncAct::Upload, m_context.deviceId), baseTime,
+                                record->upload);
     // An emptied list goes too: the service must forget what the user deleted.
     Post(url, m_pList->UploadBody(rows), [this, rows, here](const HttpResult &r) {
         const QString name = m_pList->Name();
@@ -295,22 +331,14 @@ void CListSync::Upload(const QVector<QJsonObject> &rows, const QDateTime &baseTi
             Finish(SyncServiceFailed);
             return;
         }
-        // The service holds `rows` now. What changed here while they travelled stays,
-        // merged over them (with `here`, what they came from, as the base).
+        // The service holds `rows` now.
         const std::optional<QVector<QJsonObject>> now = m_pList->Read();
         if (!now) {
             LocalFailed(tr("the list here could not be read"));
             return;
         }
-        SyncBase sent;
-        sent.rows = here;
-        const QVector<QJsonObject> keep = sameRows(*now, here, *m_pList) ? rows : merged(sent, *now, rows, *m_pList);
-        // The base is what the service gives back: a row it does not keep was never there.
-        QVector<QJsonObject> base;
-        for (const QJsonObject &o : rows)
-            if (m_pList->Kept(o))
-                base << o;
-        if (!m_pList->SaveSynced(keep, m_context.cloudBase, m_context.deviceId, t, base)) {
+        const QVector<QJsonObject> keep = completedUpload({{}, {}, rows, here}, *now, *m_pList);
+        if (!m_pList->SaveSynced(keep, m_context.cloudBase, m_context.deviceId, t, keptRows(rows, *m_pList))) {
             // The next synchronisation finds the service ahead and merges again.
             LocalFailed(tr("the list here could not be saved"));
             return;
@@ -322,8 +350,12 @@ void CListSync::Upload(const QVector<QJsonObject> &rows, const QDateTime &baseTi
 
 void CListSync::Download()
 {
-    Get(m_pList->Url(m_context.cloudBase, SyncAct::Download, m_context.deviceId),
-        [this](const HttpResult &r) { OnDownload(r); });
+    // An upload whose answer never came is asked about: the service names it when it stored it.
+    const std::optional<SyncStateStore::SyncSent> sent = m_pList->Sent(m_context.cloudBase, m_context.deviceId);
+    QUrl url = m_pList->Url(m_context.cloudBase, SyncAct::Download, m_context.deviceId);
+    if (sent && !sent->upload.isEmpty())
+        url = withQuery(url, u"upload"_s, sent->upload);
+    Get(url, [this](const HttpResult &r) { OnDownload(r); });
 }
 
 void CListSync::OnDownload(const HttpResult &r)
@@ -337,28 +369,47 @@ void CListSync::OnDownload(const HttpResult &r)
         return;
     }
     // The list here as it is now: a change made while the list travelled takes part.
-    const std::optional<QVector<QJsonObject>> here = m_pList->Read();
+    std::optional<QVector<QJsonObject>> here = m_pList->Read();
     if (!here) {
         LocalFailed(tr("the list here could not be read"));
         return;
     }
-    const std::optional<QVector<QJsonObject>> sent = m_pList->Sent(m_context.cloudBase, m_context.deviceId);
+    const std::optional<SyncStateStore::SyncSent> sent = m_pList->Sent(m_context.cloudBase, m_context.deviceId);
     if (!sent) {
         LocalFailed(tr("the list here could not be read"));
         return;
     }
-    // A row that was here when an upload went out whose answer never came, that the
-    // service holds and the base lacks: gone here now, it was deleted here since. (The
-    // base predates that upload, so the merge alone would take it for one added there.)
     SyncBase base = m_base;
-    QSet<QString> known, onService;
-    for (const QJsonObject &o : std::as_const(base.rows))
-        known.insert(m_pList->Key(o));
-    for (const QJsonObject &o : *service)
-        onService.insert(m_pList->Key(o));
-    for (const QJsonObject &o : *sent)
-        if (!known.contains(m_pList->Key(o)) && onService.contains(m_pList->Key(o)))
-            base.rows << o;
+    const QString stored = SyncWire::replyObject(r.Text()).value(u"upload"_s).toString();
+    if (!sent->upload.isEmpty() && stored == sent->upload) {
+        // Our last upload was stored although its answer never came: completed here as its
+        // answer would have (what changed here since stays, merged over it), and what it
+        // carried is the base (a row of it gone from the service was deleted there since).
+        *here = completedUpload(*sent, *here, *m_pList);
+        base.rows = keptRows(sent->uploaded, *m_pList);
+        // Kept at once, with the old time (the service is ahead of it: the next
+        // synchronisation downloads), so that a later unanswered upload cannot lose it.
+        if (m_base.known) {
+            if (!m_pList->SaveSynced(*here, m_context.cloudBase, m_context.deviceId, m_base.synced, base.rows)) {
+                LocalFailed(tr("the list here could not be saved"));
+                return;
+            }
+            m_base.rows = base.rows;
+        }
+    } else {
+        // A row that was here when an upload went out whose answer never came, that the
+        // service holds and the base lacks: gone here now, it was deleted here since. (The
+        // base predates that upload, so the merge alone would take it for one added there.)
+        // Only a service that names no uploads needs this guess.
+        QSet<QString> known, onService;
+        for (const QJsonObject &o : std::as_const(base.rows))
+            known.insert(m_pList->Key(o));
+        for (const QJsonObject &o : *service)
+            onService.insert(m_pList->Key(o));
+        for (const QJsonObject &o : sent->rows)
+            if (!known.contains(m_pList->Key(o)) && onService.contains(m_pList->Key(o)))
+                base.rows << o;
+    }
     const QVector<QJsonObject> rows = merged(base, *here, *service, *m_pList);
     qCDebug(lcNet).noquote() << name << "merged:" << service->size() << "rows from the service," << here->size()
                              << "here," << rows.size() << "kept";

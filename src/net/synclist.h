@@ -64,13 +64,13 @@ public:
         return SyncStateStore::read(Name(), cloudBase, deviceId);
     }
     // The rows held here when uploads went out since the base (SyncStateStore::readSent).
-    [[nodiscard]] std::optional<QVector<QJsonObject>> Sent(const QString &cloudBase, const QString &deviceId) const
+    [[nodiscard]] std::optional<SyncStateStore::SyncSent> Sent(const QString &cloudBase, const QString &deviceId) const
     {
         return SyncStateStore::readSent(Name(), cloudBase, deviceId);
     }
-    [[nodiscard]] bool WriteSent(const QString &cloudBase, const QString &deviceId, const QVector<QJsonObject> &rows)
+    [[nodiscard]] bool WriteSent(const QString &cloudBase, const QString &deviceId, const SyncStateStore::SyncSent &sent)
     {
-        return SyncStateStore::writeSent(Name(), cloudBase, deviceId, rows);
+        return SyncStateStore::writeSent(Name(), cloudBase, deviceId, sent);
     }
     // Saves `rows` here and, in the same transaction, the state: synchronised at `synced`
     // with the service holding `base`.

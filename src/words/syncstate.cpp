@@ -26,12 +26,17 @@ QString serviceKey(const QString &service)
     return s;
 }
 
-QString rowsText(const QVector<QJsonObject> &rows)
+QJsonArray rowsArray(const QVector<QJsonObject> &rows)
 {
     QJsonArray array;
     for (const QJsonObject &r : rows)
         array.append(r);
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    return array;
+}
+
+QString rowsText(const QVector<QJsonObject> &rows)
+{
+    return QString::fromUtf8(QJsonDocument(rowsArray(rows)).toJson(QJsonDocument::Compact));
 }
 
 QVector<QJsonObject> rowsOf(const QJsonArray &array)
@@ -104,22 +109,37 @@ bool forget(const QString &list, const QString &service, const QString &device)
         && execFor(q, u"delete from syncsent where list=? and service=? and device=?"_s, {}, list, service, device);
 }
 
-std::optional<QVector<QJsonObject>> readSent(const QString &list, const QString &service, const QString &device)
+std::optional<SyncSent> readSent(const QString &list, const QString &service, const QString &device)
 {
     QSqlQuery q;
     if (!ensureTable()
         || !execFor(q, u"select rows from syncsent where list=? and service=? and device=?"_s, {}, list, service, device))
         return std::nullopt;
+    SyncSent sent;
     if (!q.next())
-        return QVector<QJsonObject>();
-    return rowsOf(QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array());
+        return sent;
+    // Older versions kept the rows alone, as an array.
+    const QJsonDocument doc = QJsonDocument::fromJson(q.value(0).toString().toUtf8());
+    if (doc.isArray()) {
+        sent.rows = rowsOf(doc.array());
+        return sent;
+    }
+    const QJsonObject o = doc.object();
+    sent.rows = rowsOf(o.value(u"rows"_s).toArray());
+    sent.upload = o.value(u"upload"_s).toString();
+    sent.uploaded = rowsOf(o.value(u"uploaded"_s).toArray());
+    sent.from = rowsOf(o.value(u"from"_s).toArray());
+    return sent;
 }
 
-bool writeSent(const QString &list, const QString &service, const QString &device, const QVector<QJsonObject> &rows)
+bool writeSent(const QString &list, const QString &service, const QString &device, const SyncSent &sent)
 {
+    const QJsonObject o{
+        {u"rows"_s, rowsArray(sent.rows)}, {u"upload"_s, sent.upload}, {u"uploaded"_s, rowsArray(sent.uploaded)},
+        {u"from"_s, rowsArray(sent.from)}};
     QSqlQuery q;
     return ensureTable()
         && execFor(q, u"insert or replace into syncsent (rows, list, service, device) values (?,?,?,?)"_s,
-                   {rowsText(rows)}, list, service, device);
+                   {QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))}, list, service, device);
 }
 } // namespace SyncStateStore

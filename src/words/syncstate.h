@@ -32,6 +32,15 @@ bool forget(const QString &list, const QString &service, const QString &device);
 // The rows this list held here when uploads went out since the state was written (their
 // answers had not come yet): the service may have taken them. Written before each
 // upload, dropped with the next state; nullopt when unreadable.
-std::optional<QVector<QJsonObject>> readSent(const QString &list, const QString &service, const QString &device);
-bool writeSent(const QString &list, const QString &service, const QString &device, const QVector<QJsonObject> &rows);
+// `upload` names the last of those uploads, `uploaded` the rows it carried and `from` the
+// rows here it was made from: a service that names that id back stored it.
+struct SyncSent
+{
+    QVector<QJsonObject> rows;
+    QString upload;
+    QVector<QJsonObject> uploaded;
+    QVector<QJsonObject> from;
+};
+std::optional<SyncSent> readSent(const QString &list, const QString &service, const QString &device);
+bool writeSent(const QString &list, const QString &service, const QString &device, const SyncSent &sent);
 } // namespace SyncStateStore

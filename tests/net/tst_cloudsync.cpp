@@ -34,6 +34,7 @@ private slots:
     void staleListMergesInsteadOfOverwriting();
     void confirmedUploadNotSavedHereIsCompletedNextTime();
     void wordDeletedAfterAnUnconfirmedUploadStaysDeleted();
+    void wordDeletedElsewhereAfterAnUnconfirmedUploadStaysDeleted();
     void refusedUploadIsMergedAndRetried_data();
     void refusedUploadIsMergedAndRetried();
     void changeWhileWaitingIsKept_data();
@@ -507,6 +508,40 @@ void TestCloudSync::wordDeletedAfterAnUnconfirmedUploadStaysDeleted()
     for (const QStringList &words : {localWords(), serviceWords(u"notebook"_s)}) {
         QVERIFY2(!words.contains(u"sent, then deleted"_s), qPrintable(words.join(u',')));
         QVERIFY(words.contains(u"kept (unconfirmed)"_s) && words.contains(u"from B (unconfirmed)"_s));
+    }
+}
+
+// A's upload is stored but its answer is lost; before A synchronises again another
+// computer deletes one of A's words. The service names A's upload back, so A takes what
+// it carried as the base and the word stays deleted.
+void TestCloudSync::wordDeletedElsewhereAfterAnUnconfirmedUploadStaysDeleted()
+{
+    auto a = newInstallation();
+    NotebookItem n = newWord(u"kept (elsewhere)"_s);
+    CNotebook::Instance()->AddItem(n);
+    run();
+    n = newWord(u"sent, deleted elsewhere"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    QVERIFY(StoreFixture::failInsertsOf(u"notebook"_s, u"word"_s, u"sent, deleted elsewhere"_s));
+    run(SyncLocalFailed);
+    QVERIFY(serviceWords(u"notebook"_s).contains(u"sent, deleted elsewhere"_s));
+    QSqlQuery q;
+    QVERIFY(q.exec(u"drop trigger fail_notebook"_s));
+
+    auto c = std::make_unique<StoreFixture>();
+    run();
+    QVERIFY(localWords().contains(u"sent, deleted elsewhere"_s));
+    deleteNote(u"sent, deleted elsewhere"_s);
+    n = newWord(u"from C (elsewhere)"_s);
+    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    run();
+    QVERIFY(!serviceWords(u"notebook"_s).contains(u"sent, deleted elsewhere"_s));
+
+    QVERIFY(a->use());
+    run();
+    for (const QStringList &words : {localWords(), serviceWords(u"notebook"_s)}) {
+        QVERIFY2(!words.contains(u"sent, deleted elsewhere"_s), qPrintable(words.join(u',')));
+        QVERIFY(words.contains(u"kept (elsewhere)"_s) && words.contains(u"from C (elsewhere)"_s));
     }
 }
 

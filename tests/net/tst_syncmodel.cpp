@@ -147,7 +147,6 @@ void TestSyncModel::randomSteps()
     QSet<QString> addedNotes, deletedNotes, addedWords, deletedWords;
     int next = 0;
     int current = -1;
-    QSet<int> interrupted; // installations whose last synchronisation was cut
     const auto use = [&](int i) {
         if (i != current)
             QVERIFY(stores[size_t(i)]->use());
@@ -244,31 +243,17 @@ void TestSyncModel::randomSteps()
             CNotebook::Instance()->DeleteType(NotebookMissedWord);
             line += u"clears the notebook"_s;
         } else if (action < 95) {
-            // An installation whose synchronisation was cut completes it (its next one)
-            // before another synchronises: an upload the service took unanswered leaves
-            // this installation unsure what the service holds, and a row deleted elsewhere
-            // meanwhile would come back (a limit of the protocol: the service does not say
-            // whose uploads it took).
-            for (const int other : QSet<int>(interrupted)) {
-                if (other == at)
-                    continue;
-                use(other);
-                sync(false);
-                interrupted.remove(other);
-                log << u"%1: installation %2 completes its synchronisation"_s.arg(step).arg(other);
-            }
+            // Another installation may synchronise before one whose synchronisation was
+            // cut completes it: the service names back the uploads it stored unanswered.
             use(at);
             if (action < 83) {
                 sync(false);
-                interrupted.remove(at);
                 line += u"synchronises"_s;
             } else if (action < 90) {
                 sync(true);
-                interrupted.insert(at);
                 line += u"stops during a synchronisation"_s;
             } else {
                 killService();
-                interrupted.insert(at);
                 line += u"synchronises while the service is killed"_s;
             }
         } else {

@@ -387,15 +387,16 @@ void CListSync::OnDownload(const HttpResult &r)
         // carried is the base (a row of it gone from the service was deleted there since).
         *here = completedUpload(*sent, *here, *m_pList);
         base.rows = keptRows(sent->uploaded, *m_pList);
-        // Kept at once, with the old time (the service is ahead of it: the next
-        // synchronisation downloads), so that a later unanswered upload cannot lose it.
-        if (m_base.known) {
-            if (!m_pList->SaveSynced(*here, m_context.cloudBase, m_context.deviceId, m_base.synced, base.rows)) {
-                LocalFailed(tr("the list here could not be saved"));
-                return;
-            }
-            m_base.rows = base.rows;
+        // Both kept at once, with a time older than the service's (the next
+        // synchronisation downloads), so that the list here and its base agree whatever
+        // comes next.
+        base.synced = m_base.known ? m_base.synced : t.addSecs(-1);
+        base.known = true;
+        if (!m_pList->SaveSynced(*here, m_context.cloudBase, m_context.deviceId, base.synced, base.rows)) {
+            LocalFailed(tr("the list here could not be saved"));
+            return;
         }
+        m_base = base;
     } else {
         // A row that was here when an upload went out whose answer never came, that the
         // service holds and the base lacks: gone here now, it was deleted here since. (The

@@ -33,8 +33,8 @@ private slots:
     void newDataFolderMergesWithTheService();
     void staleListMergesInsteadOfOverwriting();
     void confirmedUploadNotSavedHereIsCompletedNextTime();
+    void wordDeletedAfterAnUnconfirmedUploadStaysDeleted_data();
     void wordDeletedAfterAnUnconfirmedUploadStaysDeleted();
-    void wordDeletedElsewhereAfterAnUnconfirmedUploadStaysDeleted();
     void refusedUploadIsMergedAndRetried_data();
     void refusedUploadIsMergedAndRetried();
     void changeWhileWaitingIsKept_data();
@@ -481,67 +481,52 @@ void TestCloudSync::confirmedUploadNotSavedHereIsCompletedNextTime()
     QVERIFY(!here.contains(u"old (crash)"_s));
 }
 
+void TestCloudSync::wordDeletedAfterAnUnconfirmedUploadStaysDeleted_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("deleted here after another computer changed the list") << false;
+    QTest::newRow("deleted on another computer before this one synchronised again") << true;
+}
+
 // The service took an upload whose answer never came back (here: the save after it
-// failed), another computer changed the list, then the word sent was deleted here: it
-// stays deleted, here and on the service, though the state kept here predates the upload.
+// failed); then the word sent is deleted, here after another computer changed the list, or
+// on that computer. It stays deleted, here and on the service, though the state kept here
+// predates the upload (the service names back the upload it stored).
 void TestCloudSync::wordDeletedAfterAnUnconfirmedUploadStaysDeleted()
 {
+    QFETCH(bool, elsewhere);
+    // Words of their own in each row: the service keeps the lists of the rows before.
+    const QString row = elsewhere ? u" (elsewhere)"_s : u""_s;
+    const QString sent = u"sent, then deleted"_s + row, kept = u"kept (unconfirmed)"_s + row,
+                  fromB = u"from B (unconfirmed)"_s + row;
     auto a = newInstallation();
-    NotebookItem n = newWord(u"kept (unconfirmed)"_s);
+    NotebookItem n = newWord(kept);
     CNotebook::Instance()->AddItem(n);
     run();
-    n = newWord(u"sent, then deleted"_s);
+    n = newWord(sent);
     QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
-    QVERIFY(StoreFixture::failInsertsOf(u"notebook"_s, u"word"_s, u"sent, then deleted"_s));
+    QVERIFY(StoreFixture::failInsertsOf(u"notebook"_s, u"word"_s, sent));
     run(SyncLocalFailed);
-    QVERIFY(serviceWords(u"notebook"_s).contains(u"sent, then deleted"_s));
+    QVERIFY(serviceWords(u"notebook"_s).contains(sent));
     QSqlQuery q;
     QVERIFY(q.exec(u"drop trigger fail_notebook"_s));
 
     auto b = std::make_unique<StoreFixture>();
-    n = newWord(u"from B (unconfirmed)"_s);
-    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
-    run();
-    QVERIFY(a->use());
-    deleteNote(u"sent, then deleted"_s);
-    run();
-    for (const QStringList &words : {localWords(), serviceWords(u"notebook"_s)}) {
-        QVERIFY2(!words.contains(u"sent, then deleted"_s), qPrintable(words.join(u',')));
-        QVERIFY(words.contains(u"kept (unconfirmed)"_s) && words.contains(u"from B (unconfirmed)"_s));
+    if (elsewhere) {
+        run();
+        QVERIFY(localWords().contains(sent));
+        deleteNote(sent);
     }
-}
-
-// A's upload is stored but its answer is lost; before A synchronises again another
-// computer deletes one of A's words. The service names A's upload back, so A takes what
-// it carried as the base and the word stays deleted.
-void TestCloudSync::wordDeletedElsewhereAfterAnUnconfirmedUploadStaysDeleted()
-{
-    auto a = newInstallation();
-    NotebookItem n = newWord(u"kept (elsewhere)"_s);
-    CNotebook::Instance()->AddItem(n);
-    run();
-    n = newWord(u"sent, deleted elsewhere"_s);
-    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
-    QVERIFY(StoreFixture::failInsertsOf(u"notebook"_s, u"word"_s, u"sent, deleted elsewhere"_s));
-    run(SyncLocalFailed);
-    QVERIFY(serviceWords(u"notebook"_s).contains(u"sent, deleted elsewhere"_s));
-    QSqlQuery q;
-    QVERIFY(q.exec(u"drop trigger fail_notebook"_s));
-
-    auto c = std::make_unique<StoreFixture>();
-    run();
-    QVERIFY(localWords().contains(u"sent, deleted elsewhere"_s));
-    deleteNote(u"sent, deleted elsewhere"_s);
-    n = newWord(u"from C (elsewhere)"_s);
+    n = newWord(fromB);
     QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
     run();
-    QVERIFY(!serviceWords(u"notebook"_s).contains(u"sent, deleted elsewhere"_s));
-
     QVERIFY(a->use());
+    if (!elsewhere)
+        deleteNote(sent);
     run();
     for (const QStringList &words : {localWords(), serviceWords(u"notebook"_s)}) {
-        QVERIFY2(!words.contains(u"sent, deleted elsewhere"_s), qPrintable(words.join(u',')));
-        QVERIFY(words.contains(u"kept (elsewhere)"_s) && words.contains(u"from C (elsewhere)"_s));
+        QVERIFY2(!words.contains(sent), qPrintable(words.join(u',')));
+        QVERIFY(words.contains(kept) && words.contains(fromB));
     }
 }
 

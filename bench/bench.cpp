@@ -13,8 +13,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "app/webpage.h"
-#include "lookup/appscheme.h"
+#include "webpage.h"
+#include "appscheme.h"
 
 namespace {
 struct Entry

@@ -10,11 +10,11 @@
 #include <sqlite3.h>
 
 #include "bench.h"
-#include "dict/dictarray.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuild.h"
-#include "dict/indexterms.h"
-#include "dict/scrambler.h"
+#include "dictarray.h"
+#include "dictindexsql.h"
+#include "dictrebuild.h"
+#include "indexterms.h"
+#include "scrambler.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include "dict/dictarray.h"
-#include "dict/indexterms.h"
-#include "dict/scrambler.h"
-#include "lookup/lookuppage.h"
-#include "lookup/lookuprules.h"
+#include "dictarray.h"
+#include "indexterms.h"
+#include "scrambler.h"
+#include "lookuppage.h"
+#include "lookuprules.h"
 
 using namespace Qt::StringLiterals;
 

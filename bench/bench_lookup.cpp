@@ -22,15 +22,15 @@
 
 #include <unistd.h>
 
-#include "app/appconfig.h"
-#include "app/maindialog.h"
-#include "dict/dictarray.h"
-#include "dict/dictdata.h"
-#include "dict/scrambler.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuild.h"
-#include "lookup/qresultpage.h"
-#include "quran/qurantext.h"
+#include "appconfig.h"
+#include "maindialog.h"
+#include "dictarray.h"
+#include "dictdata.h"
+#include "scrambler.h"
+#include "dictindexsql.h"
+#include "dictrebuild.h"
+#include "qresultpage.h"
+#include "qurantext.h"
 #include "ui_maindialog.h"
 
 using namespace Qt::StringLiterals;

@@ -15,16 +15,16 @@
 
 #include <memory>
 
-#include "app/appconfig.h"
-#include "app/maindialog.h"
+#include "appconfig.h"
+#include "maindialog.h"
 #include "common/loopbackhttp.h"
-#include "dict/dictarray.h"
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuild.h"
-#include "lookup/qresultpage.h"
-#include "net/gloss.h"
-#include "net/onlinelookup.h"
+#include "dictarray.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
+#include "dictrebuild.h"
+#include "qresultpage.h"
+#include "gloss.h"
+#include "onlinelookup.h"
 #include "ui_maindialog.h"
 
 using namespace Qt::StringLiterals;

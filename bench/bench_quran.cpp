@@ -14,10 +14,10 @@
 #include <random>
 
 #include "bench.h"
-#include "dict/dbschema.h"
-#include "quran/quranhtml.h"
-#include "quran/quranimport.h"
-#include "quran/quranindexsql.h"
+#include "dbschema.h"
+#include "quranhtml.h"
+#include "quranimport.h"
+#include "quranindexsql.h"
 
 namespace {
 // Verses per chapter, 6,236 in all.

@@ -19,9 +19,9 @@
 #include <cstdio>
 
 #include "bench.h"
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuildjob.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
+#include "dictrebuildjob.h"
 
 namespace {
 constexpr int kDicts = 4;

@@ -20,14 +20,14 @@
 
 #include <memory>
 
-#include "app/appconfig.h"
-#include "app/maindialog.h"
-#include "dict/dbschema.h"
-#include "net/servercontroller.h"
-#include "net/serverrefresh.h"
-#include "net/syncjobs.h"
-#include "words/myword.h"
-#include "words/notebook.h"
+#include "appconfig.h"
+#include "maindialog.h"
+#include "dbschema.h"
+#include "servercontroller.h"
+#include "serverrefresh.h"
+#include "syncjobs.h"
+#include "myword.h"
+#include "notebook.h"
 
 using namespace Qt::StringLiterals;
 

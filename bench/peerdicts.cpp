@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
-#include "dict/dictdata.h"
+#include "dictdata.h"
 #include "import/importfixtures.h"
-#include "lookup/lookuppage.h"
+#include "lookuppage.h"
 
 namespace {
 struct Entry

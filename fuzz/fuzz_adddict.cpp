@@ -4,8 +4,8 @@
 
 #include <QDir>
 
-#include "dict/dictdata.h"
-#include "dict/dictimport.h"
+#include "dictdata.h"
+#include "dictimport.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

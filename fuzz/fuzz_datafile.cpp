@@ -3,7 +3,7 @@
 
 #include <QBuffer>
 
-#include "dict/dictdata.h"
+#include "dictdata.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

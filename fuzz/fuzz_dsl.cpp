@@ -1,7 +1,7 @@
 // An ABBYY Lingvo DSL dictionary: its text parsed as it stands, and the same bytes read as
 // a ".dsl.dz" file (dictzip, gzip or plain), as the importer reads them.
 
-#include "dict/dslsource.h"
+#include "dslsource.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

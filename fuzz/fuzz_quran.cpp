@@ -2,7 +2,7 @@
 // there, quran_transliteration.json, read from a folder as the importer reads them.
 
 #include "fuzzsupport.h"
-#include "quran/quranimport.h"
+#include "quranimport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,8 +2,8 @@
 // synchronisation's time and lists, the feedback answer.
 
 #include "fuzzsupport.h"
-#include "net/syncjobs.h"
-#include "net/syncwire.h"
+#include "syncjobs.h"
+#include "syncwire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 // A StarDict dictionary: the .ifo, .idx, .dict (plain or dictzip) and .syn files, in that
 // order, read as the importer reads them; the entries' HTML goes through the cleaning.
 
-#include "dict/stardictsource.h"
+#include "stardictsource.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

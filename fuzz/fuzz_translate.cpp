@@ -1,7 +1,7 @@
 // Replies of the translation services as the client reads them (the body as UTF-8 text).
 
 #include "fuzzsupport.h"
-#include "net/translator.h"
+#include "translator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

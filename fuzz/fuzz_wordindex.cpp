@@ -1,7 +1,7 @@
 // The word index file (a character tree saved with QDataStream): loading, then the
 // lookups that walk the loaded tree.
 
-#include "dict/wordindexfile.h"
+#include "wordindexfile.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -10,7 +10,7 @@
 #include "dict/dictfixtures.h"
 #include "dict/foreignfixtures.h"
 #include "dict/mdictfixture.h"
-#include "dict/wordindexfile.h"
+#include "wordindexfile.h"
 #include "fuzzsupport.h"
 #include "import/importfixtures.h"
 

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QVariant>
 
-#include "words/sqltransaction.h"
+#include "sqltransaction.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "app/appconfig.h"
+#include "appconfig.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,9 +7,9 @@
 #include <QRandomGenerator>
 #include <QSettings>
 
-#include "app/platform.h"
-#include "app/logging.h"
-#include "app/settingsstore.h"
+#include "platform.h"
+#include "logging.h"
+#include "settingsstore.h"
 
 namespace {
 const QDateTime kDefaultSync = QDateTime::fromString(QStringLiteral("2012-01-01"), Qt::ISODate);

@@ -1,4 +1,4 @@
-#include "app/settingsstore.h"
+#include "settingsstore.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,6 +1,6 @@
-#include "app/siteurls.h"
+#include "siteurls.h"
 
-#include "app/settingsstore.h"
+#include "settingsstore.h"
 
 #include <QUrl>
 

@@ -1,9 +1,9 @@
-#include "app/windowstate.h"
+#include "windowstate.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/settingsstore.h"
+#include "settingsstore.h"
 
 namespace WindowState {
 double ClampZoom(double factor)

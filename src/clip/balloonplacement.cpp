@@ -1,4 +1,4 @@
-#include "clip/balloonplacement.h"
+#include "balloonplacement.h"
 
 #include <algorithm>
 

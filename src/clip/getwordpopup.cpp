@@ -1,4 +1,4 @@
-#include "clip/getwordpopup.h"
+#include "getwordpopup.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "dict/htmltext.h"
-#include "dict/scrambler.h"
-#include "lookup/lookuprules.h"
+#include "htmltext.h"
+#include "scrambler.h"
+#include "lookuprules.h"
 
 bool IsCaptureCandidate(const QString &text)
 {

@@ -1,14 +1,14 @@
-#include "dialogs/dialogabout.h"
+#include "dialogabout.h"
 #include "ui_dialogabout.h"
 
 #include <QDesktopServices>
 
-#include "app/appconfig.h"
-#include "app/browser.h"
-#include "app/siteurls.h"
-#include "dict/dictarray.h"
-#include "dict/dictindexsql.h"
-#include "quran/dbindexbase.h"
+#include "appconfig.h"
+#include "browser.h"
+#include "siteurls.h"
+#include "dictarray.h"
+#include "dictindexsql.h"
+#include "dbindexbase.h"
 
 #ifndef ZND_VERSION
 #define ZND_VERSION "0"

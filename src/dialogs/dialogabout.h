@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "app/moveddialog.h"
+#include "moveddialog.h"
 
 namespace Ui { class DialogAbout; }
 

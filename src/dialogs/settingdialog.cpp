@@ -1,11 +1,11 @@
-#include "dialogs/settingdialog.h"
+#include "settingdialog.h"
 #include "ui_settingdialog.h"
 
-#include "app/appconfig.h"
-#include "app/platform.h"
-#include "lookup/speech.h"
-#include "net/linkdialog.h"
-#include "net/translator.h"
+#include "appconfig.h"
+#include "platform.h"
+#include "speech.h"
+#include "linkdialog.h"
+#include "translator.h"
 
 #include <QPushButton>
 

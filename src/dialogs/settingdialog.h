@@ -4,8 +4,8 @@
 
 #include <QVector>
 
-#include "app/moveddialog.h"
-#include "lookup/speechrules.h"
+#include "moveddialog.h"
+#include "speechrules.h"
 
 class QComboBox;
 namespace Ui { class CSettingDialog; }

@@ -1,8 +1,8 @@
-#include "dict/arabicforms.h"
+#include "arabicforms.h"
 
 #include <algorithm>
 
-#include "dict/scrambler.h"
+#include "scrambler.h"
 
 namespace {
 

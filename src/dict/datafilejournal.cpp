@@ -1,5 +1,5 @@
-#include "dict/datafilejournal.h"
-#include "dict/dbaccess.h"
+#include "datafilejournal.h"
+#include "dbaccess.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,9 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dict/dictcode.h"
-#include "dict/dictimport.h"
-#include "dict/dictindexsql.h"
+#include "dictcode.h"
+#include "dictimport.h"
+#include "dictindexsql.h"
 
 namespace {
 const QString kDataExt = QStringLiteral(".zndd");

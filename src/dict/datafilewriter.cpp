@@ -1,10 +1,10 @@
-#include "dict/datafilewriter.h"
+#include "datafilewriter.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
-#include "dict/datafilejournal.h"
+#include "datafilejournal.h"
 
 DataFileWriter::DataFileWriter() = default;
 DataFileWriter::~DataFileWriter() = default; // an uncommitted QSaveFile removes its temporary file

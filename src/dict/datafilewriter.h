@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "dict/dictdata.h"
+#include "dictdata.h"
 
 class QSaveFile;
 

@@ -1,5 +1,5 @@
-#include "dict/dbaccess.h"
-#include "app/logging.h"
+#include "dbaccess.h"
+#include "logging.h"
 
 #include <sqlite3.h>
 
@@ -17,10 +17,10 @@
 #include <QSqlQuery>
 #include <QUrl>
 
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
-#include "dict/sqlitestatement.h"
-#include "words/sqltransaction.h"
+#include "dbschema.h"
+#include "dictcode.h"
+#include "sqlitestatement.h"
+#include "sqltransaction.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -1,5 +1,5 @@
-#include "dict/dbschema.h"
-#include "app/logging.h"
+#include "dbschema.h"
+#include "logging.h"
 
 #include <sqlite3.h>
 
@@ -8,9 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "dict/dictcode.h"
-#include "dict/sqlitestatement.h"
-#include "words/sqltransaction.h"
+#include "dictcode.h"
+#include "sqlitestatement.h"
+#include "sqltransaction.h"
 
 int DatabaseErrorCode(const QSqlError &error)
 {

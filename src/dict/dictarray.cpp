@@ -1,9 +1,9 @@
-#include "dict/dictarray.h"
+#include "dictarray.h"
 
 #include <QFileInfo>
 
 
-#include "dict/datafilejournal.h"
+#include "datafilejournal.h"
 #include <QFile>
 #include <QMutex>
 #include <QSet>
@@ -13,12 +13,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/logging.h"
-#include "dict/arabicforms.h"
-#include "dict/dictimport.h"
-#include "dict/indexterms.h"
-#include "dict/scrambler.h"
-#include "app/logging.h"
+#include "logging.h"
+#include "arabicforms.h"
+#include "dictimport.h"
+#include "indexterms.h"
+#include "scrambler.h"
+#include "logging.h"
 
 int WordPage::EntriesRead() const
 {

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
 
 struct DictResult
 {

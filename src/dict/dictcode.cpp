@@ -1,4 +1,4 @@
-#include "dict/dictcode.h"
+#include "dictcode.h"
 
 #include <QCoreApplication>
 

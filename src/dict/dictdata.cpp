@@ -1,4 +1,4 @@
-#include "dict/dictdata.h"
+#include "dictdata.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -12,7 +12,7 @@
 #include <QStorageInfo>
 #include <QtEndian>
 
-#include "dict/scrambler.h"
+#include "scrambler.h"
 
 #include <cerrno>
 

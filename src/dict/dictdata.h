@@ -23,7 +23,7 @@
 #include <QVector>
 #include <QtGlobal>
 
-#include "dict/dictcode.h"
+#include "dictcode.h"
 
 // Limits of stored text lengths, in UTF-16 code units.
 inline constexpr int kMaxHeaderTextLength = 2048;

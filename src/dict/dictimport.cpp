@@ -1,4 +1,4 @@
-#include "dict/dictimport.h"
+#include "dictimport.h"
 
 #include <QDateTime>
 #include <QCoreApplication>
@@ -9,10 +9,10 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 
-#include "dict/datafilejournal.h"
-#include "dict/foreigndict.h"
-#include "dict/scrambler.h"
-#include "app/logging.h"
+#include "datafilejournal.h"
+#include "foreigndict.h"
+#include "scrambler.h"
+#include "logging.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
 
 // Sources larger than this are refused before they are read into memory, and a gzip
 // source's inflated text is held to it while it is inflated (the largest real source,

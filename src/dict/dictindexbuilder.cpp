@@ -1,4 +1,4 @@
-#include "dict/dictindexbuilder.h"
+#include "dictindexbuilder.h"
 
 #include <algorithm>
 
@@ -7,12 +7,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
-#include "dict/dictdata.h"
-#include "dict/dictindexspill.h"
-#include "dict/sqlitestatement.h"
-#include "app/logging.h"
+#include "dbschema.h"
+#include "dictcode.h"
+#include "dictdata.h"
+#include "dictindexspill.h"
+#include "sqlitestatement.h"
+#include "logging.h"
 
 CDictIndexBuilder::CDictIndexBuilder(DictIndexContext &index)
     : m_index(index)

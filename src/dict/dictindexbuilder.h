@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "dict/dictindexshared.h"
+#include "dictindexshared.h"
 
 class CDictIndexBuilder
 {

@@ -1,4 +1,4 @@
-#include "dict/dictindexreader.h"
+#include "dictindexreader.h"
 
 #include <algorithm>
 
@@ -7,12 +7,12 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "dict/dbaccess.h"
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
-#include "dict/indexterms.h"
-#include "dict/scrambler.h"
-#include "app/logging.h"
+#include "dbaccess.h"
+#include "dbschema.h"
+#include "dictcode.h"
+#include "indexterms.h"
+#include "scrambler.h"
+#include "logging.h"
 
 CDictIndexReader::CDictIndexReader(DictIndexContext &index)
     : m_index(index)

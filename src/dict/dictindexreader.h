@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictindexshared.h"
+#include "dictindexshared.h"
 
 class QSqlQuery;
 

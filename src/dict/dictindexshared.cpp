@@ -1,11 +1,11 @@
-#include "dict/dictindexshared.h"
+#include "dictindexshared.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "dict/dictcode.h"
-#include "dict/dictindexsql.h"
-#include "app/logging.h"
+#include "dictcode.h"
+#include "dictindexsql.h"
+#include "logging.h"
 
 quint16 DictIndexContext::IndexKey() const
 {

@@ -11,9 +11,9 @@
 #include <QVariant>
 #include <QVector>
 
-#include "dict/dictindextypes.h"
-#include "dict/indexterms.h"
-#include "dict/scrambler.h"
+#include "dictindextypes.h"
+#include "indexterms.h"
+#include "scrambler.h"
 
 class QSqlQuery;
 

@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QString>
 
-#include "dict/dictindexbuilder.h"
+#include "dictindexbuilder.h"
 
 // The words met so far (UTF-16 text side by side, found through an open-addressing table
 // of word ids), their flags, and the positions and briefs not yet written out to the

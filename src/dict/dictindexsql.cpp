@@ -1,4 +1,4 @@
-#include "dict/dictindexsql.h"
+#include "dictindexsql.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -6,12 +6,12 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "dict/dbaccess.h"
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
-#include "dict/scrambler.h"
-#include "app/logging.h"
-#include "words/sqltransaction.h"
+#include "dbaccess.h"
+#include "dbschema.h"
+#include "dictcode.h"
+#include "scrambler.h"
+#include "logging.h"
+#include "sqltransaction.h"
 
 const char *DictTypeLabel(int type)
 {

@@ -25,11 +25,11 @@
 #include <QSet>
 #include <QVector>
 
-#include "dict/dictindexbuilder.h"
-#include "dict/dictindexreader.h"
-#include "dict/dictindextypes.h"
-#include "dict/dictindexwriter.h"
-#include "dict/indexterms.h"
+#include "dictindexbuilder.h"
+#include "dictindexreader.h"
+#include "dictindextypes.h"
+#include "dictindexwriter.h"
+#include "indexterms.h"
 
 class QSqlDatabase;
 class QSqlQuery;

@@ -1,4 +1,4 @@
-#include "dict/dictindexwriter.h"
+#include "dictindexwriter.h"
 
 #include <algorithm>
 #include <numeric>
@@ -13,15 +13,15 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "dict/dbaccess.h"
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
-#include "dict/dictindexreader.h"
-#include "dict/dictindexspill.h"
-#include "dict/dictindexsql.h"
-#include "dict/sqlitestatement.h"
-#include "app/logging.h"
-#include "words/sqltransaction.h"
+#include "dbaccess.h"
+#include "dbschema.h"
+#include "dictcode.h"
+#include "dictindexreader.h"
+#include "dictindexspill.h"
+#include "dictindexsql.h"
+#include "sqlitestatement.h"
+#include "logging.h"
+#include "sqltransaction.h"
 
 CDictIndexWriter::CDictIndexWriter(DictIndexContext &index, CDictIndexBuilder &build, CDictIndexReader &reader)
     : m_index(index)

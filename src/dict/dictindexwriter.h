@@ -11,7 +11,7 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictindexshared.h"
+#include "dictindexshared.h"
 
 class CDictIndexBuilder;
 class CDictIndexReader;

@@ -1,4 +1,4 @@
-#include "dict/dictinstall.h"
+#include "dictinstall.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,11 +6,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include "dict/datafilejournal.h"
-#include "dict/datafilewriter.h"
-#include "dict/dictimport.h"
-#include "dict/dictrebuild.h"
-#include "dict/htmltext.h"
+#include "datafilejournal.h"
+#include "datafilewriter.h"
+#include "dictimport.h"
+#include "dictrebuild.h"
+#include "htmltext.h"
 
 quint32 DictIdForFileName(const QString &fileName)
 {

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
 
 struct ImportedDict
 {

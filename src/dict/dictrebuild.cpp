@@ -1,4 +1,4 @@
-#include "dict/dictrebuild.h"
+#include "dictrebuild.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QHash>
 
-#include "dict/dictimport.h"
-#include "dict/indexterms.h"
-#include "dict/scrambler.h"
-#include "app/logging.h"
+#include "dictimport.h"
+#include "indexterms.h"
+#include "scrambler.h"
+#include "logging.h"
 
 namespace {
 enum Lang { Arabic = 0, Chinese = 1, English = 2 };

@@ -9,9 +9,9 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
-#include "dict/indexterms.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
+#include "indexterms.h"
 
 struct RebuildProgress
 {

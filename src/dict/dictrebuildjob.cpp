@@ -1,11 +1,11 @@
-#include "dict/dictrebuildjob.h"
+#include "dictrebuildjob.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
 
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
+#include "dbschema.h"
+#include "dictcode.h"
 
 CDictRebuildJob::CDictRebuildJob(QObject *parent)
     : QObject(parent)

@@ -18,7 +18,7 @@
 #include <QObject>
 #include <QVector>
 
-#include "dict/dictrebuild.h"
+#include "dictrebuild.h"
 
 class QThread;
 

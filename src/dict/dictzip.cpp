@@ -1,4 +1,4 @@
-#include "dict/dictzip.h"
+#include "dictzip.h"
 
 #include <QFileInfo>
 #include <QtEndian>

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictimport.h"
+#include "dictimport.h"
 
 // Reads a whole file, inflating gzip (and so dictzip) data; a file that is not gzip is
 // returned as it is. False with a message when the file cannot be read or is damaged, or

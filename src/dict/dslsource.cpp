@@ -1,4 +1,4 @@
-#include "dict/dslsource.h"
+#include "dslsource.h"
 
 #include <QStringDecoder>
 #include <QUrl>
@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "dict/dictzip.h"
-#include "dict/htmltext.h"
+#include "dictzip.h"
+#include "htmltext.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 // first one is the entry's phonetic instead), [ref]…[/ref] and <<…>> links that look the word
 // up, [url]…[/url] and the media of [s]…[/s] as text. Unknown tags are dropped.
 
-#include "dict/foreigndict.h"
+#include "foreigndict.h"
 
 // The entries of the DSL file at path, one per headword of each card, with the card's
 // description. A card without a body is counted in skipped; a cut ".dsl.dz" gives the

@@ -1,16 +1,16 @@
-#include "dict/foreigndict.h"
+#include "foreigndict.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "dict/dictindexsql.h"
-#include "dict/dictinstall.h"
-#include "dict/htmlclean.h"
-#include "dict/htmltext.h"
-#include "dict/scrambler.h"
-#include "dict/dslsource.h"
-#include "dict/mdictsource.h"
-#include "dict/stardictsource.h"
+#include "dictindexsql.h"
+#include "dictinstall.h"
+#include "htmlclean.h"
+#include "htmltext.h"
+#include "scrambler.h"
+#include "dslsource.h"
+#include "mdictsource.h"
+#include "stardictsource.h"
 
 namespace {
 

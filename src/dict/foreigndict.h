@@ -10,8 +10,8 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictdata.h"
-#include "dict/dictimport.h"
+#include "dictdata.h"
+#include "dictimport.h"
 
 enum class ForeignFormat { None, StarDict, Dsl, MDict };
 

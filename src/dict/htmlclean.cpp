@@ -1,10 +1,10 @@
-#include "dict/htmlclean.h"
+#include "htmlclean.h"
 
 #include <QSet>
 #include <QUrl>
 #include <QVector>
 
-#include "dict/htmltext.h"
+#include "htmltext.h"
 
 namespace {
 

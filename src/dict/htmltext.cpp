@@ -1,4 +1,4 @@
-#include "dict/htmltext.h"
+#include "htmltext.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "dict/indexterms.h"
+#include "indexterms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 
-#include "dict/scrambler.h"
+#include "scrambler.h"
 
 namespace {
 // As the index splits terms: letters, marks and digits of every script stay together.

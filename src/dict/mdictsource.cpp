@@ -1,4 +1,4 @@
-#include "dict/mdictsource.h"
+#include "mdictsource.h"
 
 #include <QFile>
 #include <QHash>
@@ -9,7 +9,7 @@
 #include <lzo/lzo1x.h>
 #include <zlib.h>
 
-#include "dict/htmltext.h"
+#include "htmltext.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include "dict/foreigndict.h"
+#include "foreigndict.h"
 
 // The entries of the ".mdx" file at path. A damaged block leaves out the entries whose
 // keys or records it holds (counted in skipped), and so does a cut file.

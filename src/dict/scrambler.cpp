@@ -1,4 +1,4 @@
-#include "dict/scrambler.h"
+#include "scrambler.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dict/stardictsource.h"
+#include "stardictsource.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "dict/dictzip.h"
-#include "dict/htmlclean.h"
-#include "dict/htmltext.h"
+#include "dictzip.h"
+#include "htmlclean.h"
+#include "htmltext.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 // (sounds, pictures) are left out. A word of the ".syn" becomes an entry of its own that
 // links to its headword and shows the headword's description.
 
-#include "dict/foreigndict.h"
+#include "foreigndict.h"
 
 // The entries of the dictionary whose ".ifo" is at path. Entries whose data cannot be
 // read (a range past the end, a damaged chunk, a text that is not UTF-8) are counted in

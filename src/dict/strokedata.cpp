@@ -1,4 +1,4 @@
-#include "dict/strokedata.h"
+#include "strokedata.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +9,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/logging.h"
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
-#include "words/sqltransaction.h"
+#include "logging.h"
+#include "dbschema.h"
+#include "dictcode.h"
+#include "sqltransaction.h"
 
 namespace {
 // The largest file of the package is under 30 KB.

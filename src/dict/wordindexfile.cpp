@@ -1,10 +1,10 @@
-#include "dict/wordindexfile.h"
+#include "wordindexfile.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
 
-#include "dict/dictdata.h"
+#include "dictdata.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "input/arabickeymap.h"
+#include "arabickeymap.h"
 
 #include <QStringList>
 

@@ -1,16 +1,16 @@
-#include "lookup/lookuppage.h"
-#include "dict/dictcode.h"
+#include "lookuppage.h"
+#include "dictcode.h"
 
 #include <algorithm>
 
 #include <QRegularExpression>
 #include <QSet>
 
-#include "app/appconfig.h"
-#include "dict/arabicforms.h"
-#include "dict/htmlclean.h"
-#include "dict/indexterms.h"
-#include "dict/scrambler.h"
+#include "appconfig.h"
+#include "arabicforms.h"
+#include "htmlclean.h"
+#include "indexterms.h"
+#include "scrambler.h"
 
 // The English words a sense names by itself: the clauses of its first lines that are
 // one to three words once "to", "a", "the" are taken off ("to read; book" -> read, book;

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictarray.h"
-#include "lookup/lookuprules.h"
+#include "dictarray.h"
+#include "lookuprules.h"
 
 // The rows of the word list for the normalised typed text t. The index rows in
 // dictionary order, the Chinese words read as t (pinyin) after the row of t itself, the

@@ -1,14 +1,14 @@
-#include "lookup/lookuprules.h"
+#include "lookuprules.h"
 
-#include "dict/htmlclean.h"
+#include "htmlclean.h"
 
 #include <QSet>
 #include <QUrlQuery>
 
-#include "app/appconfig.h"
-#include "dict/indexterms.h"
-#include "dict/scrambler.h"
-#include "lookup/lookuppage.h"
+#include "appconfig.h"
+#include "indexterms.h"
+#include "scrambler.h"
+#include "lookuppage.h"
 
 QString normaliseTypedText(const QString &text)
 {

@@ -9,11 +9,11 @@
 #include <QUrl>
 #include <QVector>
 
-#include "dict/dictarray.h"
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
-#include "dict/htmltext.h"
-#include "words/notebook.h"
+#include "dictarray.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
+#include "htmltext.h"
+#include "notebook.h"
 
 // The most rows of the word list.
 constexpr int kMaxIndexRows = 300;

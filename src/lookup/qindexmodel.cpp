@@ -1,6 +1,6 @@
-#include "lookup/qindexmodel.h"
+#include "qindexmodel.h"
 
-#include "lookup/lookuprules.h"
+#include "lookuprules.h"
 
 int QIndexModel::rowCount(const QModelIndex &parent) const
 {

@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <QVector>
 
-#include "dict/dictindexsql.h"
+#include "dictindexsql.h"
 
 class QIndexModel : public QAbstractTableModel
 {

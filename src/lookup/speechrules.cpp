@@ -1,6 +1,6 @@
-#include "lookup/speechrules.h"
+#include "speechrules.h"
 
-#include "dict/scrambler.h"
+#include "scrambler.h"
 
 SpeechLanguage SpeechLanguageOf(const QString &word)
 {

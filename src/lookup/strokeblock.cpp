@@ -1,8 +1,8 @@
-#include "lookup/strokeblock.h"
+#include "strokeblock.h"
 
 #include <QStringList>
 
-#include "dict/scrambler.h"
+#include "scrambler.h"
 
 QString StrokeOrderBlock(const QString &word, const std::function<QByteArray(const QString &)> &dataOf,
                          const QString &title, const QString &hint)

@@ -1,4 +1,4 @@
-#include "net/devicetoken.h"
+#include "devicetoken.h"
 
 #include <memory>
 
@@ -8,8 +8,8 @@
 
 #include <qt6keychain/keychain.h>
 
-#include "app/settingsstore.h"
-#include "net/secretfile.h"
+#include "settingsstore.h"
+#include "secretfile.h"
 
 using namespace Qt::StringLiterals;
 

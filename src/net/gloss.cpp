@@ -1,13 +1,13 @@
-#include "net/gloss.h"
+#include "gloss.h"
 
 #include <memory>
 
 #include <QHash>
 #include <QRegularExpression>
 
-#include "dict/arabicforms.h"
-#include "dict/dictarray.h"
-#include "dict/scrambler.h"
+#include "arabicforms.h"
+#include "dictarray.h"
+#include "scrambler.h"
 
 using namespace Qt::StringLiterals;
 

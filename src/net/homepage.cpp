@@ -1,4 +1,4 @@
-#include "net/homepage.h"
+#include "homepage.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

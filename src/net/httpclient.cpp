@@ -1,4 +1,4 @@
-#include "net/httpclient.h"
+#include "httpclient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -6,8 +6,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include "app/logging.h"
-#include "app/settingsstore.h"
+#include "logging.h"
+#include "settingsstore.h"
 
 using namespace Qt::StringLiterals;
 

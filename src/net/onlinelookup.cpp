@@ -1,9 +1,9 @@
-#include "net/onlinelookup.h"
+#include "onlinelookup.h"
 
 #include <QCoreApplication>
 
-#include "app/appconfig.h"
-#include "app/logging.h"
+#include "appconfig.h"
+#include "logging.h"
 
 using namespace Qt::StringLiterals;
 

@@ -15,7 +15,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "net/translator.h"
+#include "translator.h"
 
 class COnlineLookup : public QObject
 {

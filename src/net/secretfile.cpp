@@ -1,4 +1,4 @@
-#include "net/secretfile.h"
+#include "secretfile.h"
 
 #include <QDir>
 #include <QFile>

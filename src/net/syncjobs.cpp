@@ -1,17 +1,17 @@
-#include "net/syncjobs.h"
+#include "syncjobs.h"
 
 #include <QJsonObject>
 #include <QSet>
 #include <QUuid>
 #include <QTimer>
 
-#include "app/appconfig.h"
-#include "app/logging.h"
-#include "app/siteurls.h"
-#include "net/homepage.h"
-#include "net/syncmerge.h"
-#include "net/syncrules.h"
-#include "words/syncstate.h"
+#include "appconfig.h"
+#include "logging.h"
+#include "siteurls.h"
+#include "homepage.h"
+#include "syncmerge.h"
+#include "syncrules.h"
+#include "syncstate.h"
 
 using namespace Qt::StringLiterals;
 

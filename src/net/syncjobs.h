@@ -13,9 +13,9 @@
 #include <QUrl>
 #include <QVector>
 
-#include "net/httpclient.h"
-#include "net/synclist.h"
-#include "net/syncwire.h"
+#include "httpclient.h"
+#include "synclist.h"
+#include "syncwire.h"
 
 // Where and as whom the jobs talk: base URLs, the device id and its token ("" when the
 // device has none yet). The token goes only to the cloud service.

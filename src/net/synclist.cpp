@@ -1,11 +1,11 @@
-#include "net/synclist.h"
+#include "synclist.h"
 
 #include <algorithm>
 
-#include "app/appconfig.h"
-#include "net/syncwire.h"
-#include "words/myword.h"
-#include "words/notebook.h"
+#include "appconfig.h"
+#include "syncwire.h"
+#include "myword.h"
+#include "notebook.h"
 
 using namespace Qt::StringLiterals;
 

@@ -18,7 +18,7 @@
 #include <QUrl>
 #include <QVector>
 
-#include "words/syncstate.h"
+#include "syncstate.h"
 
 // What the synchronisation of a list asks of the service.
 enum class SyncAct { SyncTime, Upload, Download };

@@ -1,4 +1,4 @@
-#include "net/syncrules.h"
+#include "syncrules.h"
 
 QDateTime earliestListTime()
 {

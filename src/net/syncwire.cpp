@@ -1,4 +1,4 @@
-#include "net/syncwire.h"
+#include "syncwire.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

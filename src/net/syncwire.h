@@ -15,8 +15,8 @@
 #include <QUrl>
 #include <QVector>
 
-#include "dict/dictdata.h"
-#include "words/notebook.h"
+#include "dictdata.h"
+#include "notebook.h"
 
 namespace SyncWire {
 

@@ -1,4 +1,4 @@
-#include "net/translator.h"
+#include "translator.h"
 
 #include <cstring>
 
@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-#include "app/logging.h"
-#include "app/settingsstore.h"
-#include "dict/scrambler.h"
-#include "net/httpclient.h"
-#include "net/secretfile.h"
+#include "logging.h"
+#include "settingsstore.h"
+#include "scrambler.h"
+#include "httpclient.h"
+#include "secretfile.h"
 
 using namespace Qt::StringLiterals;
 

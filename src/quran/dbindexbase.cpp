@@ -1,9 +1,9 @@
-#include "quran/dbindexbase.h"
-#include "app/logging.h"
+#include "dbindexbase.h"
+#include "logging.h"
 
 #include <QDir>
 
-#include "dict/dbaccess.h"
+#include "dbaccess.h"
 #include <QSqlQuery>
 
 CDBIndexBase::CDBIndexBase(const QString &dataFolder)

@@ -1,10 +1,10 @@
-#include "quran/quranhtml.h"
+#include "quranhtml.h"
 
 #include <QCoreApplication>
 #include <QUrlQuery>
 
-#include "dict/scrambler.h"
-#include "quran/qurantext.h"
+#include "scrambler.h"
+#include "qurantext.h"
 
 namespace {
 // A text with the spans marked, escaped: display is the text as drawn (the same length).

@@ -16,8 +16,8 @@
 #include <QUrl>
 #include <QVector>
 
-#include "quran/dbindexbase.h"
-#include "quran/qurantext.h"
+#include "dbindexbase.h"
+#include "qurantext.h"
 
 // The verses a search shows at once; a link at the end shows as many more.
 inline constexpr int kQuranVersesPerPage = 50;

@@ -1,4 +1,4 @@
-#include "quran/quranimport.h"
+#include "quranimport.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +12,11 @@
 
 #include <algorithm>
 
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
-#include "dict/dictimport.h"
-#include "quran/qurantext.h"
-#include "words/sqltransaction.h"
+#include "dbschema.h"
+#include "dictcode.h"
+#include "dictimport.h"
+#include "qurantext.h"
+#include "sqltransaction.h"
 
 namespace {
 constexpr int kChapters = 114;

@@ -17,7 +17,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "quran/dbindexbase.h"
+#include "dbindexbase.h"
 
 // One verse in clear text, all five versions.
 struct QuranTextRow

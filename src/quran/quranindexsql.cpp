@@ -1,4 +1,4 @@
-#include "quran/quranindexsql.h"
+#include "quranindexsql.h"
 
 #include <QDebug>
 #include <QSqlQuery>
@@ -15,10 +15,10 @@
 #include <tuple>
 #include <string_view>
 
-#include "app/logging.h"
-#include "dict/scrambler.h"
-#include "dict/sqlitestatement.h"
-#include "quran/qurantext.h"
+#include "logging.h"
+#include "scrambler.h"
+#include "sqlitestatement.h"
+#include "qurantext.h"
 
 const char *const CQuranIndexSql::kDisplayColumns[5] = {"content_ar", "content_cn_mj", "content_cn_tdz",
                                                         "content_cn_mzg", "content_en"};

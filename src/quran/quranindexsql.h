@@ -7,7 +7,7 @@
 // SetShownVersions) and, at the same index, the version name.
 // Output lists are appended to. Every query runs on the default connection.
 
-#include "quran/dbindexbase.h"
+#include "dbindexbase.h"
 
 class CQuranIndexSql final : public CDBIndexBase
 {

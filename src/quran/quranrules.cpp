@@ -1,4 +1,4 @@
-#include "quran/quranrules.h"
+#include "quranrules.h"
 
 int ReadQuranNumber(const QString &text)
 {

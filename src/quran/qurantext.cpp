@@ -1,10 +1,10 @@
-#include "quran/qurantext.h"
+#include "qurantext.h"
 
 #include <algorithm>
 #include <type_traits>
 
-#include "dict/arabicforms.h"
-#include "dict/scrambler.h"
+#include "arabicforms.h"
+#include "scrambler.h"
 
 namespace {
 bool isQuranicMark(char16_t c)

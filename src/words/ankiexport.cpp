@@ -1,12 +1,12 @@
-#include "words/ankiexport.h"
+#include "ankiexport.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include "dict/dictarray.h"
-#include "dict/htmltext.h"
-#include "dict/scrambler.h"
-#include "words/wordscode.h"
+#include "dictarray.h"
+#include "htmltext.h"
+#include "scrambler.h"
+#include "wordscode.h"
 
 namespace {
 QString languageTag(const QString &word)

@@ -23,8 +23,8 @@
 #include <QStringList>
 #include <QVector>
 
-#include "dict/dictdata.h"
-#include "words/notebook.h"
+#include "dictdata.h"
+#include "notebook.h"
 
 struct AnkiNote
 {

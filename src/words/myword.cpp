@@ -1,14 +1,14 @@
-#include "words/myword.h"
+#include "myword.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/appconfig.h"
-#include "words/sqltransaction.h"
-#include "words/wordscode.h"
-#include "app/logging.h"
+#include "appconfig.h"
+#include "sqltransaction.h"
+#include "wordscode.h"
+#include "logging.h"
 
 namespace {
 void stampMyWord()

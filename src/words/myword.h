@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictdata.h"
+#include "dictdata.h"
 
 // What storing the user's version of a word did.
 enum class PerfectResult { Added, Updated, Unchanged, Failed };

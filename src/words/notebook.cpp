@@ -1,4 +1,4 @@
-#include "words/notebook.h"
+#include "notebook.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -6,11 +6,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/appconfig.h"
-#include "dict/htmltext.h"
-#include "words/sqltransaction.h"
-#include "words/wordscode.h"
-#include "app/logging.h"
+#include "appconfig.h"
+#include "htmltext.h"
+#include "sqltransaction.h"
+#include "wordscode.h"
+#include "logging.h"
 
 namespace {
 // Search-history changes stamp the time too but are not part of the synchronised list.

@@ -1,13 +1,13 @@
-#include "words/syncstate.h"
+#include "syncstate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "app/logging.h"
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
+#include "logging.h"
+#include "dbschema.h"
+#include "dictcode.h"
 
 using namespace Qt::StringLiterals;
 

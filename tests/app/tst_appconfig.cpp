@@ -6,9 +6,9 @@
 #include <QSettings>
 
 #include "common/zndtest.h"
-#include "app/appconfig.h"
-#include "app/platform.h"
-#include "app/windowstate.h"
+#include "appconfig.h"
+#include "platform.h"
+#include "windowstate.h"
 
 using namespace Qt::StringLiterals;
 

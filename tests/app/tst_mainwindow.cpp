@@ -9,12 +9,12 @@
 
 #include "common/urlcatcher.h"
 #include "common/zndtest.h"
-#include "app/appconfig.h"
-#include "app/maindialog.h"
-#include "app/moveddialog.h"
-#include "app/platform.h"
-#include "net/homepage.h"
-#include "net/homewebpage.h"
+#include "appconfig.h"
+#include "maindialog.h"
+#include "moveddialog.h"
+#include "platform.h"
+#include "homepage.h"
+#include "homewebpage.h"
 #include "ui_maindialog.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 // Where the balloon goes for a point on a screen: arrow side, margins, position, body.
 #include "common/zndtest.h"
-#include "clip/balloonplacement.h"
+#include "balloonplacement.h"
 
 class TestBalloonPlacement : public QObject
 {

@@ -8,7 +8,7 @@
 #include <QScrollBar>
 
 #include "common/zndtest.h"
-#include "clip/customtooltip.h"
+#include "customtooltip.h"
 
 class TestCustomToolTip : public QObject
 {

@@ -1,7 +1,7 @@
 // The clipboard capture's rules: which copies are looked up, and the popup's HTML.
 #include "common/zndtest.h"
-#include "app/appconfig.h"
-#include "clip/getwordpopup.h"
+#include "appconfig.h"
+#include "getwordpopup.h"
 
 using Entries = QVector<GetwordEntry>;
 Q_DECLARE_METATYPE(Entries)

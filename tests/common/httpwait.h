@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-#include "net/httpclient.h"
+#include "httpclient.h"
 
 namespace HttpWait {
 inline HttpResult get(CHttpClient &http, const QString &url, int waitMs = 20000)

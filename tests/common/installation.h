@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QVector>
 
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuild.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
+#include "dictrebuild.h"
 
 struct TestDict
 {

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "net/devicetoken.h"
-#include "net/syncjobs.h"
+#include "devicetoken.h"
+#include "syncjobs.h"
 
 namespace JobWait {
 // Runs the job to its end; its result, or -99 when it did not end in time.

@@ -8,8 +8,8 @@
 #include <QVector>
 #include <QtEndian>
 
-#include "dict/dictdata.h"
-#include "dict/scrambler.h"
+#include "dictdata.h"
+#include "scrambler.h"
 
 namespace Fixture {
 

@@ -11,7 +11,7 @@
 #include <lzo/lzo1x.h>
 #include <zlib.h>
 
-#include "dict/mdictsource.h"
+#include "mdictsource.h"
 
 namespace MdictFixture {
 

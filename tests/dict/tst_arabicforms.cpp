@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "dict/arabicforms.h"
+#include "arabicforms.h"
 
 using namespace Qt::StringLiterals;
 

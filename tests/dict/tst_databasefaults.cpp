@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "common/zndtest.h"
-#include "dict/dictarray.h"
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
+#include "dictarray.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
 #include "dictfixtures.h"
 
 namespace {

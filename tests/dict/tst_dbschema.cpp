@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/dbschema.h"
-#include "dict/dictcode.h"
-#include "dict/dictindexsql.h"
+#include "dbschema.h"
+#include "dictcode.h"
+#include "dictindexsql.h"
 
 namespace {
 const QString kConnection = QStringLiteral("schema_test");

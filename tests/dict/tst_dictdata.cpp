@@ -2,8 +2,8 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/dictdata.h"
-#include "dict/scrambler.h"
+#include "dictdata.h"
+#include "scrambler.h"
 #include "dictfixtures.h"
 
 namespace {

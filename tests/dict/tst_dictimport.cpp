@@ -2,8 +2,8 @@
 #include <QThread>
 
 #include "common/zndtest.h"
-#include "dict/dictdata.h"
-#include "dict/dictimport.h"
+#include "dictdata.h"
+#include "dictimport.h"
 #include "dictfixtures.h"
 
 using Fixture::OldSource;

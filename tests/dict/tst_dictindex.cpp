@@ -3,11 +3,11 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/dictarray.h"
-#include "dict/dictimport.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuild.h"
-#include "dict/scrambler.h"
+#include "dictarray.h"
+#include "dictimport.h"
+#include "dictindexsql.h"
+#include "dictrebuild.h"
+#include "scrambler.h"
 #include "dictfixtures.h"
 
 using namespace Qt::StringLiterals;

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/dbschema.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuild.h"
-#include "dict/dictrebuildjob.h"
+#include "dbschema.h"
+#include "dictindexsql.h"
+#include "dictrebuild.h"
+#include "dictrebuildjob.h"
 #include "dictfixtures.h"
 
 namespace {

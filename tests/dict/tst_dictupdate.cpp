@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuild.h"
-#include "dict/scrambler.h"
+#include "dictindexsql.h"
+#include "dictrebuild.h"
+#include "scrambler.h"
 #include "dictfixtures.h"
 
 using Fixture::entry;

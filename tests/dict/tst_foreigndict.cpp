@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/dictimport.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictzip.h"
-#include "dict/dslsource.h"
-#include "dict/foreigndict.h"
-#include "dict/htmlclean.h"
-#include "dict/stardictsource.h"
+#include "dictimport.h"
+#include "dictindexsql.h"
+#include "dictzip.h"
+#include "dslsource.h"
+#include "foreigndict.h"
+#include "htmlclean.h"
+#include "stardictsource.h"
 #include "foreignfixtures.h"
 #include "mdictfixture.h"
 

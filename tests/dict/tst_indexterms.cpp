@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "dict/indexterms.h"
+#include "indexterms.h"
 
 using namespace Qt::StringLiterals;
 

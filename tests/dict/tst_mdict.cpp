@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/dictimport.h"
-#include "dict/dictindexsql.h"
-#include "dict/mdictsource.h"
+#include "dictimport.h"
+#include "dictindexsql.h"
+#include "mdictsource.h"
 #include "foreignfixtures.h"
 #include "mdictfixture.h"
 

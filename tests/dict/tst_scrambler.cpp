@@ -1,7 +1,7 @@
 #include <QRandomGenerator>
 
 #include "common/zndtest.h"
-#include "dict/scrambler.h"
+#include "scrambler.h"
 
 Q_DECLARE_METATYPE(ScrambleKind)
 

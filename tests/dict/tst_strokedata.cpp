@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/strokedata.h"
-#include "lookup/strokeblock.h"
+#include "strokedata.h"
+#include "strokeblock.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/wordindexfile.h"
+#include "wordindexfile.h"
 
 namespace {
 // The whole tree as text: word, occurrences, in visiting order.

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "common/zndtest.h"
-#include "dict/dictdata.h"
+#include "dictdata.h"
 #include "dictfixtures.h"
 #include "foreignfixtures.h"
 

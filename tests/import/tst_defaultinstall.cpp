@@ -8,13 +8,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "dict/strokedata.h"
-#include "dict/scrambler.h"
+#include "strokedata.h"
+#include "scrambler.h"
 #include "common/zndtest.h"
-#include "dict/dictarray.h"
-#include "quran/quranindexsql.h"
-#include "dict/indexterms.h"
-#include "lookup/lookuppage.h"
+#include "dictarray.h"
+#include "quranindexsql.h"
+#include "indexterms.h"
+#include "lookuppage.h"
 
 using namespace Qt::StringLiterals;
 

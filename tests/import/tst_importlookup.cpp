@@ -7,11 +7,11 @@
 
 #include "common/zndtest.h"
 #include "importfixtures.h"
-#include "dict/dictarray.h"
+#include "dictarray.h"
 #include "importers/cedictsource.h"
 #include "importers/defaultinstall.h"
 #include "importers/dictdsource.h"
-#include "dict/dictinstall.h"
+#include "dictinstall.h"
 #include "importers/homepage.h"
 #include "importers/stopwordssource.h"
 #include "importers/wordnetsource.h"

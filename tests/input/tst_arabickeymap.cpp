@@ -1,6 +1,6 @@
 // The Latin-to-Arabic key map, as plain function.
 #include "common/zndtest.h"
-#include "input/arabickeymap.h"
+#include "arabickeymap.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,9 +9,9 @@
 #include <QTextTable>
 
 #include "common/zndtest.h"
-#include "app/maindialog.h"
-#include "input/arabickeymap.h"
-#include "input/qcomboboxarinput.h"
+#include "maindialog.h"
+#include "arabickeymap.h"
+#include "qcomboboxarinput.h"
 #include "ui_maindialog.h"
 
 using KeyPress = QPair<int, QString>; // key code, event text

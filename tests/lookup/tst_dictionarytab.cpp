@@ -17,24 +17,24 @@
 
 #include <memory>
 
-#include "app/appconfig.h"
-#include "app/maindialog.h"
-#include "clip/customtooltip.h"
+#include "appconfig.h"
+#include "maindialog.h"
+#include "customtooltip.h"
 #include "common/urlcatcher.h"
 #include "common/evaljs.h"
 #include "common/logcapture.h"
 #include "common/zndtest.h"
-#include "dict/dictarray.h"
+#include "dictarray.h"
 #include "common/installation.h"
-#include "lookup/appscheme.h"
-#include "lookup/lookuprules.h"
-#include "lookup/qindexmodel.h"
-#include "lookup/dictionarytab.h"
-#include "lookup/qresultpage.h"
-#include "lookup/qznd_listview.h"
+#include "appscheme.h"
+#include "lookuprules.h"
+#include "qindexmodel.h"
+#include "dictionarytab.h"
+#include "qresultpage.h"
+#include "qznd_listview.h"
 #include "ui_maindialog.h"
-#include "words/myword.h"
-#include "words/notebook.h"
+#include "myword.h"
+#include "notebook.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,13 +6,13 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "app/appconfig.h"
+#include "appconfig.h"
 #include "common/installation.h"
-#include "dict/dictarray.h"
-#include "dict/htmlclean.h"
-#include "dict/indexterms.h"
-#include "dict/scrambler.h"
-#include "lookup/lookuppage.h"
+#include "dictarray.h"
+#include "htmlclean.h"
+#include "indexterms.h"
+#include "scrambler.h"
+#include "lookuppage.h"
 
 using namespace Qt::StringLiterals;
 

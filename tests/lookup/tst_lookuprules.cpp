@@ -1,12 +1,12 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "app/appconfig.h"
+#include "appconfig.h"
 #include "common/zndtest.h"
-#include "dict/htmlclean.h"
-#include "lookup/lookuprules.h"
-#include "lookup/speechrules.h"
-#include "lookup/qindexmodel.h"
+#include "htmlclean.h"
+#include "lookuprules.h"
+#include "speechrules.h"
+#include "qindexmodel.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,13 +7,13 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
-#include "app/appconfig.h"
-#include "clip/customtooltip.h"
+#include "appconfig.h"
+#include "customtooltip.h"
 #include "common/speechservice.h"
 #include "common/zndtest.h"
-#include "dialogs/settingdialog.h"
-#include "lookup/speakbutton.h"
-#include "lookup/speech.h"
+#include "settingdialog.h"
+#include "speakbutton.h"
+#include "speech.h"
 #include "ui_settingdialog.h"
 
 class TestSpeech : public QObject

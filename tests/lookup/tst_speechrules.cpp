@@ -1,6 +1,6 @@
 // Which voice speaks a word: by the word's script, among voices as engines list them.
 #include "common/zndtest.h"
-#include "lookup/speechrules.h"
+#include "speechrules.h"
 
 namespace {
 // The shapes of espeak-ng's list through speech-dispatcher: plain voices and variants,

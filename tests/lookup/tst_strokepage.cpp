@@ -2,13 +2,13 @@
 // again on a click, and in proportion at every zoom.
 #include <QWebEngineView>
 
-#include "app/appconfig.h"
+#include "appconfig.h"
 #include "common/evaljs.h"
 #include "common/zndtest.h"
-#include "dict/strokedata.h"
-#include "lookup/lookuprules.h"
-#include "lookup/qresultpage.h"
-#include "lookup/strokeblock.h"
+#include "strokedata.h"
+#include "lookuprules.h"
+#include "qresultpage.h"
+#include "strokeblock.h"
 
 using namespace Qt::StringLiterals;
 

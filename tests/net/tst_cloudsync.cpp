@@ -11,13 +11,13 @@
 #include "common/zndtest.h"
 #include "server/cloudfixture.h"
 #include "words/storefixture.h"
-#include "app/appconfig.h"
-#include "net/devicetoken.h"
-#include "net/homepage.h"
-#include "net/syncjobs.h"
-#include "words/myword.h"
-#include "words/notebook.h"
-#include "words/syncstate.h"
+#include "appconfig.h"
+#include "devicetoken.h"
+#include "homepage.h"
+#include "syncjobs.h"
+#include "myword.h"
+#include "notebook.h"
+#include "syncstate.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,9 +5,9 @@
 
 #include "common/jobwait.h"
 #include "common/zndtest.h"
-#include "app/appconfig.h"
-#include "net/devicetoken.h"
-#include "net/homepage.h"
+#include "appconfig.h"
+#include "devicetoken.h"
+#include "homepage.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,8 +6,8 @@
 
 #include "common/installation.h"
 #include "common/zndtest.h"
-#include "dict/dictarray.h"
-#include "net/gloss.h"
+#include "dictarray.h"
+#include "gloss.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,7 +10,7 @@
 #include "common/logcapture.h"
 #include "common/loopbackhttp.h"
 #include "common/zndtest.h"
-#include "net/httpclient.h"
+#include "httpclient.h"
 
 using namespace Qt::StringLiterals;
 using HttpWait::get;

@@ -4,10 +4,10 @@
 
 #include <QSignalSpy>
 
-#include "app/appconfig.h"
+#include "appconfig.h"
 #include "common/loopbackhttp.h"
 #include "common/zndtest.h"
-#include "net/onlinelookup.h"
+#include "onlinelookup.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,5 @@
 #include "common/zndtest.h"
-#include "net/syncmerge.h"
+#include "syncmerge.h"
 
 using namespace Qt::StringLiterals;
 

@@ -17,10 +17,10 @@
 #include "server/cloudfixture.h"
 #include "server/pgcluster.h"
 #include "words/storefixture.h"
-#include "app/appconfig.h"
-#include "net/syncjobs.h"
-#include "words/myword.h"
-#include "words/notebook.h"
+#include "appconfig.h"
+#include "syncjobs.h"
+#include "myword.h"
+#include "notebook.h"
 
 using namespace Qt::StringLiterals;
 

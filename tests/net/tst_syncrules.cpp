@@ -1,5 +1,5 @@
 #include "common/zndtest.h"
-#include "net/syncrules.h"
+#include "syncrules.h"
 
 using namespace Qt::StringLiterals;
 

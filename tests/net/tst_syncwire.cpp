@@ -3,7 +3,7 @@
 #include <QUrlQuery>
 
 #include "common/zndtest.h"
-#include "net/syncwire.h"
+#include "syncwire.h"
 
 using namespace Qt::StringLiterals;
 

@@ -13,19 +13,19 @@
 
 #include <memory>
 
-#include "app/appconfig.h"
-#include "app/maindialog.h"
-#include "app/traymenu.h"
+#include "appconfig.h"
+#include "maindialog.h"
+#include "traymenu.h"
 #include "common/installation.h"
 #include "common/loopbackhttp.h"
 #include "common/evaljs.h"
 #include "common/zndtest.h"
-#include "dict/dictarray.h"
-#include "lookup/appscheme.h"
-#include "lookup/qresultpage.h"
-#include "net/onlinelookup.h"
-#include "net/translatetab.h"
-#include "net/translator.h"
+#include "dictarray.h"
+#include "appscheme.h"
+#include "qresultpage.h"
+#include "onlinelookup.h"
+#include "translatetab.h"
+#include "translator.h"
 #include "ui_maindialog.h"
 
 using namespace Qt::StringLiterals;

@@ -11,7 +11,7 @@
 #include "common/logcapture.h"
 #include "common/loopbackhttp.h"
 #include "common/zndtest.h"
-#include "net/translator.h"
+#include "translator.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,9 +5,9 @@
 #include <QSqlDatabase>
 #include <QtTest>
 
-#include "dict/dbschema.h"
-#include "quran/quranimport.h"
-#include "quran/qurantext.h"
+#include "dbschema.h"
+#include "quranimport.h"
+#include "qurantext.h"
 
 namespace QuranFixture {
 // Two characters whose stored groups, side by side, contain the stored group of a third

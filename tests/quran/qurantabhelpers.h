@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "app/maindialog.h"
-#include "quran/quranpage.h"
+#include "maindialog.h"
+#include "quranpage.h"
 #include "ui_maindialog.h"
 
 namespace QuranTab {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "quran/quranimport.h"
+#include "quranimport.h"
 
 namespace RealVerses {
 inline QuranTextRow verse(int c, int s, const char16_t *ar, const char16_t *en, const char16_t *translit)

@@ -7,8 +7,8 @@
 #include "common/zndtest.h"
 #include "quranfixture.h"
 #include "realverses.h"
-#include "quran/quranimport.h"
-#include "quran/qurantext.h"
+#include "quranimport.h"
+#include "qurantext.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,8 +5,8 @@
 #include "common/zndtest.h"
 #include "quranfixture.h"
 #include "realverses.h"
-#include "quran/quranindexsql.h"
-#include "quran/qurantext.h"
+#include "quranindexsql.h"
+#include "qurantext.h"
 
 using namespace Qt::StringLiterals;
 

@@ -16,12 +16,12 @@
 #include "quranfixture.h"
 #include "qurantabhelpers.h"
 #include "realverses.h"
-#include "app/appconfig.h"
-#include "dict/dictarray.h"
-#include "lookup/appscheme.h"
-#include "lookup/dictionarytab.h"
-#include "app/traymenu.h"
-#include "quran/quranhtml.h"
+#include "appconfig.h"
+#include "dictarray.h"
+#include "appscheme.h"
+#include "dictionarytab.h"
+#include "traymenu.h"
+#include "quranhtml.h"
 
 using namespace Qt::StringLiterals;
 

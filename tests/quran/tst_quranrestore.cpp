@@ -4,7 +4,7 @@
 #include "common/zndtest.h"
 #include "quranfixture.h"
 #include "qurantabhelpers.h"
-#include "app/appconfig.h"
+#include "appconfig.h"
 
 using namespace QuranTab;
 

@@ -1,6 +1,6 @@
 // The Quran tab's rules: the position read from the lists and the verse steps.
 #include "common/zndtest.h"
-#include "quran/quranrules.h"
+#include "quranrules.h"
 
 namespace {
 QString text(const QuranPosition &p)

@@ -12,10 +12,10 @@
 #include <set>
 
 #include "common/zndtest.h"
-#include "dict/scrambler.h"
-#include "quran/quranimport.h"
-#include "quran/quranindexsql.h"
-#include "quran/qurantext.h"
+#include "scrambler.h"
+#include "quranimport.h"
+#include "quranindexsql.h"
+#include "qurantext.h"
 #include "quranfixture.h"
 
 using namespace Qt::StringLiterals;

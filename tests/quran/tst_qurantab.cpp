@@ -17,9 +17,9 @@
 #include "common/zndtest.h"
 #include "quranfixture.h"
 #include "qurantabhelpers.h"
-#include "app/appconfig.h"
-#include "app/maindialog.h"
-#include "quran/quranpage.h"
+#include "appconfig.h"
+#include "maindialog.h"
+#include "quranpage.h"
 #include "ui_maindialog.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "common/zndtest.h"
-#include "dict/scrambler.h"
-#include "quran/quranhtml.h"
-#include "quran/qurantext.h"
+#include "scrambler.h"
+#include "quranhtml.h"
+#include "qurantext.h"
 #include "realverses.h"
 
 using namespace Qt::StringLiterals;

@@ -7,8 +7,8 @@
 
 #include "common/urlcatcher.h"
 #include "common/zndtest.h"
-#include "app/appconfig.h"
-#include "dialogs/dialogabout.h"
+#include "appconfig.h"
+#include "dialogabout.h"
 #include "ui_dialogabout.h"
 
 class TestDialogAbout : public QObject

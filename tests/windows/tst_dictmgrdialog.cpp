@@ -14,10 +14,10 @@
 #include "common/zndtest.h"
 #include "modalhelper.h"
 #include "dict/dictfixtures.h"
-#include "app/appconfig.h"
-#include "dict/dictarray.h"
-#include "dict/dictimport.h"
-#include "dict/dictmgrdialog.h"
+#include "appconfig.h"
+#include "dictarray.h"
+#include "dictimport.h"
+#include "dictmgrdialog.h"
 #include "ui_dictmgrdialog.h"
 
 using namespace Qt::StringLiterals;

@@ -8,10 +8,10 @@
 #include <QStandardPaths>
 
 #include "common/zndtest.h"
-#include "app/appconfig.h"
-#include "app/platform.h"
-#include "dialogs/settingdialog.h"
-#include "net/translator.h"
+#include "appconfig.h"
+#include "platform.h"
+#include "settingdialog.h"
+#include "translator.h"
 #include "ui_settingdialog.h"
 
 class TestSettingDialog : public QObject

@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "dict/dbschema.h"
+#include "dbschema.h"
 
 inline bool openTestDatabase(const QString &folder)
 {

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "dict/dbschema.h"
-#include "words/notebook.h"
+#include "dbschema.h"
+#include "notebook.h"
 
 class StoreFixture
 {

@@ -9,11 +9,11 @@
 #include <QSqlQuery>
 
 #include "common/zndtest.h"
-#include "dict/htmltext.h"
+#include "htmltext.h"
 #include "storefixture.h"
-#include "words/ankiexport.h"
-#include "words/myword.h"
-#include "words/notebook.h"
+#include "ankiexport.h"
+#include "myword.h"
+#include "notebook.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
-#include "app/appconfig.h"
+#include "appconfig.h"
 #include "common/zndtest.h"
 #include "storefixture.h"
-#include "words/myword.h"
+#include "myword.h"
 
 using namespace Qt::StringLiterals;
 

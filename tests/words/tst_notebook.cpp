@@ -1,9 +1,9 @@
 #include <QSqlQuery>
 
-#include "app/appconfig.h"
+#include "appconfig.h"
 #include "common/zndtest.h"
 #include "storefixture.h"
-#include "words/notebook.h"
+#include "notebook.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,15 +9,15 @@
 #include <unistd.h>
 
 #include "command.h"
-#include "dict/datafilejournal.h"
-#include "dict/dbaccess.h"
-#include "dict/dbschema.h"
-#include "dict/dictarray.h"
-#include "dict/dictimport.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuild.h"
-#include "lookup/lookuppage.h"
-#include "lookup/lookuprules.h"
+#include "datafilejournal.h"
+#include "dbaccess.h"
+#include "dbschema.h"
+#include "dictarray.h"
+#include "dictimport.h"
+#include "dictindexsql.h"
+#include "dictrebuild.h"
+#include "lookuppage.h"
+#include "lookuprules.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include "importers/cedictsource.h"
 #include "importers/defaultinstall.h"
 #include "importers/dictdsource.h"
-#include "dict/dictinstall.h"
+#include "dictinstall.h"
 #include "importers/stopwordssource.h"
 #include "importers/wordnetsource.h"
 
-#include "dict/datafilejournal.h"
-#include "dict/foreigndict.h"
-#include "dict/dictindexsql.h"
-#include "dict/strokedata.h"
+#include "datafilejournal.h"
+#include "foreigndict.h"
+#include "dictindexsql.h"
+#include "strokedata.h"
 
 namespace {
 // Positional arguments and "--option value" pairs; flags listed in `flags` take no value.

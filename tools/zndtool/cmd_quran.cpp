@@ -3,10 +3,10 @@
 #include <QSqlDatabase>
 
 #include "command.h"
-#include "dict/dbschema.h"
-#include "quran/quranhtml.h"
-#include "quran/quranimport.h"
-#include "quran/quranindexsql.h"
+#include "dbschema.h"
+#include "quranhtml.h"
+#include "quranimport.h"
+#include "quranindexsql.h"
 
 namespace {
 // Opens DATA/znddict.znd on the default connection, creating the folder and the tables.

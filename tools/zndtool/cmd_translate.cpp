@@ -5,9 +5,9 @@
 #include <QLoggingCategory>
 
 #include "command.h"
-#include "dict/dictarray.h"
-#include "net/gloss.h"
-#include "net/translator.h"
+#include "dictarray.h"
+#include "gloss.h"
+#include "translator.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "command.h"
-#include "dict/dictarray.h"
-#include "words/ankiexport.h"
-#include "words/myword.h"
+#include "dictarray.h"
+#include "ankiexport.h"
+#include "myword.h"
 
 namespace {
 int runExportAnki(const QStringList &args)

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "command.h"
-#include "dict/dbaccess.h"
+#include "dbaccess.h"
 
 namespace {
 // The commands; on standard output when asked for, else with the error on standard error.

@@ -10,17 +10,17 @@
 
 #include "cedictsource.h"
 #include "dictdsource.h"
-#include "dict/dictinstall.h"
+#include "dictinstall.h"
 #include "homepage.h"
 #include "stopwordssource.h"
 #include "wordnetsource.h"
 
-#include "dict/datafilejournal.h"
-#include "dict/dictimport.h"
-#include "dict/dictindexsql.h"
-#include "dict/dictrebuild.h"
-#include "dict/strokedata.h"
-#include "quran/quranimport.h"
+#include "datafilejournal.h"
+#include "dictimport.h"
+#include "dictindexsql.h"
+#include "dictrebuild.h"
+#include "strokedata.h"
+#include "quranimport.h"
 
 namespace {
 struct Source

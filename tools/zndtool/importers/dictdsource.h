@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "dict/dictzip.h"
+#include "dictzip.h"
 #include "importresult.h"
 
 // dictd's base64 number, most significant digit first, digits "A"-"Z" "a"-"z" "0"-"9" "+" "/":

@@ -3,8 +3,8 @@
 #include <QLocale>
 #include <QSaveFile>
 
-#include "dict/dictdata.h"
-#include "dict/dictindexsql.h"
+#include "dictdata.h"
+#include "dictindexsql.h"
 
 namespace {
 QString esc(const QString &s)

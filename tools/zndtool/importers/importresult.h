@@ -6,9 +6,9 @@
 #include <QString>
 #include <QVector>
 
-#include "dict/dictdata.h"
-#include "dict/dictimport.h"
-#include "dict/htmltext.h"
+#include "dictdata.h"
+#include "dictimport.h"
+#include "htmltext.h"
 
 struct ImportResult
 {

@@ -6,10 +6,10 @@
 #include <QSet>
 #include <QSqlQuery>
 
-#include "dict/dictdata.h"
-#include "dict/scrambler.h"
-#include "dict/dbaccess.h"
-#include "words/sqltransaction.h"
+#include "dictdata.h"
+#include "scrambler.h"
+#include "dbaccess.h"
+#include "sqltransaction.h"
 
 bool parseStopwords(const QByteArray &json, const QString &lang, QStringList &words, int *skipped,
                     QString *error)

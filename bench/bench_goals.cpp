@@ -19,7 +19,7 @@
 
 #include "dictarray.h"
 #include "indexterms.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "lookuppage.h"
 #include "lookuprules.h"
 

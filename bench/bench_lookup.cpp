@@ -27,6 +27,7 @@
 #include "dictarray.h"
 #include "dictdata.h"
 #include "scrambler.h"
+#include "textscript.h"
 #include "dictindexsql.h"
 #include "dictrebuild.h"
 #include "qresultpage.h"

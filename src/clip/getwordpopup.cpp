@@ -8,7 +8,7 @@
 #include <QUrlQuery>
 
 #include "htmltext.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "lookuprules.h"
 
 bool IsCaptureCandidate(const QString &text)

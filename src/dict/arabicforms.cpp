@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scrambler.h"
+#include "textscript.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "dictcode.h"
-#include "dictimport.h"
+#include "dictdata.h"
 #include "dictindexsql.h"
 
 namespace {
@@ -141,21 +141,4 @@ QStringList UnlistedDataFiles(const QString &dataDir, const QVector<DictInfo> &l
             out.append(base);
     }
     return out;
-}
-
-bool SetDataFilePermissions(const QString &path)
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0644 & ~mask;
-    QFileDevice::Permissions p;
-    if (mode & S_IRUSR)
-        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & S_IWUSR)
-        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & S_IRGRP)
-        p |= QFileDevice::ReadGroup;
-    if (mode & S_IROTH)
-        p |= QFileDevice::ReadOther;
-    return QFile::setPermissions(path, p);
 }

@@ -34,7 +34,3 @@ QStringList RemoveUnlistedDataFiles(const QString &dataDir);
 
 // Data files (base names) in dataDir that list does not name, in name order.
 [[nodiscard]] QStringList UnlistedDataFiles(const QString &dataDir, const QVector<DictInfo> &list);
-
-// Gives a data file the permissions every installed data file has (read and write for
-// the owner, read for others, as the user's umask allows), whichever way it was made.
-bool SetDataFilePermissions(const QString &path);

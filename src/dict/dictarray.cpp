@@ -17,7 +17,7 @@
 #include "arabicforms.h"
 #include "dictimport.h"
 #include "indexterms.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "logging.h"
 
 int WordPage::EntriesRead() const

@@ -15,6 +15,7 @@
 #include "scrambler.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -488,4 +489,29 @@ bool DictEntryReader::Next(DictItem &item, qint64 &offset)
     }
     item = DictItem();
     return false;
+}
+
+bool SetDataFilePermissions(const QString &path)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0644 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & S_IRUSR)
+        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR)
+        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP)
+        p |= QFileDevice::ReadGroup;
+    if (mode & S_IROTH)
+        p |= QFileDevice::ReadOther;
+    return QFile::setPermissions(path, p);
+}
+
+bool IsSafeDictFileName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QLatin1String("..")) || name.contains(QChar(0)) || QDir::isAbsolutePath(name))
+        return false;
+    return name != QLatin1String(".");
 }

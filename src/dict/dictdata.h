@@ -192,3 +192,11 @@ class QFileDevice;
 // -416 the disk is full; -411 when writing fails otherwise.
 int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem> &items,
                   QVector<qint64> *offsets = nullptr);
+
+// Gives a data file the permissions every installed data file has (read and write for
+// the owner, read for others, as the user's umask allows), whichever way it was made.
+bool SetDataFilePermissions(const QString &path);
+
+// A base name that stays inside the data folder once ".zndd" is appended.
+//   "quran_cn" -> true;  "../x", "a/b", "/etc/x", "", ".." -> false
+[[nodiscard]] bool IsSafeDictFileName(const QString &name);

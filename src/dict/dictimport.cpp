@@ -117,14 +117,6 @@ QString SourceTooLargeMessage(const QString &path, qint64 limit)
         .arg(double(limit) / double(1 << 20), 0, 'g', 4);
 }
 
-bool IsSafeDictFileName(const QString &name)
-{
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name.contains(QLatin1String("..")) || name.contains(QChar(0)) || QDir::isAbsolutePath(name))
-        return false;
-    return name != QLatin1String(".");
-}
-
 QString DictFilePath(const QString &dataDir, const QString &name)
 {
     if (!IsSafeDictFileName(name))

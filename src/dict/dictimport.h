@@ -22,9 +22,6 @@ inline constexpr qint64 kMaxSourceBytes = qint64(256) << 20;
 // "\"/x/big.dict\": the file is too large to import (more than 256 MiB)"
 [[nodiscard]] QString SourceTooLargeMessage(const QString &path, qint64 limit = kMaxSourceBytes);
 
-// A base name that stays inside the data folder once ".zndd" is appended.
-//   "quran_cn" -> true;  "../x", "a/b", "/etc/x", "", ".." -> false
-[[nodiscard]] bool IsSafeDictFileName(const QString &name);
 // <dataDir>/<name>.zndd, or an empty text for an unsafe name.
 [[nodiscard]] QString DictFilePath(const QString &dataDir, const QString &name);
 

@@ -13,6 +13,7 @@
 #include "dictindexspill.h"
 #include "sqlitestatement.h"
 #include "logging.h"
+#include "textscript.h"
 
 CDictIndexBuilder::CDictIndexBuilder(DictIndexContext &index)
     : m_index(index)

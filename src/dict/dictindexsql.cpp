@@ -10,6 +10,7 @@
 #include "dbschema.h"
 #include "dictcode.h"
 #include "scrambler.h"
+#include "textscript.h"
 #include "logging.h"
 #include "sqltransaction.h"
 

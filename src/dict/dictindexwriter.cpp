@@ -22,6 +22,7 @@
 #include "sqlitestatement.h"
 #include "logging.h"
 #include "sqltransaction.h"
+#include "textscript.h"
 
 CDictIndexWriter::CDictIndexWriter(DictIndexContext &index, CDictIndexBuilder &build, CDictIndexReader &reader)
     : m_index(index)

@@ -12,6 +12,7 @@
 #include "dictimport.h"
 #include "indexterms.h"
 #include "scrambler.h"
+#include "textscript.h"
 #include "logging.h"
 
 namespace {

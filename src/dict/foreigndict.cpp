@@ -7,7 +7,7 @@
 #include "dictinstall.h"
 #include "htmlclean.h"
 #include "htmltext.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "dslsource.h"
 #include "mdictsource.h"
 #include "stardictsource.h"

@@ -8,7 +8,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 
-#include "scrambler.h"
+#include "textscript.h"
 
 namespace {
 // As the index splits terms: letters, marks and digits of every script stay together.

@@ -1,6 +1,5 @@
 #pragma once
-// Keyed, reversible scrambling of stored dictionary content, and the script
-// helpers shared by lookup, display, import and translation.
+// Keyed, reversible scrambling of stored dictionary content.
 //
 // All functions are pure. Key 0 leaves everything unchanged.
 //   scrambleText(u"ab", 7, out, ScrambleKind::Index) -> 8, out == 8 hex/space characters
@@ -13,12 +12,6 @@ enum class ScrambleKind : int {
     File = 1,   // one 16-bit unit per character, file table
     Index = 2,  // four hexadecimal characters per character, index table
     Shift = 4,  // four hexadecimal characters per character, key only
-};
-
-enum ScriptKind : int {
-    ScriptArabic = 0,
-    ScriptChinese = 1,
-    ScriptOther = 2,
 };
 
 namespace Scrambler {
@@ -36,22 +29,3 @@ inline constexpr quint16 kDefaultIndexKey = 0x2b67;
 // Return the length of the output text.
 int scrambleText(const QString &src, quint16 key, QString &dst, ScrambleKind kind);
 int unscrambleText(const QString &src, quint16 key, QString &dst, ScrambleKind kind);
-
-// Script of the first non-blank character: U+0600-U+06FF Arabic, U+4E00-U+9FFF Chinese, else other.
-[[nodiscard]] ScriptKind classifyScript(const QString &text);
-
-// Removes the eight harakat U+064B-U+0652 in place and returns the result.
-QString &removeArabicDiacritics(QString &text);
-
-[[nodiscard]] bool isWordChar(QChar c);
-// "--كتاب!" -> "كتاب"; "123 ..." -> ""
-[[nodiscard]] QString trimNonWordChars(const QString &text);
-// "rtl" when the trimmed text ends in an Arabic character, else "ltr".
-[[nodiscard]] QString textDirection(const QString &text);
-
-// Direction of a text as a browser's dir="auto" finds it: "rtl" or "ltr" after its
-// first strongly directional character (Arabic and Hebrew letters are right to left,
-// Latin and Chinese left to right). HTML tags and character references are skipped;
-// a text with no such character (digits, punctuation, empty) gets `fallback`.
-//   "1. a written work" -> "ltr";  "<b>1.</b> كتاب" -> "rtl";  "2024" -> fallback
-[[nodiscard]] QString autoDirection(const QString &text, const QString &fallback = QStringLiteral("ltr"));

@@ -10,7 +10,7 @@
 #include "arabicforms.h"
 #include "htmlclean.h"
 #include "indexterms.h"
-#include "scrambler.h"
+#include "textscript.h"
 
 // The English words a sense names by itself: the clauses of its first lines that are
 // one to three words once "to", "a", "the" are taken off ("to read; book" -> read, book;

@@ -7,7 +7,7 @@
 
 #include "appconfig.h"
 #include "indexterms.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "lookuppage.h"
 
 QString normaliseTypedText(const QString &text)

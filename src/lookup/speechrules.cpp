@@ -1,6 +1,6 @@
 #include "speechrules.h"
 
-#include "scrambler.h"
+#include "textscript.h"
 
 SpeechLanguage SpeechLanguageOf(const QString &word)
 {

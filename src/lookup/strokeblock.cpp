@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "scrambler.h"
+#include "textscript.h"
 
 QString StrokeOrderBlock(const QString &word, const std::function<QByteArray(const QString &)> &dataOf,
                          const QString &title, const QString &hint)

@@ -7,7 +7,7 @@
 
 #include "arabicforms.h"
 #include "dictarray.h"
-#include "scrambler.h"
+#include "textscript.h"
 
 using namespace Qt::StringLiterals;
 

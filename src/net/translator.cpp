@@ -12,7 +12,7 @@
 
 #include "logging.h"
 #include "settingsstore.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "httpclient.h"
 #include "secretfile.h"
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QUrlQuery>
 
-#include "scrambler.h"
+#include "textscript.h"
 #include "qurantext.h"
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "dbindexbase.h"
 #include "qurantext.h"
+#include "textscript.h"
 
 // The verses a search shows at once; a link at the end shows as many more.
 inline constexpr int kQuranVersesPerPage = 50;

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "logging.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "sqlitestatement.h"
 #include "qurantext.h"
 

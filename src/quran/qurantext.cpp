@@ -5,6 +5,7 @@
 
 #include "arabicforms.h"
 #include "scrambler.h"
+#include "textscript.h"
 
 namespace {
 bool isQuranicMark(char16_t c)

@@ -5,7 +5,7 @@
 
 #include "dictarray.h"
 #include "htmltext.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "wordscode.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "common/zndtest.h"
 #include "scrambler.h"
+#include "textscript.h"
 
 Q_DECLARE_METATYPE(ScrambleKind)
 

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "strokedata.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "common/zndtest.h"
 #include "dictarray.h"
 #include "quranindexsql.h"

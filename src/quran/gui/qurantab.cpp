@@ -23,7 +23,7 @@
 #include "logging.h"
 #include "dictarray.h"
 #include "indexterms.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "dbindexbase.h"
 #include "quranhtml.h"
 #include "quranindexsql.h"

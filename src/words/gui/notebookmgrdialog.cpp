@@ -7,7 +7,7 @@
 
 #include "appconfig.h"
 #include "tablesetup.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "ankisave.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 
 #include "dictdata.h"
-#include "scrambler.h"
+#include "textscript.h"
 #include "dbaccess.h"
 #include "sqltransaction.h"
 

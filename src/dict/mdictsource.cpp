@@ -6,7 +6,11 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <limits>
+
 #include <lzo/lzo1x.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "htmltext.h"
@@ -155,12 +159,51 @@ QString attribute(const QString &header, const char *name)
     return m.hasMatch() ? DecodeHtmlReferences(m.captured(1)) : QString();
 }
 
-// A key: its text (at `at` of the texts of all keys, held together) and its record's offset.
+// A key: its text (UTF-8 ending in a zero, at `at` of the texts of all keys, held together)
+// and its record's offset. Kept small (12 bytes): a large dictionary holds one for every
+// entry until its records are read.
+#pragma pack(push, 4)
 struct Key
 {
     qint64 offset = 0;
-    qsizetype at = 0;
-    qsizetype length = 0;
+    quint32 at = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(Key) == 12);
+
+// The file mapped rather than read whole: the parts already read are given back to the
+// system as the reading goes on, so only the blocks at hand stay resident.
+class MappedFile
+{
+public:
+    explicit MappedFile(QFile &file) : m_file(file)
+    {
+        if (file.size() > 0)
+            m_map = file.map(0, file.size());
+        if (!m_map)
+            m_bytes = file.readAll();
+    }
+    QByteArrayView bytes() const
+    {
+        return m_map ? QByteArrayView(m_map, m_file.size()) : QByteArrayView(m_bytes);
+    }
+    // Drops the resident pages from the one holding from to the one holding to, that one
+    // left out: the file is read forwards, and what came before from was read already.
+    void release(qint64 from, qint64 to) const
+    {
+        static const qint64 page = sysconf(_SC_PAGESIZE);
+        if (!m_map || page <= 0)
+            return;
+        const qint64 start = from / page * page;
+        const qint64 end = std::min<qint64>(to, m_file.size()) / page * page;
+        if (end > start)
+            madvise(m_map + start, size_t(end - start), MADV_DONTNEED);
+    }
+
+private:
+    QFile &m_file;
+    uchar *m_map = nullptr;
+    QByteArray m_bytes;
 };
 
 } // namespace
@@ -229,7 +272,8 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
         return failed(DictCode::OpenFailed, QStringLiteral("cannot open \"%1\"").arg(path));
     if (file.size() > kMaxSourceBytes)
         return failed(DictCode::TooLarge, SourceTooLargeMessage(path));
-    const QByteArray bytes = file.readAll();
+    const MappedFile mapped(file);
+    const QByteArrayView bytes = mapped.bytes();
     const QString notMdx = QStringLiteral("\"%1\" is not an MDict dictionary").arg(path);
     Reader in{bytes};
     const qint64 headerLength = in.number(4);
@@ -317,7 +361,7 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
 
     // Keys.
     QVector<Key> keys;
-    QString keyTexts;
+    QByteArray keyTexts;
     {
         // Room for them at once (their blocks' size bounds both, as far as the file's size).
         qint64 entries = 0, unpacked = 0;
@@ -332,9 +376,12 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
     qint64 listed = 0;
     for (const BlockInfo &b : std::as_const(blocks)) {
         listed += b.entries;
+        const qsizetype blockAt = in.at;
         const QByteArrayView stored = in.take(b.packed);
         QByteArray block;
-        if (!in.ok || !unpackBlock(stored, b.unpacked, block)) {
+        const bool unpacked = in.ok && unpackBlock(stored, b.unpacked, block);
+        mapped.release(blockAt, in.at);
+        if (!unpacked) {
             d.skipped += int(std::min<qint64>(b.entries, bytes.size()));
             in.ok = true;
             in.at = std::min<qsizetype>(bytes.size(), in.at);
@@ -360,8 +407,14 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
                 ++d.skipped;
                 continue;
             }
-            keys.append({offset, keyTexts.size(), text.size()});
-            keyTexts += text;
+            const QByteArray utf8 = text.toUtf8();
+            if (keyTexts.size() + utf8.size() >= qsizetype(std::numeric_limits<quint32>::max())) {
+                ++d.skipped;
+                continue;
+            }
+            keys.append({offset, quint32(keyTexts.size())});
+            keyTexts += utf8;
+            keyTexts += '\0';
         }
         d.skipped += int(std::clamp<qint64>(b.entries - got, 0, bytes.size()));
     }
@@ -382,7 +435,10 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
             ? failed(DictCode::Damaged, QStringLiteral("\"%1\" is cut short: its records are missing").arg(path))
             : d;
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.offset < b.offset; });
+    // Usually in the records' order already; sorting would hold half the keys again.
+    const auto byOffset = [](const Key &a, const Key &b) { return a.offset < b.offset; };
+    if (!std::is_sorted(keys.cbegin(), keys.cend(), byOffset))
+        std::stable_sort(keys.begin(), keys.end(), byOffset);
     const QByteArrayView recordInfo = ri.data;
     const qsizetype recordsAt = in.at;
     // Walks the record blocks, giving each key's record to take (first pass: the lost ones
@@ -404,11 +460,14 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
             const qint64 unpacked = sizes.number(width);
             if (!sizes.ok || unpacked > kMaxSourceBytes)
                 break; // the records from here are counted as lost below
+            const qsizetype blockAt = stored.at;
             const QByteArrayView packedBlock = stored.take(packed);
             QByteArray block;
             const qint64 blockEnd = total + unpacked;
             total = blockEnd;
-            if (!stored.ok || !unpackBlock(packedBlock, unpacked, block)) {
+            const bool read = stored.ok && unpackBlock(packedBlock, unpacked, block);
+            mapped.release(blockAt, stored.at);
+            if (!read) {
                 // The records of this block are lost, and one that began before it.
                 stored.ok = true;
                 stored.at = std::min<qsizetype>(bytes.size(), stored.at);
@@ -456,7 +515,9 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
     // records it leads to are read again (only those).
     QVector<QPair<QString, QString>> links; // word, the word it leads to
     QHash<QString, QString> linkOf;
-    const auto textOf = [&](const Key &k) { return keyTexts.mid(k.at, k.length); };
+    const auto textOf = [&](const Key &k) {
+        return QString::fromUtf8(keyTexts.constData() + k.at); // up to its zero
+    };
     const qsizetype reached = walkRecords(true, [&](const Key &k, QByteArrayView raw) {
         const QString text = recordText(raw);
         if (text.startsWith(QLatin1String("@@@LINK="))) {

@@ -49,7 +49,7 @@ QUrl CNotebookSyncList::Url(const QString &cloudBase, SyncAct act, const QString
 std::optional<QVector<QJsonObject>> CNotebookSyncList::Read() const
 {
     QVector<NotebookItem> items;
-    if (CNotebook::Instance()->GetItems(NotebookAllSynced, items) != 0)
+    if (!CNotebook::Instance()->GetItems(NotebookAllSynced, items))
         return std::nullopt;
     return objects(items, &SyncWire::notebookObject);
 }
@@ -108,7 +108,7 @@ QUrl CMyWordSyncList::Url(const QString &cloudBase, SyncAct act, const QString &
 std::optional<QVector<QJsonObject>> CMyWordSyncList::Read() const
 {
     QVector<DictItem> items;
-    if (CMyWord::Instance()->GetAllWords(items) != 0)
+    if (!CMyWord::Instance()->GetAllWords(items))
         return std::nullopt;
     std::reverse(items.begin(), items.end()); // the store gives them newest first
     return objects(items, &SyncWire::myWordObject);

@@ -122,16 +122,15 @@ int WriteAnkiFile(const QString &path, const QVector<AnkiNote> &notes, QString &
     return WordsCode::Ok;
 }
 
-QVector<NotebookItem> NotebookRowsForAnki(AnkiNotebookKind kind)
+WordsRead NotebookRowsForAnki(AnkiNotebookKind kind, QVector<NotebookItem> &rows)
 {
-    QVector<NotebookItem> rows;
-    CNotebook::Instance()->GetItems(NotebookAllSynced, rows); // new and missed, oldest first
+    const WordsRead read = CNotebook::Instance()->GetItems(NotebookAllSynced, rows); // new and missed, oldest first
     const int only = kind == AnkiNotebookKind::NewWords      ? NotebookNewWord
                      : kind == AnkiNotebookKind::MissedWords ? NotebookMissedWord
                                                              : 0;
     if (only != 0)
         rows.removeIf([only](const NotebookItem &it) { return it.type != only; });
-    return rows;
+    return read;
 }
 
 QString DictionaryReadingOf(const QString &word)

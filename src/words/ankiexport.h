@@ -59,8 +59,9 @@ QByteArray AnkiFileText(const QVector<AnkiNote> &notes, const QString &deck = kA
 // `error`). Returns 0 or WordsCode::WriteFailed.
 [[nodiscard]] int WriteAnkiFile(const QString &path, const QVector<AnkiNote> &notes, QString &error);
 
-// The notebook rows of `kind`, oldest first.
-QVector<NotebookItem> NotebookRowsForAnki(AnkiNotebookKind kind);
+// Replaces `rows` with the notebook rows of `kind`, oldest first; a failed read as
+// CNotebook::GetItems (no rows).
+WordsRead NotebookRowsForAnki(AnkiNotebookKind kind, QVector<NotebookItem> &rows);
 // The pinyin of a Chinese word from the installed dictionaries (DictArray, opened):
 // the distinct readings of the word's own entries (letter case aside), joined with " / ";
 // "" for other words.

@@ -1,5 +1,6 @@
 #include "myword.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -18,8 +19,18 @@ void stampMyWord()
 
 const QString kColumns = QStringLiteral("id,word,description,phonetic,comment,example");
 
-void readRows(QSqlQuery &q, QVector<DictItem> &out)
+WordsRead readFailed(const QSqlQuery &q)
 {
+    const QString why = q.lastError().text();
+    qCWarning(lcWords) << "myword: read failed:" << why;
+    return WordsRead::failed(QCoreApplication::translate("CMyWord", "The personal words could not be read: %1").arg(why));
+}
+
+// Appends the rows of an executed query; a step that fails part way (a damaged page)
+// ends the rows as their end would, so it is checked: on failure nothing is appended.
+WordsRead readRows(QSqlQuery &q, QVector<DictItem> &out)
+{
+    const qsizetype before = out.size();
     while (q.next()) {
         DictItem item;
         item.id = q.value(0).toLongLong();
@@ -30,6 +41,11 @@ void readRows(QSqlQuery &q, QVector<DictItem> &out)
         item.example = q.value(5).toString();
         out.append(item);
     }
+    if (q.lastError().isValid()) {
+        out.resize(before);
+        return readFailed(q);
+    }
+    return {};
 }
 
 bool insertRow(QSqlQuery &q, const DictItem &item)
@@ -140,7 +156,8 @@ PerfectResult CMyWord::PerfectWord(const DictItem &original, bool fromMyWord, co
     QVector<DictItem> rows;
     qint64 id = 0;
     if (fromMyWord) {
-        FindWords(original.word, true, rows);
+        if (FindWords(original.word, true, rows) < 0)
+            return PerfectResult::Failed;
         for (const DictItem &r : std::as_const(rows))
             if (r.id == original.id)
                 id = r.id;
@@ -149,7 +166,8 @@ PerfectResult CMyWord::PerfectWord(const DictItem &original, bool fromMyWord, co
         if (id == 0)
             return PerfectResult::Failed;
     } else {
-        FindWords(edited.word, true, rows);
+        if (FindWords(edited.word, true, rows) < 0)
+            return PerfectResult::Failed; // not taken for "no such word": it would add a second
         if (rows.isEmpty()) {
             if (AddWord(edited) <= 0)
                 return PerfectResult::Failed;
@@ -174,16 +192,15 @@ void CMyWord::DeleteWord(int id)
     stampMyWord();
 }
 
-int CMyWord::GetAllWords(QVector<DictItem> &out)
+WordsRead CMyWord::GetAllWords(QVector<DictItem> &out)
 {
     QSqlQuery q;
     q.setForwardOnly(true);
     const QString sql = QStringLiteral("select %1 from myword order by id desc").arg(kColumns);
     qCDebug(lcWords) << "myword:" << sql;
     if (!q.exec(sql))
-        return WordsCode::ReadFailed;
-    readRows(q, out);
-    return 0;
+        return readFailed(q);
+    return readRows(q, out);
 }
 
 int CMyWord::FindWords(const QString &word, bool exactMatch, QVector<DictItem> &out)
@@ -197,9 +214,8 @@ int CMyWord::FindWords(const QString &word, bool exactMatch, QVector<DictItem> &
     qCDebug(lcWords) << "myword:" << sql;
     q.prepare(sql);
     q.addBindValue(exactMatch ? word : likePrefixPattern(word));
-    if (q.exec())
-        readRows(q, out);
-    return int(out.size());
+    const WordsRead read = q.exec() ? readRows(q, out) : readFailed(q);
+    return read ? int(out.size()) : WordsCode::ReadFailed;
 }
 
 int CMyWord::SaveAll(const QVector<DictItem> &items, const std::function<bool()> &also)

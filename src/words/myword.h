@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include "dictdata.h"
+#include "wordscode.h"
 
 // What storing the user's version of a word did.
 enum class PerfectResult { Added, Updated, Unchanged, Failed };
@@ -39,12 +40,12 @@ public:
     PerfectResult PerfectWord(const DictItem &original, bool fromMyWord, const DictItem &edited);
     // Deletes the row with that id. Stamps.
     void DeleteWord(int id);
-    // Appends every row to `out`, newest first. Returns 0, or WordsCode::ReadFailed
-    // (nothing appended) when the table cannot be read.
-    int GetAllWords(QVector<DictItem> &out);
+    // Appends every row to `out`, newest first. A table that cannot be read, wholly or
+    // part way, gives WordsCode::ReadFailed with a message, and nothing appended.
+    WordsRead GetAllWords(QVector<DictItem> &out);
     // Replaces `out` with the rows whose word equals `word` (exactMatch) or begins
     // with it (ASCII letters without regard to case; "%" and "_" match literally).
-    // Returns their number.  FindWords("ab", false, out) finds ab, abc, ABd, not cab.
+    // Returns their number, or WordsCode::ReadFailed (no rows).  FindWords("ab", false, out) finds ab, abc, ABd, not cab.
     int FindWords(const QString &word, bool exactMatch, QVector<DictItem> &out);
     // Replaces the whole table with `items` in one transaction: all of them, or on
     // failure the table exactly as before and WordsCode::WriteFailed. Does not stamp.

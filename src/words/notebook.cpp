@@ -1,5 +1,6 @@
 #include "notebook.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -17,6 +18,13 @@ namespace {
 void stampNotebook(bool listChanged = true)
 {
     CAppConfig::Instance()->StampSync(CAppConfig::SyncStamp::Notebook, QDateTime::currentDateTime(), listChanged);
+}
+
+WordsRead readFailed(const QSqlQuery &q)
+{
+    const QString why = q.lastError().text();
+    qCWarning(lcWords) << "notebook: read failed:" << why;
+    return WordsRead::failed(QCoreApplication::translate("CNotebook", "The notebook could not be read: %1").arg(why));
 }
 
 bool insertRow(QSqlQuery &q, const NotebookItem &item, bool withIdxid)
@@ -104,7 +112,7 @@ int CNotebook::AddItem(NotebookItem &item)
     return ok ? q.lastInsertId().toInt() : 0;
 }
 
-int CNotebook::GetItems(int type, QVector<NotebookItem> &out)
+WordsRead CNotebook::GetItems(int type, QVector<NotebookItem> &out)
 {
     out.clear();
     QSqlQuery q;
@@ -113,7 +121,7 @@ int CNotebook::GetItems(int type, QVector<NotebookItem> &out)
         ? q.exec(QStringLiteral("select id,type,word,desc,idxid from notebook where type=%1 order by id desc").arg(type))
         : q.exec(QStringLiteral("select id,type,word,desc,idxid from notebook  where type!=1 order by id asc"));
     if (!ok)
-        return WordsCode::ReadFailed;
+        return readFailed(q);
     while (q.next()) {
         NotebookItem item;
         item.id = q.value(0).toInt();
@@ -123,7 +131,12 @@ int CNotebook::GetItems(int type, QVector<NotebookItem> &out)
         item.idxid = q.value(4).toUInt();
         out.append(item);
     }
-    return 0;
+    // A step that fails part way (a damaged page) ends the rows as their end would.
+    if (q.lastError().isValid()) {
+        out.clear();
+        return readFailed(q);
+    }
+    return {};
 }
 
 int CNotebook::SaveAll(const QVector<NotebookItem> &items, const std::function<bool()> &also)
@@ -152,7 +165,8 @@ int CNotebook::SaveAll(const QVector<NotebookItem> &items, const std::function<b
 
 CSearchHistory::CSearchHistory()
 {
-    GetItems(NotebookHistory, m_vecHistory);
+    // A failure leaves the list empty; GetHistory reads again and reports it.
+    static_cast<void>(GetItems(NotebookHistory, m_vecHistory));
 }
 
 CSearchHistory *CSearchHistory::Instance()
@@ -185,15 +199,16 @@ void CSearchHistory::DeleteItem(int id)
     CNotebook::DeleteItem(id);
 }
 
-int CSearchHistory::GetHistory(QVector<NotebookItem> &out)
+WordsRead CSearchHistory::GetHistory(QVector<NotebookItem> &out)
 {
     out.clear();
+    WordsRead read;
     if (m_vecHistory.isEmpty()) {
-        GetItems(NotebookHistory, m_vecHistory);
+        read = GetItems(NotebookHistory, m_vecHistory);
         m_bWordsStale = true;
     }
     out = m_vecHistory;
-    return 0;
+    return read;
 }
 
 const QStringList &CSearchHistory::Words()

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "wordscode.h"
+
 // Type codes of notebook rows. 0 is only a listing selector: every row but history.
 enum NotebookType : int {
     NotebookAllSynced = 0,
@@ -51,9 +53,9 @@ public:
     // The description is kept as plain text (NotebookPlainText, also in `item`).
     virtual int AddItem(NotebookItem &item);
     // Replaces `out` with the rows of `type`, newest first; with type 0 every row
-    // except search history, oldest first (the upload order). Returns 0, or
-    // WordsCode::ReadFailed (and no rows) when the table cannot be read.
-    virtual int GetItems(int type, QVector<NotebookItem> &out);
+    // except search history, oldest first (the upload order). A table that cannot be
+    // read, wholly or part way, gives WordsCode::ReadFailed with a message, and no rows.
+    virtual WordsRead GetItems(int type, QVector<NotebookItem> &out);
 
     // Replaces the synchronised rows (new and missed words) with `items`, in one
     // transaction: all of them, or on failure the table exactly as before and
@@ -77,8 +79,9 @@ public:
     int AddItem(NotebookItem &item) override;
     void DeleteItem(int id) override;
 
-    // Copy of the history list, newest first (reloaded from the table when empty).
-    int GetHistory(QVector<NotebookItem> &out);
+    // Copy of the history list, newest first (reloaded from the table when empty; a
+    // failed reload as GetItems).
+    WordsRead GetHistory(QVector<NotebookItem> &out);
     // Its words, newest first: kept until the list changes, since every page shown asks.
     const QStringList &Words();
     void ClearHistory();

@@ -43,6 +43,7 @@ private slots:
     void unlinkedComputerStops();
     void emptiedServiceGetsTheListsBack();
     void wrongTokenChangesNothing();
+    void failedReadSendsNothing_data();
     void failedReadSendsNothing();
     void tipAndHomePage();
 
@@ -830,27 +831,81 @@ void TestCloudSync::wrongTokenChangesNothing()
 
 // A list that cannot be read here is never taken for an empty one: the synchronisation
 // stops with an error, and the service keeps what it has.
+void TestCloudSync::failedReadSendsNothing_data()
+{
+    QTest::addColumn<bool>("notebook");
+    QTest::addColumn<bool>("partWay");
+    QTest::newRow("notebook, table gone") << true << false;
+    QTest::newRow("notebook, damaged part way") << true << true;
+    QTest::newRow("personal words, table gone") << false << false;
+    QTest::newRow("personal words, damaged part way") << false << true;
+}
+
+// A list here that cannot be read, wholly or part way, stops its synchronisation with a
+// message: nothing is sent (a shortened list would delete the rest on the service too),
+// nothing changes here, and the change is sent once the list reads again.
 void TestCloudSync::failedReadSendsNothing()
 {
+    QFETCH(bool, notebook);
+    QFETCH(bool, partWay);
+    // Words of their own in each row: the service keeps the lists of the rows before.
+    const QString tag = u" ("_s + QString::fromLatin1(QTest::currentDataTag()) + u')';
     auto here = newInstallation();
+    for (const QString &w : {u"first"_s, u"second"_s, u"third"_s}) {
+        NotebookItem n = newWord(w + tag);
+        QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+        DictItem d;
+        d.word = w + tag;
+        d.desc = u"a sense"_s;
+        QVERIFY(CMyWord::Instance()->AddWord(d) > 0);
+    }
     run();
     const QJsonObject before = exported();
-    QVERIFY(!before.value(u"notebook"_s).toObject().value(u"notebooks"_s).toArray().isEmpty());
-    NotebookItem n;
-    n.type = NotebookNewWord;
-    n.word = u"changed"_s;
-    QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    const QString table = notebook ? u"notebook"_s : u"myword"_s;
+    if (notebook) {
+        NotebookItem n = newWord(u"changed"_s + tag);
+        QVERIFY(CNotebook::Instance()->AddItem(n) > 0);
+    } else {
+        DictItem d;
+        d.word = u"changed"_s + tag;
+        d.desc = u"a sense"_s;
+        QVERIFY(CMyWord::Instance()->AddWord(d) > 0);
+    }
+    const bool &changed = notebook ? CAppConfig::Instance()->m_bNotebookChanged : CAppConfig::Instance()->m_bMyWordChanged;
+    QVERIFY(changed);
+    QStringList expected = serviceWords(table) << u"changed"_s + tag;
+    expected.sort();
+    // Part way: the rows of the rows before and "first" (the notebook, oldest first), or
+    // "changed" and "third" (the personal words, newest first) are read before the damage.
     QSqlQuery q;
-    QVERIFY(q.exec(u"alter table notebook rename to notebook_away"_s));
-    CSyncNotebook job;
+    if (partWay)
+        QVERIFY(StoreFixture::failReadsAt(table, u"second"_s + tag));
+    else
+        QVERIFY(q.exec(u"alter table %1 rename to %1_away"_s.arg(table)));
+    const std::optional<SyncBase> state = SyncStateStore::read(table, m_cloud.base(), CAppConfig::Instance()->m_strDeviceID);
+    QVERIFY(state && state->known);
+    CSyncNotebook notebookJob;
+    CSyncMyWord myWordJob;
+    CListSync &job = notebook ? static_cast<CListSync &>(notebookJob) : myWordJob;
     job.SetContext(context());
     QCOMPARE(JobWait::run(job), int(SyncLocalFailed));
-    QVERIFY(!job.LastProblem().isEmpty());
-    QVERIFY(q.exec(u"alter table notebook_away rename to notebook"_s));
+    QVERIFY2(job.LastProblem().contains(u"could not be read"_s), qPrintable(job.LastProblem()));
+    if (partWay)
+        QVERIFY(StoreFixture::readsMended(table));
+    else
+        QVERIFY(q.exec(u"alter table %1_away rename to %1"_s.arg(table)));
     QCOMPARE(exported(), before);
-    QVERIFY(CAppConfig::Instance()->m_bNotebookChanged); // still to be sent
+    QVERIFY(changed); // still to be sent
+    const std::optional<SyncBase> after = SyncStateStore::read(table, m_cloud.base(), CAppConfig::Instance()->m_strDeviceID);
+    QVERIFY(after);
+    QCOMPARE(after->synced, state->synced); // the state here is as before
+    QCOMPARE(after->rows, state->rows);
+
     QCOMPARE(JobWait::run(job), 0);
-    QVERIFY(!CAppConfig::Instance()->m_bNotebookChanged);
+    QVERIFY(!changed);
+    QStringList service = serviceWords(table);
+    service.sort();
+    QCOMPARE(service, expected);
 }
 
 void TestCloudSync::tipAndHomePage()

@@ -58,6 +58,25 @@ public:
                           .arg(table, column, word));
     }
 
+    // Makes every read of `table` fail when it reaches the row of `word`, after the rows
+    // before it, as a damaged page deep in the table does: the table is kept aside and a
+    // view takes its name whose row raises SQLite's "integer overflow". Writes fail too.
+    static bool failReadsAt(const QString &table, const QString &word)
+    {
+        QSqlQuery q;
+        return q.exec(QStringLiteral("alter table %1 rename to %1_kept").arg(table))
+            && q.exec(QStringLiteral("create view %1 as select * from %1_kept where case when word='%2' "
+                                     "then abs(id - id - 9223372036854775807 - 1) else 1 end")
+                          .arg(table, word));
+    }
+    // Undoes failReadsAt.
+    static bool readsMended(const QString &table)
+    {
+        QSqlQuery q;
+        return q.exec(QStringLiteral("drop view %1").arg(table))
+            && q.exec(QStringLiteral("alter table %1_kept rename to %1").arg(table));
+    }
+
 private:
     QTemporaryDir m_dir;
     bool m_bOk = false;

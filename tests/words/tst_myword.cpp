@@ -46,6 +46,7 @@ private slots:
     void listNewestFirst();
     void saveAll();
     void saveAllFailureLeavesTable();
+    void failedReadIsNoList();
     void perfectWord_data();
     void perfectWord();
 };
@@ -152,7 +153,7 @@ void TestMyWord::listNewestFirst()
     for (const char *w : {"one", "two", "three"})
         store.AddWord(word(QString::fromLatin1(w)));
     QVector<DictItem> out;
-    QCOMPARE(store.GetAllWords(out), 0);
+    QVERIFY(store.GetAllWords(out));
     QCOMPARE(words(out), (QStringList{u"three"_s, u"two"_s, u"one"_s}));
 }
 
@@ -192,6 +193,29 @@ Q_DECLARE_METATYPE(PerfectResult)
 
 // The user's version of a word: starts either from a personal word or from a dictionary
 // entry; the stored list afterwards is "word=desc" per row, newest first.
+// A table that cannot be read part way is a failure, never a shortened list; a word
+// looked up in it is not taken for missing (an edit would add it a second time).
+void TestMyWord::failedReadIsNoList()
+{
+    StoreFixture db;
+    QVERIFY(db.ok());
+    CMyWord store;
+    for (const char *w : {"one", "two", "three"})
+        store.AddWord(word(QString::fromLatin1(w), u"d"_s));
+    QVERIFY(StoreFixture::failReadsAt(u"myword"_s, u"two"_s)); // read after "three"
+    QVector<DictItem> out{word(u"kept"_s)};
+    const WordsRead read = store.GetAllWords(out);
+    QVERIFY(!read);
+    QCOMPARE(read.code, WordsCode::ReadFailed);
+    QVERIFY2(read.message.contains(u"integer overflow"_s), qPrintable(read.message));
+    QCOMPARE(words(out), QStringList{u"kept"_s}); // nothing appended
+    QCOMPARE(store.FindWords(u"t"_s, false, out), WordsCode::ReadFailed);
+    QCOMPARE(out.size(), 0);
+    QCOMPARE(store.PerfectWord(word(u"two"_s, u"d"_s), false, word(u"two"_s, u"better"_s)), PerfectResult::Failed);
+    QVERIFY(StoreFixture::readsMended(u"myword"_s));
+    QCOMPARE(store.FindWords(u"two"_s, true, out), 1);
+}
+
 void TestMyWord::perfectWord_data()
 {
     QTest::addColumn<bool>("fromMyWord");  // the form opened on the stored "pen" row

@@ -53,6 +53,8 @@ private slots:
     void cursorAfterDeletes();
     void saveAllReplacesSyncedRows();
     void saveAllFailureLeavesTable();
+    void failedReadIsNoList_data();
+    void failedReadIsNoList();
     void plainText_data();
     void plainText();
     void storedAsPlainText();
@@ -143,7 +145,7 @@ void TestNotebook::listingOrder()
         nb.AddItem(it);
     }
     QVector<NotebookItem> out{item(9, QStringLiteral("stale"))};
-    QCOMPARE(nb.GetItems(0, out), 0);
+    QVERIFY(nb.GetItems(0, out));
     QCOMPARE(words(out), (QStringList{u"n1"_s, u"m1"_s, u"n2"_s}));
     nb.GetItems(2, out);
     QCOMPARE(words(out), (QStringList{u"n2"_s, u"n1"_s}));
@@ -277,6 +279,41 @@ void TestNotebook::saveAllFailureLeavesTable()
     nb.GetItems(0, rows);
     QCOMPARE(words(rows), QStringList{u"a"_s});
     QCOMPARE(StoreFixture::count(QStringLiteral("notebook")), 2);
+}
+
+void TestNotebook::failedReadIsNoList_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("broken");
+    QTest::newRow("synced rows, at their first") << 0 << u"n1"_s;
+    QTest::newRow("synced rows, part way") << 0 << u"m1"_s;
+    QTest::newRow("new words, part way") << 2 << u"n1"_s; // newest first: n2 is read before
+    QTest::newRow("history") << 1 << u"h1"_s;
+}
+
+// A table that cannot be read, at once or part way, is a failure with SQLite's words,
+// never an empty or a shortened list.
+void TestNotebook::failedReadIsNoList()
+{
+    QFETCH(int, type);
+    QFETCH(QString, broken);
+    StoreFixture db;
+    QVERIFY(db.ok());
+    CNotebook nb;
+    for (const auto &[t, word] : {std::pair{2, "n1"}, {1, "h1"}, {1, "h0"}, {3, "m1"}, {2, "n2"}}) {
+        NotebookItem it = item(t, QString::fromLatin1(word));
+        nb.AddItem(it);
+    }
+    QVERIFY(StoreFixture::failReadsAt(u"notebook"_s, broken));
+    QVector<NotebookItem> out{item(9, u"stale"_s)};
+    const WordsRead read = type == NotebookHistory ? CSearchHistory().GetHistory(out) : nb.GetItems(type, out);
+    QVERIFY(!read);
+    QCOMPARE(read.code, WordsCode::ReadFailed);
+    QVERIFY2(read.message.contains(u"integer overflow"_s), qPrintable(read.message));
+    QCOMPARE(out.size(), 0);
+    QVERIFY(StoreFixture::readsMended(u"notebook"_s));
+    QVERIFY(nb.GetItems(type, out));
+    QVERIFY(!out.isEmpty());
 }
 
 void TestNotebook::plainText_data()

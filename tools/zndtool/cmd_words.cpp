@@ -48,11 +48,15 @@ int runExportAnki(const QStringList &args)
     QVector<AnkiNote> notes;
     if (list == QLatin1String("myword")) {
         QVector<DictItem> words;
-        CMyWord::Instance()->GetAllWords(words);
+        if (const WordsRead read = CMyWord::Instance()->GetAllWords(words); !read)
+            return fail(read.message);
         std::reverse(words.begin(), words.end()); // oldest first, as the notebook
         notes = AnkiNotesFromMyWords(words);
     } else {
-        notes = AnkiNotesFromNotebook(NotebookRowsForAnki(kind), DictionaryReadingOf);
+        QVector<NotebookItem> rows;
+        if (const WordsRead read = NotebookRowsForAnki(kind, rows); !read)
+            return fail(read.message);
+        notes = AnkiNotesFromNotebook(rows, DictionaryReadingOf);
     }
     QString error;
     if (WriteAnkiFile(args.at(1), notes, error) != 0)

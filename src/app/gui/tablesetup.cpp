@@ -19,3 +19,16 @@ void SetColumnShares(QTableWidget *table, int width, std::initializer_list<doubl
     for (const double share : shares)
         table->setColumnWidth(column++, int(width * share));
 }
+
+void ShowListProblem(QTableWidget *table, const QString &problem)
+{
+    table->clearContents();
+    table->clearSpans();
+    table->setRowCount(1);
+    auto *item = new QTableWidgetItem(problem);
+    item->setFlags(Qt::ItemIsEnabled);
+    table->setItem(0, 0, item);
+    if (table->columnCount() > 1)
+        table->setSpan(0, 0, 1, table->columnCount());
+    table->setCurrentCell(-1, -1);
+}

@@ -16,3 +16,7 @@ void SetUpListTable(QTableWidget *table, const QStringList &headers, bool fitWid
 // Column i gets shares[i] * width pixels, truncated.
 //   (w = 400, {0.5, 0.3, 0.2}) -> 200, 120, 80
 void SetColumnShares(QTableWidget *table, int width, std::initializer_list<double> shares);
+
+// Shows `problem` in place of the rows: one row across every column, not selectable, so
+// that a list that could not be read never looks empty.
+void ShowListProblem(QTableWidget *table, const QString &problem);

@@ -18,7 +18,7 @@ CMyWordDialog::CMyWordDialog(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-    CMyWord::Instance()->GetAllWords(m_vecItems);
+    m_read = CMyWord::Instance()->GetAllWords(m_vecItems);
     InitTableHeader();
     ShowList(0);
     setLayoutDirection(LanguageDirection(CAppConfig::Instance()->m_nLang));
@@ -52,7 +52,12 @@ void CMyWordDialog::SetTableRow(int row, const DictItem &item)
 void CMyWordDialog::ShowList(int row)
 {
     QTableWidget *table = ui->twWords;
+    if (!m_read) {
+        ShowListProblem(table, m_read.message);
+        return;
+    }
     table->clearContents();
+    table->clearSpans();
     table->setRowCount(int(m_vecItems.size()));
     for (int i = 0; i < m_vecItems.size(); ++i)
         SetTableRow(i, m_vecItems[i]);
@@ -65,7 +70,7 @@ void CMyWordDialog::ShowList(int row)
 bool CMyWordDialog::HasCurrentRow() const
 {
     const int row = ui->twWords->currentRow();
-    return row >= 0 && row < m_vecItems.size();
+    return m_read && row >= 0 && row < m_vecItems.size();
 }
 
 void CMyWordDialog::on_btnAdd_clicked()

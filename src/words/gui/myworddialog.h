@@ -6,6 +6,7 @@
 
 #include "moveddialog.h"
 #include "dictdata.h"
+#include "wordscode.h"
 
 namespace Ui { class CMyWordDialog; }
 
@@ -41,4 +42,5 @@ private:
 
     Ui::CMyWordDialog *ui;
     QVector<DictItem> m_vecItems;
+    WordsRead m_read; // how the list was read: its failure is shown in place of the rows
 };

@@ -36,7 +36,7 @@ CNotebookMgrDialog::CNotebookMgrDialog(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
-    CSearchHistory::Instance()->GetHistory(m_vecItems);
+    m_read = CSearchHistory::Instance()->GetHistory(m_vecItems);
 
     // The two columns share the dialog's width, a little more than the table's.
     SetUpListTable(ui->twWords, {tr("Word"), tr("Description")}, true);
@@ -58,7 +58,12 @@ CNotebookMgrDialog::~CNotebookMgrDialog()
 void CNotebookMgrDialog::ShowList(int row)
 {
     QTableWidget *table = ui->twWords;
+    if (!m_read) {
+        ShowListProblem(table, m_read.message);
+        return;
+    }
     table->clearContents();
+    table->clearSpans();
     table->setRowCount(int(m_vecItems.size()));
     for (int i = 0; i < m_vecItems.size(); ++i) {
         auto *word = new QTableWidgetItem(m_vecItems[i].word);
@@ -78,14 +83,14 @@ void CNotebookMgrDialog::ShowList(int row)
 bool CNotebookMgrDialog::HasCurrentRow() const
 {
     const int row = ui->twWords->currentRow();
-    return row >= 0 && row < m_vecItems.size();
+    return m_read && row >= 0 && row < m_vecItems.size();
 }
 
 void CNotebookMgrDialog::on_rad_history_clicked(bool checked)
 {
     if (!checked)
         return;
-    CSearchHistory::Instance()->GetHistory(m_vecItems);
+    m_read = CSearchHistory::Instance()->GetHistory(m_vecItems);
     ShowList(0);
 }
 
@@ -93,7 +98,7 @@ void CNotebookMgrDialog::on_rad_newword_clicked(bool checked)
 {
     if (!checked)
         return;
-    CNotebook::Instance()->GetItems(NotebookNewWord, m_vecItems);
+    m_read = CNotebook::Instance()->GetItems(NotebookNewWord, m_vecItems);
     ShowList(0);
 }
 
@@ -101,7 +106,7 @@ void CNotebookMgrDialog::on_rad_missed_clicked(bool checked)
 {
     if (!checked)
         return;
-    CNotebook::Instance()->GetItems(NotebookMissedWord, m_vecItems);
+    m_read = CNotebook::Instance()->GetItems(NotebookMissedWord, m_vecItems);
     ShowList(0);
 }
 
@@ -148,7 +153,12 @@ bool CNotebookMgrDialog::ExportTo(const QString &path)
     const AnkiNotebookKind kind = ui->rad_newword->isChecked()  ? AnkiNotebookKind::NewWords
                                   : ui->rad_missed->isChecked() ? AnkiNotebookKind::MissedWords
                                                                 : AnkiNotebookKind::All;
-    return SaveAnkiFile(this, path, AnkiNotesFromNotebook(NotebookRowsForAnki(kind), DictionaryReadingOf));
+    QVector<NotebookItem> rows;
+    if (const WordsRead read = NotebookRowsForAnki(kind, rows); !read) {
+        QMessageBox::warning(this, tr("Export for Anki"), read.message);
+        return false;
+    }
+    return SaveAnkiFile(this, path, AnkiNotesFromNotebook(rows, DictionaryReadingOf));
 }
 
 void CNotebookMgrDialog::on_btnExport_clicked()

@@ -6,6 +6,7 @@
 
 #include "moveddialog.h"
 #include "notebook.h"
+#include "wordscode.h"
 
 namespace Ui { class CNotebookMgrDialog; }
 
@@ -45,4 +46,5 @@ private:
 
     Ui::CNotebookMgrDialog *ui;
     QVector<NotebookItem> m_vecItems;
+    WordsRead m_read; // how the list was read: its failure is shown in place of the rows
 };

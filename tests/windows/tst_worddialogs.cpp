@@ -11,6 +11,7 @@
 #include "common/zndtest.h"
 #include "modalhelper.h"
 #include "wordsfixture.h"
+#include "words/storefixture.h"
 #include "appconfig.h"
 #include "addworddialog.h"
 #include "myword.h"
@@ -55,6 +56,8 @@ private slots:
     void mywordModifyKeepsIdAndWord();
     void mywordDeleteSelection();
     void mywordColumns();
+    void listThatCannotBeReadSaysWhy_data();
+    void listThatCannotBeReadSaysWhy();
 
 private:
     static void fillNotebook(int type, const QStringList &words);
@@ -369,6 +372,41 @@ void TestWordDialogs::notebookDoubleClickAndPlainText()
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(activated.size(), 1);
     QCOMPARE(activated.first().first().toString(), QStringLiteral("book"));
+}
+
+void TestWordDialogs::listThatCannotBeReadSaysWhy_data()
+{
+    QTest::addColumn<bool>("notebook");
+    QTest::newRow("notebook, new words") << true;
+    QTest::newRow("personal words") << false;
+}
+
+// A list that cannot be read part way shows why in place of its rows, never an empty or a
+// shortened list, and no row of it can be acted on.
+void TestWordDialogs::listThatCannotBeReadSaysWhy()
+{
+    QFETCH(bool, notebook);
+    fillNotebook(NotebookNewWord, {u"pen"_s, u"ink"_s}); // newest first: "ink" is read before "pen"
+    CMyWord::Instance()->AddWord(word(u"pen"_s, u"a tool"_s));
+    CMyWord::Instance()->AddWord(word(u"ink"_s, u"a fluid"_s));
+    const QString table = notebook ? u"notebook"_s : u"myword"_s;
+    QVERIFY(StoreFixture::failReadsAt(table, u"pen"_s));
+    auto check = [](QTableWidget *t, const QString &what) {
+        QCOMPARE(t->rowCount(), 1);
+        QVERIFY(t->item(0, 0));
+        QVERIFY2(t->item(0, 0)->text().contains(what), qPrintable(t->item(0, 0)->text()));
+        QVERIFY(t->item(0, 0)->text().contains(u"integer overflow"_s));
+        QVERIFY(!(t->item(0, 0)->flags() & Qt::ItemIsSelectable));
+    };
+    if (notebook) {
+        CNotebookMgrDialog dlg;
+        dlg.form()->rad_newword->click();
+        check(dlg.form()->twWords, u"notebook"_s);
+    } else {
+        CMyWordDialog dlg;
+        check(dlg.form()->twWords, u"personal words"_s);
+    }
+    QVERIFY(StoreFixture::readsMended(table));
 }
 
 void TestWordDialogs::notebookColumns()

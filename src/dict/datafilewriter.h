@@ -25,13 +25,13 @@ public:
     DataFileWriter &operator=(const DataFileWriter &) = delete;
 
     // Version 3, format 200, a fresh key and creation time when header.key / header.created
-    // are 0, a pad block. 0; -405 empty path; -416 the disk is full; -411 writing fails.
+    // are 0, a pad block. 0; -405 empty path; DiskFull; WriteFailed writing fails.
     int Open(const QString &path, DictHeader header);
     // One entry (unscrambled), at the byte offset *offset when given. 0; -419 a text
-    // longer than kMaxLongEntryTextLength (nothing written); -416 / -411 as Open.
+    // longer than kMaxLongEntryTextLength (nothing written); DiskFull / WriteFailed as Open.
     int Add(const DictItem &item, qint64 *offset = nullptr);
     // The header with the count, the file renamed into place with the data files'
-    // permissions. 0, or -416 / -411 (nothing left behind).
+    // permissions. 0, or DiskFull / WriteFailed (nothing left behind).
     int Commit();
     [[nodiscard]] qint64 Count() const { return m_nCount; }
 

@@ -22,11 +22,12 @@ class QSqlQuery;
 // The version this program writes.
 inline constexpr int kSchemaVersion = 5;
 
-// Whether db can be used: 0; -413 (DictCode::DatabaseBusy) another process holds it
-// locked; -414 (DictCode::DatabaseBroken) the file is damaged or not a database; -401
+// Whether db can be used: 0; DictCode::DatabaseBusy another process holds it locked;
+// DictCode::DatabaseBroken the file is damaged or not a database; DictCode::OpenFailed
 // it is not open. Reads only.
 int DatabaseStatus(QSqlDatabase db = QSqlDatabase::database());
-// The code of a failed statement's error: -413, -414, or -401 for any other.
+// The code of a failed statement's error: DatabaseBusy, DatabaseBroken, or OpenFailed
+// for any other.
 int DatabaseErrorCode(const QSqlError &error);
 
 // The file's PRAGMA user_version (0 for a file written before versions were kept), or

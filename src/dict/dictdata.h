@@ -114,7 +114,7 @@ public:
 
     // --- Source import (dictimport.cpp) ---
     // Header of a source or data file, in either layout: 0; -405 empty path; -401 cannot
-    // open; -415 neither layout, not a dictionary file (shorter than an older header, or
+    // open; NotDictionary neither layout, not a dictionary file (shorter than an older header, or
     // an older header whose version and format would count as current). A file counts as current only when its
     // header reads consistently as current (see IsConsistentCurrentHeader); otherwise
     // the 292-byte older header is used.
@@ -127,7 +127,7 @@ public:
     // Converts an older-layout source into a version-3 data file with a new key and
     // creation time. 0; -401 empty path or a file that cannot be opened; -411 write failed
     // (-417 when the disk is full);
-    // -408 the source is damaged: the entries before the damage are kept; -417 not one
+    // -408 the source is damaged: the entries before the damage are kept; NoReadableEntry not one
     // entry converted (an all-zero file).
     static int ConvertOldDict(const QString &src, const QString &dst);
 };
@@ -189,7 +189,7 @@ class QFileDevice;
 // block. Written under a temporary name and renamed at the end, so a failure leaves
 // nothing behind and an existing file unchanged. offsets, when given, receives the byte
 // offset of every entry. The file gets the data files' permissions. 0; -405 empty path;
-// -416 the disk is full; -411 when writing fails otherwise.
+// DiskFull; WriteFailed when writing fails otherwise.
 int WriteDataFile(const QString &path, DictHeader header, const QVector<DictItem> &items,
                   QVector<qint64> *offsets = nullptr);
 

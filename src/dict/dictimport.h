@@ -47,7 +47,7 @@ struct DictAddResult
 // import (copy or conversion) to <dataDir>/<fileName>.zndd unless the file already lies
 // in the data folder and is current, then appends the destination's dictionary to list as
 // enabled, after reading it through (entries, skipped). code: 0; the header query's
-// negative code (-415: a file of neither layout); -417 no entry can be read (an imported
+// negative code (NotDictionary: a file of neither layout); NoReadableEntry no entry can be read (an imported
 // file is then removed again); -408 / -406 the destination's header cannot be indexed;
 // -409 unsafe file name; -410 id already listed; -412 another listed dictionary already
 // uses the file name; or, when the destination cannot be read afterwards, its code (with

@@ -60,9 +60,9 @@ public:
     CDictIndexSql &operator=(const CDictIndexSql &) = delete;
 
     [[nodiscard]] bool IsOpen() const;
-    // 0 when the database can be used; -401 it cannot be opened; -413 another process
-    // holds it locked (DictCode::DatabaseBusy); -414 it is damaged or not a database
-    // (DictCode::DatabaseBroken). Set on opening and by Load.
+    // 0 when the database can be used; DictCode::OpenFailed it cannot be opened;
+    // DictCode::DatabaseBusy another process holds it locked; DictCode::DatabaseBroken it
+    // is damaged or not a database. Set on opening and by Load.
     [[nodiscard]] int Status() const { return m_index.status; }
     // What SQLite said of the damage a lookup met (Status() is then DatabaseBroken).
     [[nodiscard]] const QString &Damage() const { return m_index.damage; }

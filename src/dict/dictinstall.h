@@ -47,8 +47,8 @@ bool FitEntryToLimits(DictItem &item);
 // then RemoveUnlistedDataFiles removes the replaced file (or, when the commit failed,
 // the new one). Overlong texts are shortened (FitEntryToLimits); shortened, when given,
 // receives the number of entries concerned. 0, or a negative DictCode with error set:
-// -419 when it would replace a dictionary of another name without dict.replace; -416
-// disk full; -411 the file or the pending note cannot be written. Nothing is listed then.
+// NeedsReplace when it would replace a dictionary of another name without dict.replace;
+// DiskFull; WriteFailed the file or the pending note cannot be written. Nothing is listed then.
 int InstallDictionary(const QString &dataDir, const ImportedDict &dict, QVector<DictItem> items,
                       QVector<DictInfo> &list, QString *error, int *shortened = nullptr);
 

@@ -34,6 +34,8 @@ private slots:
     void initTestCase();
     void init();
 
+    void listThatCannotBeReadSaysWhy_data();
+    void listThatCannotBeReadSaysWhy();
     void addFormChecksBeforeAccepting_data();
     void addFormChecksBeforeAccepting();
     void addFormKeepsOtherFields();
@@ -56,8 +58,6 @@ private slots:
     void mywordModifyKeepsIdAndWord();
     void mywordDeleteSelection();
     void mywordColumns();
-    void listThatCannotBeReadSaysWhy_data();
-    void listThatCannotBeReadSaysWhy();
 
 private:
     static void fillNotebook(int type, const QStringList &words);
@@ -398,14 +398,22 @@ void TestWordDialogs::listThatCannotBeReadSaysWhy()
         QVERIFY(t->item(0, 0)->text().contains(u"integer overflow"_s));
         QVERIFY(!(t->item(0, 0)->flags() & Qt::ItemIsSelectable));
     };
+    // Nor is it exported as an empty file.
+    const QString path = m_dir.filePath(u"unread.txt"_s);
+    QString message;
+    answerMessageBox(&message);
     if (notebook) {
         CNotebookMgrDialog dlg;
         dlg.form()->rad_newword->click();
         check(dlg.form()->twWords, u"notebook"_s);
+        QVERIFY(!dlg.ExportTo(path));
     } else {
         CMyWordDialog dlg;
         check(dlg.form()->twWords, u"personal words"_s);
+        QVERIFY(!dlg.ExportTo(path));
     }
+    QVERIFY2(message.contains(u"integer overflow"_s), qPrintable(message));
+    QVERIFY(!QFile::exists(path));
     QVERIFY(StoreFixture::readsMended(table));
 }
 

@@ -27,6 +27,7 @@ void ShowListProblem(QTableWidget *table, const QString &problem)
     table->setRowCount(1);
     auto *item = new QTableWidgetItem(problem);
     item->setFlags(Qt::ItemIsEnabled);
+    item->setToolTip(problem); // whole, where the row cuts it short
     table->setItem(0, 0, item);
     if (table->columnCount() > 1)
         table->setSpan(0, 0, 1, table->columnCount());

@@ -132,6 +132,10 @@ void CMyWordDialog::on_btnModify_clicked()
 
 bool CMyWordDialog::ExportTo(const QString &path)
 {
+    if (!m_read) { // not an empty file for a list that could not be read
+        QMessageBox::warning(this, tr("Export for Anki"), m_read.message);
+        return false;
+    }
     QVector<DictItem> words = m_vecItems; // newest first, as shown
     std::reverse(words.begin(), words.end());
     return SaveAnkiFile(this, path, AnkiNotesFromMyWords(words));

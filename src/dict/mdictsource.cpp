@@ -497,8 +497,9 @@ ForeignDict ReadMdx(const QString &path, const ForeignEntrySink &sink)
                 ++next;
             }
             // Keep only what the next record still needs.
-            const qint64 keep =
-                next < keys.size() ? std::max(keys.at(next).offset, windowStart) : windowStart + window.size();
+            // The offset is copied: a packed key's member may sit unaligned, and std::max takes references.
+            const qint64 keep = next < keys.size() ? std::max(qint64(keys.at(next).offset), windowStart)
+                                                   : windowStart + window.size();
             window.remove(0, qsizetype(keep - windowStart));
             windowStart = keep;
         }
